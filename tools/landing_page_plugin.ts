@@ -1,0 +1,22 @@
+import { copyFile, mkdir, readdir, rm } from "node:fs/promises";
+import { join } from "node:path";
+import type { Plugin } from "vite";
+
+/** Vite plugin that empties `outDir` before the build and afterwards puts the landing page and the icons at its root. */
+export function landingPagePlugin(landingPage: string, iconsDir: string, outDir: string): Plugin {
+  return {
+    name: "velumark-landing-page",
+    apply: "build",
+    async buildStart() {
+      // The app build empties only its own sub-folder; stale root files must go too.
+      await rm(outDir, { recursive: true, force: true });
+    },
+    async closeBundle() {
+      await mkdir(outDir, { recursive: true });
+      await copyFile(landingPage, join(outDir, "index.html"));
+      for (const icon of await readdir(iconsDir)) {
+        await copyFile(join(iconsDir, icon), join(outDir, icon));
+      }
+    },
+  };
+}

@@ -1,0 +1,107 @@
+/** Arguments of a host operation: named JSON arguments, or raw bytes (arguments then travel in headers). */
+export type InvokeArgs = Record<string, unknown> | ArrayBuffer | ArrayBufferView;
+
+/** Per-request options; `headers` carry the arguments of a raw-bytes request. */
+export interface InvokeOptions {
+  headers?: Record<string, string>;
+}
+
+/** A script function the host can call by its numeric id. */
+export type Callback = (payload: unknown) => void;
+
+/** Where callbacks live: the host reaches callback `id` as the global `_<id>`. */
+export type CallbackStore = Record<`_${number}`, Callback | undefined>;
+
+/** Which callbacks listen to which host events. */
+export interface ListenerRegistry {
+  registerListener(event: string, eventId: number, handlerId: number): void;
+  unregisterListener(event: string, eventId: number): void;
+  listeners(event: string): number[];
+}
+
+/** The page's side of the request channel to the desktop shell. */
+export interface VelumarkBridge {
+  invoke(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<unknown>;
+  transformCallback(fn: Callback, once?: boolean): number;
+  event: ListenerRegistry;
+}
+
+/** The subset of `fetch` the bridge uses. */
+export type FetchFunction = (url: string, init: RequestInit) => Promise<Response>;
+
+const IPC_URL = "velumark://localhost/ipc/";
+const TOKEN_HEADER = "X-Velumark-Token";
+
+/** Builds the bridge that authenticates with `token`, sends through `fetchFn` and keeps callbacks in `callbacks`. */
+export function createBridge(token: string, fetchFn: FetchFunction, callbacks: CallbackStore): VelumarkBridge {
+  let lastCallbackId = 0;
+  const listenersByEvent = new Map<string, Map<number, number>>();
+
+  function transformCallback(fn: Callback, once = false): number {
+    const id = ++lastCallbackId;
+    const name = `_${id}` as const;
+    callbacks[name] = (payload) => {
+      if (once) delete callbacks[name];
+      fn(payload);
+    };
+    return id;
+  }
+
+  async function request(cmd: string, args: InvokeArgs | undefined, options: InvokeOptions | undefined): Promise<unknown> {
+    const headers = new Headers(options?.headers);
+    let body: string | ArrayBuffer;
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+      body = toArrayBuffer(args);
+      headers.set("Content-Type", "application/octet-stream");
+    } else {
+      body = JSON.stringify(args ?? {});
+      headers.set("Content-Type", "application/json");
+    }
+    headers.set(TOKEN_HEADER, token);
+
+    const response = await fetchFn(IPC_URL + encodeURI(cmd), { method: "POST", headers, body });
+    if (response.status !== 200) throw await response.text();
+    if (isJson(response.headers.get("Content-Type"))) {
+      const text = await response.text();
+      return text === "" ? null : JSON.parse(text);
+    }
+    return response.arrayBuffer();
+  }
+
+  return {
+    invoke: (cmd, args, options) => request(cmd, args, options).catch((error: unknown) => Promise.reject(messageOf(error))),
+    transformCallback,
+    event: {
+      registerListener(event, eventId, handlerId) {
+        let listeners = listenersByEvent.get(event);
+        if (!listeners) listenersByEvent.set(event, (listeners = new Map()));
+        listeners.set(eventId, handlerId);
+      },
+      unregisterListener(event, eventId) {
+        const listeners = listenersByEvent.get(event);
+        const handlerId = listeners?.get(eventId);
+        if (listeners === undefined || handlerId === undefined) return;
+        listeners.delete(eventId);
+        delete callbacks[`_${handlerId}`];
+      },
+      listeners: (event) => [...(listenersByEvent.get(event)?.values() ?? [])],
+    },
+  };
+}
+
+// WebKitGTK's body reader crashes on Blob/File bodies, so bytes always go as an ArrayBuffer of exactly the view's range.
+function toArrayBuffer(bytes: ArrayBuffer | ArrayBufferView): ArrayBuffer {
+  if (bytes instanceof ArrayBuffer) return bytes;
+  return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength).slice().buffer;
+}
+
+function isJson(contentType: string | null): boolean {
+  return contentType?.split(";")[0]?.trim().toLowerCase() === "application/json";
+}
+
+// Callers get the failure as the plain message text the host or the network gave.
+function messageOf(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}

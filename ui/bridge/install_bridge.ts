@@ -1,0 +1,23 @@
+import { createBridge, type Callback, type VelumarkBridge } from "./create_bridge.ts";
+
+declare global {
+  interface Window {
+    /** Present only inside the desktop shell, which injects this script. */
+    __VELUMARK__?: VelumarkBridge;
+    [callback: `_${number}`]: Callback | undefined;
+  }
+}
+
+// The shell replaces this literal with the launch's secret token before injecting the script.
+const token = "__VELUMARK_LAUNCH_TOKEN__";
+
+// Bound now, so a page script that later replaces window.fetch never sees the token.
+const bridge = createBridge(token, window.fetch.bind(window), window);
+Object.freeze(bridge.event);
+
+Object.defineProperty(window, "__VELUMARK__", {
+  value: Object.freeze(bridge),
+  writable: false,
+  configurable: false,
+  enumerable: false,
+});

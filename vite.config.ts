@@ -1,0 +1,21 @@
+import { svelte } from "@sveltejs/vite-plugin-svelte";
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vite";
+import { landingPagePlugin } from "./tools/landing_page_plugin.ts";
+
+const fromRoot = (path: string): string => fileURLToPath(new URL(path, import.meta.url));
+
+// The application page is built under /app/; its icons come from the public dir, so they land beside it.
+export default defineConfig({
+  root: fromRoot("ui/assets/app"),
+  base: "/app/",
+  publicDir: fromRoot("ui/assets/icons"),
+  plugins: [
+    svelte({ configFile: false }),
+    landingPagePlugin(fromRoot("ui/assets/index.html"), fromRoot("ui/assets/icons"), fromRoot("build/ui")),
+  ],
+  build: {
+    outDir: fromRoot("build/ui/app"),
+    emptyOutDir: true,
+  },
+});

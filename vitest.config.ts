@@ -1,0 +1,14 @@
+import { svelte } from "@sveltejs/vite-plugin-svelte";
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vitest/config";
+
+// Unit tests sit beside their code; the end-to-end suites have configs of their own.
+export default defineConfig({
+  root: fileURLToPath(new URL(".", import.meta.url)),
+  plugins: [svelte({ configFile: false })],
+  test: {
+    include: ["{ui,notes,search,state,tools}/**/*.test.ts"],
+    exclude: ["e2e/**", "node_modules/**", "build/**"],
+    environment: "node",
+  },
+});
