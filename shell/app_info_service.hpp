@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/app_config.hpp"
+#include "shell/host_service.hpp"
+
+namespace velumark {
+
+/// The shell's built-in application information: name, version and identifier.
+HostService app_info_service(const AppConfig& config);
+
+}  // namespace velumark

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/permission_set.hpp"
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// One operation asked of the host: "service.operation", a JSON or byte body, and the request headers.
+struct HostRequest {
+  std::string operation;
+  std::map<std::string, std::string, std::less<>> headers;  // names in lower case
+  std::vector<std::uint8_t> body;
+  RequestSource source;
+};
+
+/// A successful answer: JSON, or raw bytes for operations that return file contents.
+struct HostReply {
+  std::string content_type;
+  std::vector<std::uint8_t> body;
+
+  static HostReply json(const nlohmann::json& value);
+  static HostReply bytes(std::vector<std::uint8_t> body);
+};
+
+/// An operation's work; it runs on a worker thread and receives the file scope of its service.
+using Operation = std::function<Result<HostReply>(const HostRequest&, const FileScope&)>;
+
+}  // namespace velumark

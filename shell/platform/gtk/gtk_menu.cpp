@@ -1,0 +1,139 @@
+#include "shell/platform/gtk/gtk_menu.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "shell/platform/gtk/gtk_object.hpp"
+
+namespace velumark::platform::gtk {
+namespace {
+
+GtkWindow* active_window(gpointer app) { return gtk_application_get_active_window(GTK_APPLICATION(app)); }
+
+void show_about(GSimpleAction*, GVariant*, gpointer data) {
+  const auto& target = *static_cast<MenuTarget*>(data);
+  GtkWidget* dialog = gtk_dialog_new();
+  gtk_window_set_title(GTK_WINDOW(dialog), "");
+  gtk_window_set_transient_for(GTK_WINDOW(dialog), active_window(g_application_get_default()));
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+  GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+  gtk_container_set_border_width(GTK_CONTAINER(content), 24);
+  gtk_box_set_spacing(GTK_BOX(content), 8);
+  GtkWidget* name = gtk_label_new(nullptr);
+  gchar* markup = g_markup_printf_escaped("<big><b>%s</b></big>", target.info.product_name.c_str());
+  gtk_label_set_markup(GTK_LABEL(name), markup);
+  g_free(markup);
+  gtk_container_add(GTK_CONTAINER(content), name);
+  gtk_container_add(GTK_CONTAINER(content), gtk_label_new(target.info.version.c_str()));
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show_all(dialog);
+}
+
+void quit(GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
+
+void close_window(GSimpleAction*, GVariant*, gpointer app) {
+  if (GtkWindow* window = active_window(app)) gtk_window_close(window);
+}
+
+void minimize(GSimpleAction*, GVariant*, gpointer app) {
+  if (GtkWindow* window = active_window(app)) gtk_window_iconify(window);
+}
+
+void maximize(GSimpleAction*, GVariant*, gpointer app) {
+  GtkWindow* window = active_window(app);
+  if (window == nullptr) return;
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+void toggle_full_screen(GSimpleAction*, GVariant*, gpointer app) {
+  GtkWindow* window = active_window(app);
+  if (window == nullptr) return;
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN) != 0) {
+    gtk_window_unfullscreen(window);
+  } else {
+    gtk_window_fullscreen(window);
+  }
+}
+
+template <const char* command>
+void edit(GSimpleAction*, GVariant*, gpointer data) {
+  const auto& target = *static_cast<MenuTarget*>(data);
+  if (target.view != nullptr) webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(target.view), command);
+}
+
+constexpr char undo[] = WEBKIT_EDITING_COMMAND_UNDO;
+constexpr char redo[] = WEBKIT_EDITING_COMMAND_REDO;
+constexpr char cut[] = WEBKIT_EDITING_COMMAND_CUT;
+constexpr char copy[] = WEBKIT_EDITING_COMMAND_COPY;
+constexpr char paste[] = WEBKIT_EDITING_COMMAND_PASTE;
+constexpr char select_all[] = WEBKIT_EDITING_COMMAND_SELECT_ALL;
+
+GMenu* section(std::initializer_list<std::pair<std::string, const char*>> items) {
+  GMenu* menu = g_menu_new();
+  for (const auto& [label, action] : items) g_menu_append(menu, label.c_str(), action);
+  return menu;
+}
+
+void add_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*> sections) {
+  const Owned<GMenu> menu(g_menu_new());
+  for (GMenu* part : sections) {
+    g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(part));
+    g_object_unref(part);
+  }
+  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
+}
+
+Owned<GMenu> menu_bar(const MenuInfo& info) {
+  Owned<GMenu> bar(g_menu_new());
+  const std::string& name = info.product_name;
+  add_submenu(bar.get(), name.c_str(),
+              {section({{"About " + name, "app.about"}}), section({{"Quit " + name, "app.quit"}})});
+  add_submenu(bar.get(), "_File", {section({{"Close Window", "app.close-window"}})});
+  add_submenu(bar.get(), "_Edit",
+              {section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}),
+               section({{"Cut", "app.cut"}, {"Copy", "app.copy"}, {"Paste", "app.paste"},
+                        {"Select All", "app.select-all"}})});
+  add_submenu(bar.get(), "_View", {section({{"Toggle Full Screen", "app.toggle-full-screen"}})});
+  add_submenu(bar.get(), "_Window",
+              {section({{"Minimize", "app.minimize"}, {"Maximize", "app.maximize"}}),
+               section({{"Close Window", "app.close-window"}})});
+  add_submenu(bar.get(), "_Help", {});
+  return bar;
+}
+
+}  // namespace
+
+void install_default_menu(GtkApplication* app, MenuTarget& target) {
+  const GActionEntry app_actions[] = {
+      {"quit", quit, nullptr, nullptr, nullptr, {}},
+      {"close-window", close_window, nullptr, nullptr, nullptr, {}},
+      {"minimize", minimize, nullptr, nullptr, nullptr, {}},
+      {"maximize", maximize, nullptr, nullptr, nullptr, {}},
+      {"toggle-full-screen", toggle_full_screen, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions), app);
+  const GActionEntry target_actions[] = {
+      {"about", show_about, nullptr, nullptr, nullptr, {}},
+      {"undo", edit<undo>, nullptr, nullptr, nullptr, {}},
+      {"redo", edit<redo>, nullptr, nullptr, nullptr, {}},
+      {"cut", edit<cut>, nullptr, nullptr, nullptr, {}},
+      {"copy", edit<copy>, nullptr, nullptr, nullptr, {}},
+      {"paste", edit<paste>, nullptr, nullptr, nullptr, {}},
+      {"select-all", edit<select_all>, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(app), target_actions, G_N_ELEMENTS(target_actions), &target);
+  const char* const quit_keys[] = {"<Primary>q", nullptr};
+  gtk_application_set_accels_for_action(app, "app.quit", quit_keys);
+  const char* const full_screen_keys[] = {"F11", nullptr};
+  gtk_application_set_accels_for_action(app, "app.toggle-full-screen", full_screen_keys);
+  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar(target.info).get()));
+}
+
+}  // namespace velumark::platform::gtk
