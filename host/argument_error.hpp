@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// The answer to a malformed argument: which argument, of which operation ("fs.stat"), and why.
+Failure argument_error(std::string_view argument, std::string_view operation, std::string_view reason);
+
+}  // namespace velumark

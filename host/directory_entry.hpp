@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// One entry of a listed directory, typed by the entry itself: a symbolic link is a link,
+/// neither file nor directory, whatever it points to.
+struct DirectoryEntry {
+  std::string name;
+  bool is_directory = false;
+  bool is_file = false;
+  bool is_symlink = false;
+};
+
+nlohmann::ordered_json to_json(const DirectoryEntry& entry);
+
+/// The entries of `path` in the order the system yields them, without "." and "..". Entries that
+/// cannot be read or whose names are not valid UTF-8 are left out.
+Result<std::vector<DirectoryEntry>> read_directory(const std::filesystem::path& path);
+
+}  // namespace velumark

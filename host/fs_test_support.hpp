@@ -1,0 +1,103 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/fs_service.hpp"
+#include "host/runtime_scope.hpp"
+#include "host/user_dirs.hpp"
+#include "shell/host_service.hpp"
+#include "shell/permission_set.hpp"
+
+namespace velumark::fs_test {
+
+/// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "velumark-fs-XXXXXX").native();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    path_ = std::filesystem::canonical(name);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void write_text(const std::filesystem::path& file, std::string_view text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string read_text(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+/// Folders with only a home folder, as on a system that has no other per-user folders.
+inline UserDirs home_only(const std::filesystem::path& home) {
+  UserDirs dirs;
+  dirs.home_dir = home.native();
+  return dirs;
+}
+
+inline std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+/// A request of the operation `operation` ("fs.stat") with a JSON body of named arguments.
+inline HostRequest json_request(std::string operation, const nlohmann::json& arguments) {
+  const std::string body = arguments.dump();
+  return HostRequest{.operation = std::move(operation),
+                     .headers = {{"content-type", "application/json"}},
+                     .body = {body.begin(), body.end()},
+                     .source = {.window_label = "main", .shell_page = true}};
+}
+
+/// A home folder with the file service over it, the way the application scopes it.
+class FsFixture {
+ public:
+  FsFixture() : dirs_(home_only(root_.path() / "home")), service_(fs_service(runtime_, dirs_)) {
+    std::filesystem::create_directories(home());
+    std::filesystem::create_directories(outside());
+  }
+
+  [[nodiscard]] std::filesystem::path home() const { return root_.path() / "home"; }
+  [[nodiscard]] std::filesystem::path outside() const { return root_.path() / "outside"; }
+  RuntimeScope& runtime() { return runtime_; }
+
+  /// Runs the request through the service's own operation with the application's file scope.
+  Result<HostReply> run(const HostRequest& request) const {
+    const auto name = request.operation.substr(request.operation.find('.') + 1);
+    return service_.operations.at(name)(request, application_permissions().fs_scope);
+  }
+
+  Result<HostReply> call(const std::string& operation, const nlohmann::json& arguments) const {
+    return run(json_request(operation, arguments));
+  }
+
+ private:
+  TempFolder root_;
+  RuntimeScope runtime_;
+  UserDirs dirs_;
+  HostService service_;
+};
+
+inline nlohmann::json json_of(const HostReply& reply) {
+  return nlohmann::json::parse(reply.body.begin(), reply.body.end());
+}
+
+}  // namespace velumark::fs_test

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// Reads the text of a path argument: a plain path, or a "file:" URL on this machine. A plain path
+/// with a ".." component is refused before anything touches it. Fails with the bare reason.
+Result<std::string> read_path_argument(std::string_view text);
+
+}  // namespace velumark

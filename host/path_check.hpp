@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <variant>
+
+#include "host/runtime_scope.hpp"
+#include "host/scope_variables.hpp"
+#include "shell/permission_set.hpp"
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// Decides whether a file operation may touch a path: a forbidden pattern of either scope refuses
+/// it, else an allowed pattern of either scope lets it through, else it is refused.
+class PathCheck {
+ public:
+  PathCheck(const RuntimeScope& runtime, const UserDirs& dirs);
+
+  /// Fails with "forbidden path: " and `path` as given.
+  [[nodiscard]] Result<std::monostate> check(const std::filesystem::path& path, const FileScope& scope) const;
+
+ private:
+  [[nodiscard]] bool any_matches(const std::vector<std::string>& entries, const std::string& path) const;
+
+  const RuntimeScope& runtime_;
+  ScopeVariables variables_;
+};
+
+}  // namespace velumark

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// The status of a path, links followed. Times are milliseconds since 1970-01-01T00:00:00Z,
+/// absent where the file system keeps no such time.
+struct PathStatus {
+  bool is_file = false;
+  bool is_directory = false;
+  bool is_symlink = false;
+  std::uint64_t size = 0;
+  std::optional<std::int64_t> mtime;
+  std::optional<std::int64_t> atime;
+  std::optional<std::int64_t> birthtime;
+  bool readonly = false;
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+  std::uint32_t mode = 0;
+  std::uint64_t nlink = 0;
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
+  std::uint64_t rdev = 0;
+  std::uint64_t blksize = 0;
+  std::uint64_t blocks = 0;
+};
+
+/// The status as the page sees it; `fileAttributes`, a Windows-only field, is null here.
+nlohmann::ordered_json to_json(const PathStatus& status);
+
+/// Fails with "failed to get metadata of path: " + path + " with error: " + the system error.
+Result<PathStatus> read_path_status(const std::filesystem::path& path);
+
+}  // namespace velumark
