@@ -1,0 +1,107 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { inject } from "vitest";
+import { TEST_APP_BINARY } from "./paths.ts";
+import { exitOf, freePort, run, stop, waitFor } from "./processes.ts";
+import { WebDriverSession } from "./webdriver.ts";
+
+/** A throw-away home with its own XDG folders, so a run never touches the real user's files. */
+export interface TestHome {
+  path: string;
+  env: NodeJS.ProcessEnv;
+  remove(): Promise<void>;
+}
+
+export async function makeHome(): Promise<TestHome> {
+  const path = await mkdtemp(join(tmpdir(), "velumark-home-"));
+  const xdg = { XDG_DATA_HOME: join(path, ".local/share"), XDG_CONFIG_HOME: join(path, ".config"), XDG_CACHE_HOME: join(path, ".cache") };
+  await Promise.all(Object.values(xdg).map((dir) => mkdir(dir, { recursive: true })));
+  const env = { ...process.env, ...xdg, HOME: path, DISPLAY: inject("display"), GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" };
+  // The web view's helper processes may still flush caches for a moment after the application ended.
+  return { path, env, remove: () => rm(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }) };
+}
+
+/** The test flavour of the application, driven through WebKitWebDriver. */
+export interface DrivenApp {
+  session: WebDriverSession;
+  quit(): Promise<void>;
+}
+
+export async function launchDriven(home: TestHome): Promise<DrivenApp> {
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: home.env, stdio: "ignore" });
+  const driverUrl = `http://127.0.0.1:${port}`;
+  await waitFor("WebKitWebDriver", async () => ((await fetch(`${driverUrl}/status`)).ok ? true : undefined));
+  const session = await WebDriverSession.create(driverUrl, {
+    "webkitgtk:browserOptions": { binary: TEST_APP_BINARY, args: [] },
+  });
+  const appPid = Number((await run("pgrep", ["-P", String(driver.pid)])).trim().split("\n")[0]);
+  return {
+    session,
+    async quit() {
+      await session.close();
+      // The driver reaps the application, so it stays until the application is gone.
+      const gone = await waitFor("the driven application to end", async () => (isRunning(appPid) ? undefined : true), 10_000).catch(() => false);
+      if (!gone) process.kill(appPid, "SIGKILL");
+      await stop(driver);
+    },
+  };
+}
+
+function isRunning(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** An application process started directly, as a user starts it. */
+export interface StartedApp {
+  process: ChildProcess;
+  window: string;
+  exit: Promise<number | null>;
+}
+
+export async function launchDirect(binary: string, home: TestHome): Promise<StartedApp> {
+  const child = spawn(binary, [], { env: home.env, stdio: ["ignore", "inherit", "inherit"] });
+  const exit = exitOf(child);
+  try {
+    const window = await waitFor("the main window", async () => {
+      const ids = await xdotool(home, ["search", "--onlyvisible", "--pid", String(child.pid), "--name", "^Velumark$"]);
+      return ids.trim().split("\n")[0] || undefined;
+    });
+    return { process: child, window, exit };
+  } catch (error) {
+    await stop(child);
+    throw error;
+  }
+}
+
+export function xdotool(home: TestHome, args: string[]): Promise<string> {
+  return run("xdotool", args, { env: home.env });
+}
+
+/** Sends a key chord to the window; keys reach a window only once it has the focus. */
+export async function pressKeys(home: TestHome, window: string, keys: string): Promise<void> {
+  await xdotool(home, ["windowactivate", "--sync", window]);
+  await xdotool(home, ["windowfocus", "--sync", window]);
+  await xdotool(home, ["key", "--clearmodifiers", keys]);
+}
+
+/**
+ * Presses the chord until `outcome` settles: a freshly mapped window may not hold the
+ * keyboard focus yet when the first press arrives, and the window manager can take it back.
+ */
+export async function pressKeysUntil<T>(home: TestHome, window: string, keys: string, outcome: Promise<T>): Promise<T> {
+  let settled = false;
+  const result = outcome.finally(() => (settled = true));
+  for (let attempt = 0; attempt < 10 && !settled; attempt++) {
+    await pressKeys(home, window, keys).catch(() => undefined);
+    await Promise.race([result, new Promise((resolve) => setTimeout(resolve, 1500))]);
+  }
+  return result;
+}

@@ -1,0 +1,128 @@
+import { mkdir } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchDirect, launchDriven, makeHome, pressKeysUntil, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { APP_BINARY, SCREENSHOTS } from "./paths.ts";
+import { run, waitFor } from "./processes.ts";
+
+let home: TestHome;
+
+beforeAll(async () => {
+  home = await makeHome();
+});
+
+afterAll(async () => {
+  await home.remove();
+});
+
+describe("the driven application", () => {
+  let app: DrivenApp;
+
+  beforeAll(async () => {
+    app = await launchDriven(home);
+  });
+
+  afterAll(async () => {
+    await app.quit();
+  });
+
+  it("opens on the landing page and enters the application page through its link", async () => {
+    const { session } = app;
+    expect(await session.url()).toBe("velumark://localhost/index.html");
+    expect(await session.title()).toBe("Velumark - A fast, local-first markdown editor");
+    // Once its images are decoded and two frames passed, the page has been painted into the window.
+    await session.run(`
+      await Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined)));
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
+    await mkdir(SCREENSHOTS, { recursive: true });
+    await run("import", ["-window", "root", "-trim", "+repage", join(SCREENSHOTS, "desktop-landing.png")], { env: home.env });
+
+    await session.click('a[href="/app/"]');
+    await waitFor("the application page", async () => ((await session.url()) === "velumark://localhost/app/" ? true : undefined));
+    const spinner = await waitFor("the loading spinner", () =>
+      session.run<boolean>(`return document.querySelector("#app .loading-spinner") !== null || undefined;`),
+    );
+    expect(spinner).toBe(true);
+  });
+
+  it("lets the page reach the host only through the bridge, within the permission set", async () => {
+    const { session } = app;
+    const refused = await session.run<unknown>(`
+      return window.__VELUMARK__.invoke("app.version").then((v) => ({ value: v }), (e) => ({ error: e }));`);
+    expect(refused).toEqual({ error: "Command app.version not allowed by ACL" });
+
+    const unknown = await session.run<unknown>(`
+      return window.__VELUMARK__.invoke("fs.no_such_operation", {}).then((v) => ({ value: v }), (e) => ({ error: e }));`);
+    expect(unknown).toEqual({ error: "Command fs.no_such_operation not found" });
+
+    // The same operation the bridge may ask for, sent without the launch token.
+    const granted = await session.run<unknown>(`
+      return window.__VELUMARK__.invoke("fs.exists", { path: "/" }).then((v) => ({ value: v }), (e) => ({ error: e }));`);
+    expect(granted).not.toEqual({ error: "Command fs.exists not allowed by ACL" });
+    const tokenless = await session.run<unknown>(`
+      const response = await fetch("velumark://localhost/ipc/fs.exists", { method: "POST", body: JSON.stringify({ path: "/" }) });
+      return { status: response.status, text: await response.text() };`);
+    expect(tokenless).toEqual({ status: 400, text: "Command fs.exists not allowed by ACL" });
+  });
+
+  it("keeps the window at 600 × 400 or more", async () => {
+    await app.session.setWindowRect({ width: 300, height: 200 });
+    const rect = await app.session.windowRect();
+    expect(rect.width).toBeGreaterThanOrEqual(600);
+    expect(rect.height).toBeGreaterThanOrEqual(400);
+  });
+
+  it("writes local storage and IndexedDB that the next run reads back", async () => {
+    const written = await app.session.run<string>(`
+      localStorage.setItem("velumark-probe", "kept");
+      const db = await new Promise((resolve, reject) => {
+        const request = indexedDB.open("velumark-probe", 1);
+        request.onupgradeneeded = () => request.result.createObjectStore("records");
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      await new Promise((resolve, reject) => {
+        const tx = db.transaction("records", "readwrite");
+        tx.objectStore("records").put("kept", "probe");
+        tx.oncomplete = resolve;
+        tx.onerror = () => reject(tx.error);
+      });
+      db.close();
+      return "written";`);
+    expect(written).toBe("written");
+  });
+});
+
+describe("a second run in the same home", () => {
+  it("finds what the first run stored", async () => {
+    const app = await launchDriven(home);
+    try {
+      await app.session.navigate("velumark://localhost/app/");
+      const stored = await app.session.run<unknown>(`
+        const db = await new Promise((resolve, reject) => {
+          const request = indexedDB.open("velumark-probe", 1);
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+        const record = await new Promise((resolve) => {
+          const get = db.transaction("records").objectStore("records").get("probe");
+          get.onsuccess = () => resolve(get.result);
+        });
+        return { local: localStorage.getItem("velumark-probe"), indexed: record };`);
+      expect(stored).toEqual({ local: "kept", indexed: "kept" });
+    } finally {
+      await app.quit();
+    }
+  });
+});
+
+describe("the packaged application", () => {
+  it("opens a 1200 × 800 window titled Velumark and quits with status 0 on Ctrl+Q", async () => {
+    const app = await launchDirect(APP_BINARY, home);
+    const geometry = await xdotool(home, ["getwindowgeometry", "--shell", app.window]);
+    expect(geometry).toContain("WIDTH=1200");
+    expect(geometry).toContain("HEIGHT=800");
+    expect((await xdotool(home, ["getwindowname", app.window])).trim()).toBe("Velumark");
+    expect(await pressKeysUntil(home, app.window, "ctrl+q", app.exit)).toBe(0);
+  });
+});
