@@ -1,5 +1,5 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inject } from "vitest";
@@ -104,4 +104,25 @@ export async function pressKeysUntil<T>(home: TestHome, window: string, keys: st
     await Promise.race([result, new Promise((resolve) => setTimeout(resolve, 1500))]);
   }
   return result;
+}
+
+/**
+ * Makes a recording script the home's default web browser, so a test can see which
+ * addresses the application handed to the system browser.
+ */
+export async function installRecordingBrowser(home: TestHome): Promise<string> {
+  const record = join(home.path, "opened-in-browser.txt");
+  const script = join(home.path, "record-browser.sh");
+  await writeFile(script, `#!/bin/sh\necho "$1" >> "${record}"\n`, { mode: 0o755 });
+  const applications = join(home.env.XDG_DATA_HOME ?? "", "applications");
+  await mkdir(applications, { recursive: true });
+  await writeFile(
+    join(applications, "recording-browser.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Recording Browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  await writeFile(
+    join(home.env.XDG_CONFIG_HOME ?? "", "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/http=recording-browser.desktop\nx-scheme-handler/https=recording-browser.desktop\n",
+  );
+  return record;
 }

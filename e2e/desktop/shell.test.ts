@@ -1,7 +1,7 @@
-import { mkdir } from "node:fs/promises";
+import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDirect, launchDriven, makeHome, pressKeysUntil, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDirect, launchDriven, makeHome, pressKeysUntil, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { APP_BINARY, SCREENSHOTS } from "./paths.ts";
 import { run, waitFor } from "./processes.ts";
 
@@ -18,7 +18,10 @@ afterAll(async () => {
 describe("the driven application", () => {
   let app: DrivenApp;
 
+  let browserRecord: string;
+
   beforeAll(async () => {
+    browserRecord = await installRecordingBrowser(home);
     app = await launchDriven(home);
   });
 
@@ -63,6 +66,25 @@ describe("the driven application", () => {
       const response = await fetch("velumark://localhost/ipc/fs.exists", { method: "POST", body: JSON.stringify({ path: "/" }) });
       return { status: response.status, text: await response.text() };`);
     expect(tokenless).toEqual({ status: 400, text: "Command fs.exists not allowed by ACL" });
+  });
+
+  it("stays on its own pages and hands other addresses to the system browser", async () => {
+    const { session } = app;
+    await session.run(`
+      const link = document.createElement("a");
+      link.id = "outside";
+      link.href = "https://example.org/elsewhere";
+      link.target = "_blank";
+      link.textContent = "elsewhere";
+      document.body.prepend(link);`);
+    await session.click("#outside");
+    const opened = await waitFor("the system browser", async () => (await readFile(browserRecord, "utf8").catch(() => "")) || undefined);
+    expect(opened.trim()).toBe("https://example.org/elsewhere");
+
+    await session.run(`location.href = "https://example.org/navigated";`);
+    await session.run(`await new Promise((r) => setTimeout(r, 500));`);
+    expect(await session.url()).toBe("velumark://localhost/app/");
+    expect(await session.windowHandles()).toHaveLength(1);
   });
 
   it("keeps the window at 600 × 400 or more", async () => {

@@ -30,6 +30,10 @@ export class WebDriverSession {
     return this.command("POST", "/execute/async", { script, args });
   }
 
+  windowHandles(): Promise<string[]> {
+    return this.command("GET", "/window/handles");
+  }
+
   async click(selector: string): Promise<void> {
     const found = await this.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector });
     const element = Object.values(found)[0];
