@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include "host/window_state_service.hpp"
+#include "shell/host_service.hpp"
+
+namespace velumark {
+
+/// Queues work for the main thread; safe from any thread.
+using PostToMain = std::function<void(std::function<void()>)>;
+
+/// The window-state service on the request channel, "window_state": `filename`, `restore_state`
+/// (argument `label`) and `save_window_state`. The permission set grants none of them to the page.
+/// Loading at start-up and saving at exit come with it. The operations run on worker threads and
+/// hand the window work to the main thread through `post_to_main`, waiting for its answer.
+HostService window_state_service(WindowStateService& service, PostToMain post_to_main);
+
+}  // namespace velumark

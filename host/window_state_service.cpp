@@ -1,0 +1,146 @@
+#include "host/window_state_service.hpp"
+
+#include <string>
+#include <utility>
+
+#include "host/apply_window_state.hpp"
+#include "host/live_window_state.hpp"
+#include "host/window_state_file.hpp"
+
+namespace velumark {
+namespace {
+
+class RestoringLock {
+ public:
+  explicit RestoringLock(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
+  ~RestoringLock() { flag_.store(false); }
+  RestoringLock(const RestoringLock&) = delete;
+  RestoringLock& operator=(const RestoringLock&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+// An unanswered query counts as yes, which skips the update: better keep the record than guess.
+bool holds_or_unknown(const Result<bool>& answer) { return !answer.ok() || answer.value(); }
+
+// A minimized window's size is not the user's; neither is a maximized, decorated, resizable one's,
+// so the record keeps the normal window's size for the next un-maximize.
+bool records_resize(const WindowHandle& window) {
+  if (holds_or_unknown(window.is_minimized())) return false;
+  return !(holds_or_unknown(window.is_maximized()) && holds_or_unknown(window.is_decorated()) &&
+           holds_or_unknown(window.is_resizable()));
+}
+
+}  // namespace
+
+WindowStateService::WindowStateService(std::filesystem::path config_folder, StateFlags flags)
+    : folder_(std::move(config_folder)), flags_(flags) {}
+
+void WindowStateService::load() {
+  auto loaded = read_window_state_file(folder_ / window_state_file_name);
+  const std::lock_guard lock(cache_mutex_);
+  cache_ = std::move(loaded);
+}
+
+void WindowStateService::window_ready(const std::shared_ptr<WindowHandle>& window) {
+  (void)restore_window(*window);
+  windows_.insert_or_assign(window->label(), window);
+}
+
+void WindowStateService::window_resized(std::string_view label, PhysicalSize size) {
+  if (!flags_.has_any(state_flags::size) || restoring_.load()) return;
+  const auto window = followed(label);
+  if (!window || !records_resize(*window)) return;
+  const std::lock_guard lock(cache_mutex_);
+  const auto found = cache_.find(label);
+  if (found == cache_.end()) return;
+  found->second.width = size.width;
+  found->second.height = size.height;
+}
+
+void WindowStateService::window_moved(std::string_view label, PhysicalPosition position) {
+  if (!flags_.has_any(state_flags::position) || restoring_.load()) return;
+  const auto window = followed(label);
+  if (!window || holds_or_unknown(window->is_minimized())) return;
+  const std::lock_guard lock(cache_mutex_);
+  const auto found = cache_.find(label);
+  if (found == cache_.end()) return;
+  SavedWindowState& state = found->second;
+  state.prev_x = std::exchange(state.x, position.x);
+  state.prev_y = std::exchange(state.y, position.y);
+}
+
+void WindowStateService::window_close_requested(std::string_view label) {
+  if (const auto window = followed(label)) (void)update_from_live(std::string(label), *window);
+}
+
+Result<std::monostate> WindowStateService::restore(std::string_view label) {
+  const auto window = followed(label);
+  if (!window) return Failure{"window not found: " + std::string(label)};
+  return restore_window(*window);
+}
+
+Result<std::monostate> WindowStateService::save() {
+  for (const auto& [label, handle] : windows_) {
+    const auto window = handle.lock();
+    if (!window) continue;
+    if (auto updated = update_from_live(label, *window); !updated.ok()) return updated;
+  }
+  WindowStateCache snapshot;
+  {
+    const std::lock_guard lock(cache_mutex_);
+    snapshot = cache_;
+  }
+  return write_window_state_file(folder_, snapshot);
+}
+
+Result<std::monostate> WindowStateService::restore_window(WindowHandle& window) {
+  const std::string label = window.label();
+  auto restored = [&]() -> Result<std::monostate> {
+    const RestoringLock restoring(restoring_);
+    const auto saved = record(label);
+    if (!saved || *saved == empty_window_state) return record_live(label, window);
+    return apply_saved_state(window, *saved, flags_);
+  }();
+  const std::lock_guard lock(cache_mutex_);
+  cache_.try_emplace(label, empty_window_state);
+  return restored;
+}
+
+// Nothing known of the window yet: its current state becomes the record.
+Result<std::monostate> WindowStateService::record_live(const std::string& label, WindowHandle& window) {
+  const auto live = read_live_state(window, flags_);
+  if (!live.ok()) return Failure{live.error()};
+  store(label, live.value());
+  if (flags_.has_any(state_flags::visible)) return show_and_focus(window);
+  return std::monostate{};
+}
+
+Result<std::monostate> WindowStateService::update_from_live(const std::string& label, const WindowHandle& window) {
+  const auto current = record(label);
+  if (!current) return std::monostate{};
+  const auto updated = updated_from_live(*current, window, flags_);
+  if (!updated.ok()) return Failure{updated.error()};
+  store(label, updated.value());
+  return std::monostate{};
+}
+
+std::shared_ptr<WindowHandle> WindowStateService::followed(std::string_view label) const {
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.lock();
+}
+
+std::optional<SavedWindowState> WindowStateService::record(std::string_view label) const {
+  const std::lock_guard lock(cache_mutex_);
+  const auto found = cache_.find(label);
+  if (found == cache_.end()) return std::nullopt;
+  return found->second;
+}
+
+void WindowStateService::store(const std::string& label, const SavedWindowState& state) {
+  const std::lock_guard lock(cache_mutex_);
+  cache_.insert_or_assign(label, state);
+}
+
+}  // namespace velumark
