@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "host/resource_table.hpp"
+#include "shell/host_request.hpp"
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// The shell's argument error: "invalid args `name` for command `operation`: reason".
+Failure invalid_args(std::string_view operation, std::string_view name, std::string_view reason);
+
+/// The named arguments of one store request (its JSON body), read with the shell's argument errors.
+class StoreArguments {
+ public:
+  static Result<StoreArguments> parse(const HostRequest& request);
+
+  [[nodiscard]] const std::string& operation() const { return operation_; }
+  [[nodiscard]] Result<ResourceId> rid() const;
+  [[nodiscard]] Result<std::string> text(std::string_view name) const;
+  /// Any JSON value; null when absent, as a value the page left undefined arrives without its member.
+  [[nodiscard]] nlohmann::json value(std::string_view name) const;
+
+ private:
+  StoreArguments(std::string operation, nlohmann::json arguments);
+
+  std::string operation_;
+  nlohmann::json arguments_;
+};
+
+}  // namespace velumark

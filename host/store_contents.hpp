@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "host/store_codec.hpp"
+#include "shell/result.hpp"
+
+namespace velumark {
+
+/// The members of the store file at `path`, or why it gives none (unreadable, not parsable, not an object).
+Result<nlohmann::json> read_store_members(const std::filesystem::path& path, const StoreDeserializer& deserialize);
+
+/// The cache a read of the file gives: its members over the defaults, or alone when they override them.
+nlohmann::json merge_over_defaults(nlohmann::json defaults, const nlohmann::json& members, bool override_defaults);
+
+}  // namespace velumark
