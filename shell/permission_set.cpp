@@ -17,7 +17,7 @@ PermissionSet application_permissions() {
               // The settings store, whole.
               "store.load", "store.get_store", "store.set", "store.get", "store.has", "store.delete",
               "store.clear", "store.reset", "store.keys", "store.values", "store.entries", "store.length",
-              "store.reload", "store.save",
+              "store.reload", "store.save", "store.close",
           },
       .fs_scope = {.allowed = {"$HOME", "$HOME/**"}, .forbidden = {}},
   };

@@ -5,6 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "host/dialog_service.hpp"
+#include "host/fs_service.hpp"
+#include "host/runtime_scope.hpp"
+#include "host/settings_store.hpp"
+#include "host/state_flags.hpp"
+#include "host/store_service.hpp"
+#include "host/window_state_host_service.hpp"
+#include "host/window_state_service.hpp"
 #include "shell/app_context.hpp"
 #include "shell/app_info_service.hpp"
 #include "shell/asset_resolver.hpp"
@@ -37,32 +45,52 @@ platform::WindowOptions main_window_options(const AppContext& context, const std
   };
 }
 
+platform::WindowEvents window_events(WindowStateService& window_state) {
+  return platform::WindowEvents{
+      .ready = [&window_state](const std::shared_ptr<WindowHandle>& window) { window_state.window_ready(window); },
+      .resized = [&window_state](std::string_view label, PhysicalSize size) { window_state.window_resized(label, size); },
+      .moved = [&window_state](std::string_view label, PhysicalPosition at) { window_state.window_moved(label, at); },
+      .close_requested = [&window_state](std::string_view label) { window_state.window_close_requested(label); },
+  };
+}
+
 int run_application() {
   const AppContext context = build_app_context();
   const auto shell = platform::make_window_shell(std::string(context.config.identifier));
+  const auto post_to_main = [&shell](std::function<void()> task) { shell->post_to_main(std::move(task)); };
 
+  const UserDirs dirs = shell->user_dirs();
+  RuntimeScope runtime_scope;
+  WindowStateService window_state(dirs.app_config_dir, state_flags::all);
+  SettingsStore settings(dirs.app_data_dir, shell->event_sink());
   RequestRouter router(context.permissions);
+  router.add(fs_service(runtime_scope, dirs));
+  router.add(dialog_service(shell->folder_picker(), runtime_scope));
+  router.add(window_state_service(window_state, post_to_main));
+  router.add(store_service(settings));
   router.add(app_info_service(context.config));
   router.initialize_services();
 
   const std::string token = make_launch_token();
   std::optional<WorkerPool> workers(std::in_place, worker_threads);
-  const SchemeServer server(*context.assets, router, *workers, token,
-                            [&shell](std::function<void()> task) { shell->post_to_main(std::move(task)); });
+  const SchemeServer server(*context.assets, router, *workers, token, post_to_main);
 
   const auto outcome = shell->run(
       main_window_options(context, token),
       platform::MenuInfo{std::string(context.config.product_name), std::string(context.config.version)},
       [&server](platform::SchemeRequest request, std::unique_ptr<platform::SchemeResponder> responder) {
         server.handle(std::move(request), std::move(responder));
+      },
+      window_events(window_state),
+      [&workers, &router] {
+        // Requests already asked for finish before the services write their state.
+        workers.reset();
+        router.run_exit_work();
       });
   if (!outcome.ok()) {
     std::cerr << "error while running velumark application: " << outcome.error() << std::endl;
     return fatal_status;
   }
-  // Requests already asked for finish before the services write their state.
-  workers.reset();
-  router.run_exit_work();
   return outcome.value();
 }
 

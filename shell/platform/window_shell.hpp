@@ -4,8 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/event_sink.hpp"
+#include "host/folder_picker.hpp"
+#include "host/user_dirs.hpp"
+#include "host/window_handle.hpp"
 #include "shell/platform/scheme_request.hpp"
 #include "shell/result.hpp"
 
@@ -30,11 +35,12 @@ struct MenuInfo {
   std::string version;
 };
 
-/// The per-user folders, from the platform's conventions (XDG on Linux).
-struct UserDirs {
-  std::string home;
-  std::string data;    // the application data folder, named after the identifier
-  std::string config;  // the application configuration folder, named after the identifier
+/// What the application hears of its windows, on the main thread.
+struct WindowEvents {
+  std::function<void(const std::shared_ptr<WindowHandle>&)> ready;  // made, not yet shown
+  std::function<void(std::string_view label, PhysicalSize inner)> resized;
+  std::function<void(std::string_view label, PhysicalPosition outer)> moved;
+  std::function<void(std::string_view label)> close_requested;
 };
 
 /// One window with a web view on the shell's scheme, the default menu and the event loop.
@@ -42,9 +48,16 @@ class WindowShell {
  public:
   virtual ~WindowShell() = default;
 
+  /// The per-user folders, from the platform's conventions (XDG on Linux).
   [[nodiscard]] virtual UserDirs user_dirs() const = 0;
+  virtual FolderPicker& folder_picker() = 0;
+  /// Delivers host events to the shell's own pages.
+  virtual EventSink& event_sink() = 0;
+
   /// Runs the event loop until the application exits; fails when the window cannot be made.
-  virtual Result<int> run(const WindowOptions& main_window, const MenuInfo& menu, SchemeHandler handler) = 0;
+  /// `on_exit` runs once the loop ended, while the windows still exist.
+  virtual Result<int> run(const WindowOptions& main_window, const MenuInfo& menu, SchemeHandler handler,
+                          WindowEvents events, std::function<void()> on_exit) = 0;
   /// Queues work for the main thread; safe from any thread.
   virtual void post_to_main(std::function<void()> task) = 0;
 };

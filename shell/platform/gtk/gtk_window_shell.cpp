@@ -5,17 +5,22 @@
 #include <string>
 
 #include "shell/platform/gtk/gtk_automation.hpp"
+#include "shell/platform/gtk/gtk_event_sink.hpp"
+#include "shell/platform/gtk/gtk_folder_picker.hpp"
+#include "shell/platform/gtk/gtk_main_thread.hpp"
 #include "shell/platform/gtk/gtk_menu.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/platform/gtk/gtk_user_dirs.hpp"
 #include "shell/platform/gtk/gtk_web_view.hpp"
+#include "shell/platform/gtk/gtk_window_handle.hpp"
 #include "shell/platform/window_shell.hpp"
 
 namespace velumark::platform {
 namespace gtk {
 namespace {
 
-std::string in_folder(const char* base, const std::string& name) {
-  gchar* joined = g_build_filename(base, name.c_str(), nullptr);
+std::string in_folder(const std::string& base, const std::string& name) {
+  gchar* joined = g_build_filename(base.c_str(), name.c_str(), nullptr);
   std::string path(joined);
   g_free(joined);
   return path;
@@ -31,59 +36,51 @@ GdkPixbuf* load_icon(const std::vector<std::uint8_t>& png) {
   return icon != nullptr ? GDK_PIXBUF(g_object_ref(icon)) : nullptr;
 }
 
+template <typename Method>
+void connect(gpointer instance, const char* signal, Method method, gpointer self) {
+  g_signal_connect(instance, signal, G_CALLBACK(method), self);
+}
+
 class GtkWindowShell final : public WindowShell {
  public:
   explicit GtkWindowShell(std::string identifier) : identifier_(std::move(identifier)) {}
 
-  [[nodiscard]] UserDirs user_dirs() const override {
-    return UserDirs{
-        .home = g_get_home_dir(),
-        .data = in_folder(g_get_user_data_dir(), identifier_),
-        .config = in_folder(g_get_user_config_dir(), identifier_),
-    };
-  }
+  [[nodiscard]] UserDirs user_dirs() const override { return read_user_dirs(identifier_); }
+  FolderPicker& folder_picker() override { return picker_; }
+  EventSink& event_sink() override { return sink_; }
 
-  Result<int> run(const WindowOptions& main_window, const MenuInfo& menu, SchemeHandler handler) override {
+  Result<int> run(const WindowOptions& main_window, const MenuInfo& menu, SchemeHandler handler, WindowEvents events,
+                  std::function<void()> on_exit) override {
     // GTK reads no command line of ours: arguments (a driver may add some) never reach it.
     if (!gtk_init_check(nullptr, nullptr)) return Failure{"cannot open the display"};
     handler_ = std::move(handler);
-    window_ = &main_window;
+    events_ = std::move(events);
+    on_exit_ = std::move(on_exit);
+    window_options_ = &main_window;
     menu_.info = menu;
     const Owned<GtkApplication> app(gtk_application_new(identifier_.c_str(), G_APPLICATION_NON_UNIQUE));
-    g_signal_connect(app.get(), "startup", G_CALLBACK(+[](GApplication* a, gpointer self) {
-                       static_cast<GtkWindowShell*>(self)->startup(GTK_APPLICATION(a));
-                     }),
-                     this);
-    g_signal_connect(app.get(), "activate", G_CALLBACK(+[](GApplication* a, gpointer self) {
-                       static_cast<GtkWindowShell*>(self)->activate(GTK_APPLICATION(a));
-                     }),
-                     this);
+    connect(app.get(), "startup", +[](GtkApplication* a, gpointer self) { as_shell(self).startup(a); }, this);
+    connect(app.get(), "activate", +[](GtkApplication* a, gpointer self) { as_shell(self).activate(a); }, this);
+    // "shutdown" comes after the loop ended and before GTK takes the windows down.
+    connect(app.get(), "shutdown", +[](GtkApplication*, gpointer self) { as_shell(self).shutdown(); }, this);
     return g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   }
 
-  void post_to_main(std::function<void()> task) override {
-    auto owned = std::make_unique<std::function<void()>>(std::move(task));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        owned.release(), +[](gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); });
-  }
+  void post_to_main(std::function<void()> task) override { run_on_main(std::move(task)); }
 
  private:
+  static GtkWindowShell& as_shell(gpointer self) { return *static_cast<GtkWindowShell*>(self); }
+
   void startup(GtkApplication* app) {
     install_default_menu(app, menu_);
     const UserDirs dirs = user_dirs();
-    const WebStorageDirs storage{in_folder(dirs.data.c_str(), "webview"),
-                                 in_folder(in_folder(g_get_user_cache_dir(), identifier_).c_str(), "webview")};
+    const WebStorageDirs storage{in_folder(dirs.app_data_dir, "webview"), in_folder(dirs.app_cache_dir, "webview")};
     context_.reset(make_web_context(storage, &handler_));
   }
 
   void activate(GtkApplication* app) {
     if (gtk_application_get_windows(app) != nullptr) return;
-    const WindowOptions& options = *window_;
+    const WindowOptions& options = *window_options_;
     GtkWidget* window = gtk_application_window_new(app);
     gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
@@ -99,17 +96,68 @@ class GtkWindowShell final : public WindowShell {
     GtkWidget* view = make_web_view(context_.get(), options.label, options.bridge_script);
     menu_.view = view;
     set_automation_view(WEBKIT_WEB_VIEW(view));
+    sink_.add_view(WEBKIT_WEB_VIEW(view));
+    picker_.set_parent(GTK_WINDOW(window));
     gtk_container_add(GTK_CONTAINER(window), view);
+    follow(GTK_WINDOW(window), options.label);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), options.start_url.c_str());
-    gtk_widget_show_all(window);
+    events_.ready(window_);
+    // A window without a saved state (or whose restore failed) still opens, where the platform puts it.
+    if (!gtk_widget_get_visible(window)) gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
+  }
+
+  void follow(GtkWindow* window, const std::string& label) {
+    window_ = make_window_handle(window, label);
+    label_ = label;
+    connect(window, "configure-event", +[](GtkWindow*, GdkEvent*, gpointer self) -> gboolean {
+      as_shell(self).configured();
+      return FALSE;
+    }, this);
+    connect(window, "delete-event", +[](GtkWindow*, GdkEvent*, gpointer self) -> gboolean {
+      as_shell(self).events_.close_requested(as_shell(self).label_);
+      return FALSE;
+    }, this);
+    connect(window, "destroy", +[](GtkWindow*, gpointer self) {
+      as_shell(self).menu_.view = nullptr;
+      as_shell(self).picker_.set_parent(nullptr);
+      as_shell(self).window_.reset();
+    }, this);
+  }
+
+  // GTK reports moves and resizes together; pass on only what changed.
+  void configured() {
+    if (!window_) return;
+    const auto size = window_->inner_size();
+    const auto position = window_->outer_position();
+    if (size.ok() && size.value() != last_size_) {
+      last_size_ = size.value();
+      events_.resized(label_, last_size_);
+    }
+    if (position.ok() && position.value() != last_position_) {
+      last_position_ = position.value();
+      events_.moved(label_, last_position_);
+    }
+  }
+
+  void shutdown() {
+    picker_.close_all();
+    on_exit_();
   }
 
   std::string identifier_;
   SchemeHandler handler_;
-  const WindowOptions* window_ = nullptr;
+  WindowEvents events_;
+  std::function<void()> on_exit_;
+  const WindowOptions* window_options_ = nullptr;
   MenuTarget menu_;
+  GtkFolderPicker picker_;
+  GtkEventSink sink_;
   Owned<WebKitWebContext> context_;
+  std::shared_ptr<WindowHandle> window_;
+  std::string label_;
+  PhysicalSize last_size_;
+  PhysicalPosition last_position_;
 };
 
 }  // namespace

@@ -1,0 +1,110 @@
+#include "shell/platform/gtk/gtk_window_handle.hpp"
+
+namespace velumark::platform::gtk {
+namespace {
+
+using Done = Result<std::monostate>;
+
+class GtkWindowHandle final : public WindowHandle {
+ public:
+  GtkWindowHandle(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {}
+
+  [[nodiscard]] std::string label() const override { return label_; }
+
+  [[nodiscard]] Result<PhysicalSize> inner_size() const override {
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    return PhysicalSize{to_physical(width), to_physical(height)};
+  }
+
+  [[nodiscard]] Result<PhysicalPosition> outer_position() const override {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(window_, &x, &y);
+    return PhysicalPosition{x * scale(), y * scale()};
+  }
+
+  [[nodiscard]] Result<bool> is_maximized() const override { return gtk_window_is_maximized(window_) != FALSE; }
+  [[nodiscard]] Result<bool> is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
+  [[nodiscard]] Result<bool> is_visible() const override { return gtk_widget_get_visible(widget()) != FALSE; }
+  [[nodiscard]] Result<bool> is_decorated() const override { return gtk_window_get_decorated(window_) != FALSE; }
+  [[nodiscard]] Result<bool> is_resizable() const override { return gtk_window_get_resizable(window_) != FALSE; }
+  [[nodiscard]] Result<bool> is_fullscreen() const override { return has_state(GDK_WINDOW_STATE_FULLSCREEN); }
+
+  [[nodiscard]] Result<std::vector<MonitorArea>> monitors() const override {
+    GdkDisplay* display = gtk_widget_get_display(widget());
+    std::vector<MonitorArea> areas;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      GdkRectangle area;
+      gdk_monitor_get_geometry(monitor, &area);
+      const int factor = gdk_monitor_get_scale_factor(monitor);
+      areas.push_back({{area.x * factor, area.y * factor},
+                       {static_cast<std::uint32_t>(area.width * factor), static_cast<std::uint32_t>(area.height * factor)}});
+    }
+    return areas;
+  }
+
+  Done set_decorations(bool decorated) override {
+    gtk_window_set_decorated(window_, decorated);
+    return std::monostate{};
+  }
+
+  Done set_outer_position(PhysicalPosition position) override {
+    gtk_window_move(window_, position.x / scale(), position.y / scale());
+    return std::monostate{};
+  }
+
+  Done set_inner_size(PhysicalSize size) override {
+    gtk_window_resize(window_, static_cast<int>(size.width) / scale(), static_cast<int>(size.height) / scale());
+    return std::monostate{};
+  }
+
+  Done maximize() override {
+    gtk_window_maximize(window_);
+    return std::monostate{};
+  }
+
+  Done set_fullscreen(bool fullscreen) override {
+    if (fullscreen) {
+      gtk_window_fullscreen(window_);
+    } else {
+      gtk_window_unfullscreen(window_);
+    }
+    return std::monostate{};
+  }
+
+  Done show() override {
+    gtk_widget_show_all(widget());
+    return std::monostate{};
+  }
+
+  Done focus() override {
+    gtk_window_present(window_);
+    return std::monostate{};
+  }
+
+ private:
+  [[nodiscard]] GtkWidget* widget() const { return GTK_WIDGET(window_); }
+  [[nodiscard]] int scale() const { return gtk_widget_get_scale_factor(widget()); }
+  [[nodiscard]] std::uint32_t to_physical(int logical) const {
+    return static_cast<std::uint32_t>(std::max(0, logical * scale()));
+  }
+
+  [[nodiscard]] bool has_state(GdkWindowState state) const {
+    GdkWindow* surface = gtk_widget_get_window(widget());
+    return surface != nullptr && (gdk_window_get_state(surface) & state) != 0;
+  }
+
+  GtkWindow* window_;
+  std::string label_;
+};
+
+}  // namespace
+
+std::shared_ptr<WindowHandle> make_window_handle(GtkWindow* window, std::string label) {
+  return std::make_shared<GtkWindowHandle>(window, std::move(label));
+}
+
+}  // namespace velumark::platform::gtk
