@@ -26,7 +26,10 @@ export async function makeHome(): Promise<TestHome> {
 /** The test flavour of the application, driven through WebKitWebDriver. */
 export interface DrivenApp {
   session: WebDriverSession;
+  /** Ends the session, which closes the application. */
   quit(): Promise<void>;
+  /** Quits through the application menu's key, as a user would, and ends the driver. */
+  quitWithKeys(): Promise<void>;
 }
 
 export async function launchDriven(home: TestHome): Promise<DrivenApp> {
@@ -38,14 +41,24 @@ export async function launchDriven(home: TestHome): Promise<DrivenApp> {
     "webkitgtk:browserOptions": { binary: TEST_APP_BINARY, args: [] },
   });
   const appPid = Number((await run("pgrep", ["-P", String(driver.pid)])).trim().split("\n")[0]);
+  // The driver reaps the application, so it stays until the application is gone.
+  const appEnded = async (timeoutMs: number) =>
+    waitFor("the driven application to end", async () => (isRunning(appPid) ? undefined : true), timeoutMs).catch(() => false);
   return {
     session,
     async quit() {
       await session.close();
-      // The driver reaps the application, so it stays until the application is gone.
-      const gone = await waitFor("the driven application to end", async () => (isRunning(appPid) ? undefined : true), 10_000).catch(() => false);
-      if (!gone) process.kill(appPid, "SIGKILL");
+      if (!(await appEnded(10_000))) process.kill(appPid, "SIGKILL");
       await stop(driver);
+    },
+    async quitWithKeys() {
+      const window = await waitFor("the main window", async () => {
+        const ids = await xdotool(home, ["search", "--onlyvisible", "--pid", String(appPid), "--name", "^Velumark$"]);
+        return ids.trim().split("\n")[0] || undefined;
+      });
+      const ended = await pressKeysUntil(home, window, "ctrl+q", appEnded(15_000));
+      await stop(driver);
+      if (!ended) throw new Error("the application did not quit on Ctrl+Q");
     },
   };
 }

@@ -59,7 +59,9 @@ void GtkFolderPicker::show(const std::shared_ptr<Pending>& pending, const Folder
                                                   GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_create_folders(chooser, options.can_create_directories);
-  if (options.default_path) gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
+  // Without a starting place GTK opens on "Recent", which never lists folders; home is where notes usually live.
+  const char* start = options.default_path ? options.default_path->c_str() : g_get_home_dir();
+  gtk_file_chooser_set_current_folder(chooser, start);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   pending->dialog = dialog;
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_response),

@@ -1,0 +1,143 @@
+import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { waitFor } from "./processes.ts";
+import type { WebDriverSession } from "./webdriver.ts";
+
+/** Runs a host operation from the page through the bridge; failures come back as `{ error }`. */
+function invoke(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
+  return session.run(
+    `const [operation, payload, headers] = args;
+     const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
+     return window.__VELUMARK__.invoke(operation, body, headers ? { headers } : undefined).then(
+       (value) => ({ value: value instanceof ArrayBuffer ? new TextDecoder().decode(value) : value }),
+       (error) => ({ error }));`,
+    operation,
+    args,
+    headers ?? null,
+  );
+}
+
+let home: TestHome;
+let outside: string;
+
+beforeAll(async () => {
+  home = await makeHome();
+  outside = await mkdtemp(join(tmpdir(), "velumark-outside-"));
+  await writeFile(join(outside, "2024-05-01 Picked.md"), "# Picked\n");
+});
+
+afterAll(async () => {
+  await home.remove();
+  await rm(outside, { recursive: true, force: true });
+});
+
+describe("file operations and the folder picker from the page", () => {
+  let app: DrivenApp;
+  let notes: string;
+
+  beforeAll(async () => {
+    notes = join(home.path, "Notes");
+    await mkdir(notes);
+    app = await launchDriven(home);
+    await app.session.navigate("velumark://localhost/app/");
+  });
+
+  afterAll(async () => {
+    await app.quit();
+  });
+
+  it("writes, reads, stats, lists and removes a note under the home folder", async () => {
+    const { session } = app;
+    const note = join(notes, "2024-05-01 Café plan.md");
+    const text = "# Café plan\n\n- ünïcode ✓\n";
+    expect(await invoke(session, "fs.write_text_file", text, { path: encodeURIComponent(note) })).toEqual({ value: null });
+    expect(await readFile(note, "utf8")).toBe(text);
+
+    expect(await invoke(session, "fs.read_text_file", { path: note })).toEqual({ value: text });
+    const status = (await invoke(session, "fs.stat", { path: note })) as { value: { isFile: boolean; size: number; mtime: number } };
+    expect(status.value).toMatchObject({ isFile: true, size: Buffer.byteLength(text) });
+    expect(status.value.mtime).toBeGreaterThan(Date.now() - 60_000);
+    expect(await invoke(session, "fs.read_dir", { path: notes })).toEqual({
+      value: [{ name: "2024-05-01 Café plan.md", isDirectory: false, isFile: true, isSymlink: false }],
+    });
+    expect(await invoke(session, "fs.exists", { path: note })).toEqual({ value: true });
+
+    expect(await invoke(session, "fs.remove", { path: note })).toEqual({ value: null });
+    expect(await invoke(session, "fs.exists", { path: note })).toEqual({ value: false });
+    await expect(readFile(note)).rejects.toThrow();
+  });
+
+  it("refuses paths outside the home folder and parent-folder tricks", async () => {
+    const { session } = app;
+    expect(await invoke(session, "fs.read_dir", { path: "/etc" })).toEqual({ error: "forbidden path: /etc" });
+    expect(await invoke(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({
+      error: `forbidden path: ${join(outside, "2024-05-01 Picked.md")}`,
+    });
+    const escape = (await invoke(session, "fs.read_text_file", { path: `${home.path}/../../etc/passwd` })) as { error: string };
+    expect(escape.error).toContain("cannot traverse directory, rewrite the path without the use of `../`");
+  });
+
+  it("opens a folder outside home to the page once the user picks it in the folder dialog", async () => {
+    const { session } = app;
+    await session.run(`
+      window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
+        options: { directory: true, multiple: false, title: "Select Notes Folder" },
+      }).then((value) => ({ value }), (error) => ({ error }));`);
+    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+    const picked = session.run<unknown>(`return await window.pickedFolder;`);
+    await pressKeys(home, dialog, "ctrl+l");
+    await xdotool(home, ["type", "--delay", "20", `${outside}/`]);
+    await xdotool(home, ["key", "Return"]);
+    expect(await picked).toEqual({ value: outside });
+
+    expect(await invoke(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({ value: "# Picked\n" });
+    expect(await invoke(session, "fs.read_dir", { path: outside })).toEqual({
+      value: [{ name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false }],
+    });
+  });
+});
+
+describe("settings and window state across a quit", () => {
+  const appData = () => join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
+  const appConfig = () => join(home.env.XDG_CONFIG_HOME ?? "", "app.velumark");
+  let placed: { x: number; y: number; width: number; height: number };
+
+  it("writes config.json and .window-state.json when the user quits with the menu's key", async () => {
+    const app = await launchDriven(home);
+    try {
+      await app.session.navigate("velumark://localhost/app/");
+      const stored = await app.session.run<unknown>(`
+        const store = window.__VELUMARK__;
+        const rid = await store.invoke("store.load", { path: "config.json", options: { autoSave: true, defaults: {} } });
+        await store.invoke("store.set", { rid, key: "leftPanelWidth", value: 320 });
+        await store.invoke("store.set", { rid, key: "recentFolders", value: [{ name: "Notes", path: "/home/a/Notes", lastOpened: 1 }] });
+        return store.invoke("store.get", { rid, key: "leftPanelWidth" });`);
+      expect(stored).toEqual([320, true]);
+      await app.session.setWindowRect({ x: 140, y: 90, width: 900, height: 650 });
+      placed = await app.session.windowRect();
+    } finally {
+      await app.quitWithKeys();
+    }
+
+    expect(JSON.parse(await readFile(join(appData(), "config.json"), "utf8"))).toEqual({
+      leftPanelWidth: 320,
+      recentFolders: [{ name: "Notes", path: "/home/a/Notes", lastOpened: 1 }],
+    });
+    const states = JSON.parse(await readFile(join(appConfig(), ".window-state.json"), "utf8"));
+    expect(Object.keys(states)).toEqual(["main"]);
+    expect(Object.keys(states.main)).toEqual(["width", "height", "x", "y", "prev_x", "prev_y", "maximized", "visible", "decorated", "fullscreen"]);
+    expect(states.main).toMatchObject({ width: placed.width, height: placed.height, maximized: false, fullscreen: false });
+  });
+
+  it("restores the saved size and position at the next start", async () => {
+    const app = await launchDriven(home);
+    try {
+      expect(await app.session.windowRect()).toEqual(placed);
+    } finally {
+      await app.quit();
+    }
+  });
+});
