@@ -116,6 +116,26 @@ describe("settings and window state across a quit", () => {
         await store.invoke("store.set", { rid, key: "recentFolders", value: [{ name: "Notes", path: "/home/a/Notes", lastOpened: 1 }] });
         return store.invoke("store.get", { rid, key: "leftPanelWidth" });`);
       expect(stored).toEqual([320, true]);
+      // A page listening for store changes hears each one, with the path, key and new value.
+      const heard = await app.session.run<unknown>(`
+        const bridge = window.__VELUMARK__;
+        const changes = new Promise((resolve) => {
+          const handler = bridge.transformCallback((message) => resolve(message));
+          bridge.event.registerListener("store://change", 1, handler);
+        });
+        const rid = await bridge.invoke("store.load", { path: "config.json" });
+        await bridge.invoke("store.set", { rid, key: "editorSize", value: { width: 500, height: 400 } });
+        return changes;`);
+      expect(heard).toEqual({
+        event: "store://change",
+        payload: {
+          path: join(appData(), "config.json"),
+          resourceId: expect.any(Number),
+          key: "editorSize",
+          value: { width: 500, height: 400 },
+          exists: true,
+        },
+      });
       await app.session.setWindowRect({ x: 140, y: 90, width: 900, height: 650 });
       placed = await app.session.windowRect();
     } finally {
@@ -124,6 +144,7 @@ describe("settings and window state across a quit", () => {
 
     expect(JSON.parse(await readFile(join(appData(), "config.json"), "utf8"))).toEqual({
       leftPanelWidth: 320,
+      editorSize: { width: 500, height: 400 },
       recentFolders: [{ name: "Notes", path: "/home/a/Notes", lastOpened: 1 }],
     });
     const states = JSON.parse(await readFile(join(appConfig(), ".window-state.json"), "utf8"));

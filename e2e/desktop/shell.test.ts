@@ -1,9 +1,10 @@
+import { spawn } from "node:child_process";
 import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { installRecordingBrowser, launchDirect, launchDriven, makeHome, pressKeysUntil, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { APP_BINARY, SCREENSHOTS } from "./paths.ts";
-import { run, waitFor } from "./processes.ts";
+import { exitOf, run, waitFor } from "./processes.ts";
 
 let home: TestHome;
 
@@ -139,6 +140,14 @@ describe("a second run in the same home", () => {
 });
 
 describe("the packaged application", () => {
+  it("stops with status 101 and says why when it cannot open its window", async () => {
+    const child = spawn(APP_BINARY, [], { env: { ...home.env, DISPLAY: "", WAYLAND_DISPLAY: "" }, stdio: ["ignore", "ignore", "pipe"] });
+    let stderr = "";
+    child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+    expect(await exitOf(child)).toBe(101);
+    expect(stderr).toMatch(/^error while running velumark application: /m);
+  });
+
   it("opens a 1200 × 800 window titled Velumark and quits with status 0 on Ctrl+Q", async () => {
     const app = await launchDirect(APP_BINARY, home);
     const geometry = await xdotool(home, ["getwindowgeometry", "--shell", app.window]);
