@@ -5,89 +5,79 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <optional>
-#include <random>
-#include <string>
-#include <utility>
+#include <system_error>
+
+#include "host/temp_file.hpp"
+#include "host/unique_fd.hpp"
+#include "host/write_all.hpp"
 
 namespace velumark {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
+constexpr int max_link_hops = 40;
 
-  [[nodiscard]] int get() const { return fd_; }
-  /// Closes now, because a failing close can be the first report of a failed write.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
+// Where a chain of symbolic links ends, or the link it broke off at and why.
+struct LinkEnd {
+  fs::path path;
+  int error_number = 0;
 };
 
-Failure failure(const std::string& doing, const fs::path& path) {
-  return {"failed to " + doing + " " + path.string() + ": " + std::strerror(errno)};
+LinkEnd link_end(fs::path path) {
+  for (int hops = 0; hops <= max_link_hops; ++hops) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {path};
+    std::error_code error;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return {path, error.value()};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return {path, ELOOP};
 }
 
-// Replacing the link itself would cut it off from the file it points at.
-fs::path resolved(const fs::path& target) {
-  std::error_code error;
-  if (!fs::is_symlink(target, error)) return target;
-  const fs::path real = fs::weakly_canonical(target, error);
-  return error ? target : real;
-}
-
-std::optional<mode_t> existing_mode(const fs::path& path) {
+// Only a regular file's bits carry over: a folder or pipe in the way is no old version of the file.
+std::optional<mode_t> regular_file_mode(const fs::path& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return status.st_mode & 07777;
 }
 
-fs::path temporary_beside(const fs::path& target) {
-  std::random_device random;
-  const auto tag = (static_cast<unsigned long long>(random()) << 32) | random();
-  return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(tag) + ".tmp");
+std::optional<ReplaceFailure> fill(TempFile& temp, std::string_view bytes, std::optional<mode_t> old_mode) {
+  const auto failed = [&temp](ReplaceStep step, int error_number) {
+    return ReplaceFailure{step, temp.path(), error_number};
+  };
+  // The old bits exactly, not narrowed by the file-creation mask.
+  if (old_mode && ::fchmod(temp.fd(), *old_mode) != 0) return failed(ReplaceStep::set_mode, errno);
+  if (const int error = write_all(temp.fd(), bytes); error != 0) return failed(ReplaceStep::write, error);
+  if (::fsync(temp.fd()) != 0) return failed(ReplaceStep::flush, errno);
+  // A failing close can be the first report of a failed write.
+  if (const int error = temp.close(); error != 0) return failed(ReplaceStep::close, error);
+  return std::nullopt;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-Result<std::monostate> fill(FileDescriptor& file, const fs::path& temporary, std::string_view bytes,
-                            std::optional<mode_t> mode) {
-  if (mode && ::fchmod(file.get(), *mode) != 0) return failure("set the mode of", temporary);
-  if (!write_all(file.get(), bytes)) return failure("write", temporary);
-  if (::fsync(file.get()) != 0) return failure("flush", temporary);
-  if (!file.close()) return failure("close", temporary);
-  return std::monostate{};
+// Makes the rename itself durable; a folder that cannot be synced still holds the new file.
+void sync_folder(const fs::path& folder) {
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
 }
 
 }  // namespace
 
-Result<std::monostate> atomic_file_replace(const fs::path& target, std::string_view bytes) {
-  const fs::path real = resolved(target);
-  const fs::path temporary = temporary_beside(real);
-  // 0666 before the file-creation mask, as a plain create would give a new file.
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (file.get() < 0) return failure("create", temporary);
-  auto filled = fill(file, temporary, bytes, existing_mode(real));
-  if (filled.ok() && ::rename(temporary.c_str(), real.c_str()) != 0) filled = failure("replace", real);
-  if (!filled.ok()) ::unlink(temporary.c_str());
-  return filled;
+std::optional<ReplaceFailure> atomic_file_replace(const fs::path& target, std::string_view bytes,
+                                                  mode_t new_file_mode) {
+  const LinkEnd end = link_end(target);
+  if (end.error_number != 0) return ReplaceFailure{ReplaceStep::follow_link, end.path, end.error_number};
+  const fs::path& real = end.path;
+  const auto old_mode = regular_file_mode(real);
+  // Created no more open than the file it becomes, so the new text is never readable more widely.
+  TempFile temp(real.parent_path(), old_mode.value_or(new_file_mode));
+  if (temp.open_error() != 0) return ReplaceFailure{ReplaceStep::create, temp.path(), temp.open_error()};
+  if (auto failed = fill(temp, bytes, old_mode)) return failed;
+  // Only now is the target's own name used, so a name the folder cannot take fails here.
+  if (const int error = temp.rename_over(real); error != 0) return ReplaceFailure{ReplaceStep::rename, real, error};
+  sync_folder(real.parent_path());
+  return std::nullopt;
 }
 
 }  // namespace velumark

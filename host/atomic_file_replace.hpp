@@ -1,16 +1,31 @@
 #pragma once
 
-#include <filesystem>
-#include <string_view>
-#include <variant>
+#include <sys/types.h>
 
-#include "shell/result.hpp"
+#include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace velumark {
 
-/// Replaces the file's contents whole: the bytes go to a temporary file beside the target (a
-/// symbolic link is followed), are flushed, take the old file's mode, and are renamed over it, so a
-/// crash or a full disk leaves the old contents intact. The parent folder must exist.
-Result<std::monostate> atomic_file_replace(const std::filesystem::path& target, std::string_view bytes);
+/// The step of a replacement that failed; each caller words its own failures from it.
+enum class ReplaceStep { follow_link, create, set_mode, write, flush, close, rename };
+
+struct ReplaceFailure {
+  ReplaceStep step;
+  /// What the step acted on: the link that could not be followed, the temporary file, or, for
+  /// `rename`, the link-resolved target.
+  std::filesystem::path file;
+  int error_number;
+};
+
+/// Replaces the file's contents whole, so that a crash or a full disk leaves the old contents
+/// intact: the bytes go to a temporary file beside the target (the file a chain of symbolic links
+/// ends at, so the links stay), are flushed, take the old file's permission bits exactly (a new
+/// file gets `new_file_mode`, narrowed by the file-creation mask), and the temporary file is renamed
+/// over the target, then the folder is synced. On any failure the temporary file is removed. The
+/// parent folder must exist. Nothing on success, else the failed step.
+[[nodiscard]] std::optional<ReplaceFailure> atomic_file_replace(const std::filesystem::path& target,
+                                                                std::string_view bytes, mode_t new_file_mode = 0666);
 
 }  // namespace velumark

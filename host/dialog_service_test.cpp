@@ -30,8 +30,8 @@ class FakePicker : public FolderPicker {
 class DialogServiceTest : public FsFixture, public testing::Test {
  protected:
   DialogServiceTest() {
-    fs_test::write_text(picked() / "a.md", "a");
-    fs_test::write_text(picked() / "sub" / "b.md", "b");
+    write_text(picked() / "a.md", "a");
+    write_text(picked() / "sub" / "b.md", "b");
   }
 
   [[nodiscard]] fs::path picked() const { return outside() / "picked"; }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "host/percent_bytes.hpp"
+#include "shell/percent_decode.hpp"
 
 namespace velumark {
 namespace {

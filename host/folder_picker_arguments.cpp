@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/argument_error.hpp"
+#include "host/invalid_args.hpp"
 #include "host/json_fields.hpp"
 
 namespace velumark {
@@ -10,11 +10,11 @@ namespace velumark {
 Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& request) {
   const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
   if (!arguments.is_object()) {
-    return argument_error("options", request.operation, "the request body is not a JSON object of named arguments");
+    return invalid_args("options", request.operation, "the request body is not a JSON object of named arguments");
   }
   const auto found = arguments.find("options");
-  if (found == arguments.end()) return argument_error("options", request.operation, "missing required key options");
-  if (!found->is_object()) return argument_error("options", request.operation, invalid_type(*found, "a map"));
+  if (found == arguments.end()) return invalid_args("options", request.operation, "missing required key options");
+  if (!found->is_object()) return invalid_args("options", request.operation, invalid_type(*found, "a map"));
   FolderPickerOptions options;
   JsonFields fields(*found);
   fields.read("title", options.title);
@@ -23,9 +23,9 @@ Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& reques
   fields.read("defaultPath", options.default_path);
   fields.read("recursive", options.recursive);
   fields.read("canCreateDirectories", options.can_create_directories);
-  if (fields.error()) return argument_error("options", request.operation, *fields.error());
+  if (fields.error()) return invalid_args("options", request.operation, *fields.error());
   if (!options.directory || options.multiple) {
-    return argument_error("options", request.operation,
+    return invalid_args("options", request.operation,
                           "only the choice of a single folder is offered (directory true, multiple false)");
   }
   return options;

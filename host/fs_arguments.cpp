@@ -1,6 +1,6 @@
 #include "host/fs_arguments.hpp"
 
-#include "host/argument_error.hpp"
+#include "host/invalid_args.hpp"
 #include "host/json_fields.hpp"
 #include "host/path_argument.hpp"
 
@@ -9,10 +9,10 @@ namespace {
 
 Result<std::string> read_path(const nlohmann::json& arguments, std::string_view operation) {
   const auto found = arguments.find("path");
-  if (found == arguments.end()) return argument_error("path", operation, "missing required key path");
-  if (!found->is_string()) return argument_error("path", operation, invalid_type(*found, "a path"));
+  if (found == arguments.end()) return invalid_args("path", operation, "missing required key path");
+  if (!found->is_string()) return invalid_args("path", operation, invalid_type(*found, "a path"));
   auto path = read_path_argument(found->get<std::string>());
-  if (!path.ok()) return argument_error("path", operation, path.error());
+  if (!path.ok()) return invalid_args("path", operation, path.error());
   return path;
 }
 
@@ -25,11 +25,11 @@ Result<Options> read_options(const nlohmann::json& arguments, std::string_view o
   Options options;
   const auto found = arguments.find("options");
   if (found == arguments.end() || found->is_null()) return options;
-  if (!found->is_object()) return argument_error("options", operation, invalid_type(*found, "a map"));
+  if (!found->is_object()) return invalid_args("options", operation, invalid_type(*found, "a map"));
   JsonFields fields(*found);
   fields.read("baseDir", options.base);
   fields.read("recursive", options.recursive);
-  if (fields.error()) return argument_error("options", operation, *fields.error());
+  if (fields.error()) return invalid_args("options", operation, *fields.error());
   return options;
 }
 
@@ -38,7 +38,7 @@ Result<Options> read_options(const nlohmann::json& arguments, std::string_view o
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs) {
   const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
   if (!arguments.is_object()) {
-    return argument_error("path", request.operation, "the request body is not a JSON object of named arguments");
+    return invalid_args("path", request.operation, "the request body is not a JSON object of named arguments");
   }
   const auto path = read_path(arguments, request.operation);
   if (!path.ok()) return Failure{path.error()};

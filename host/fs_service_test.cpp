@@ -11,7 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using fs_test::FsFixture;
 using fs_test::json_of;
-using fs_test::write_text;
 using nlohmann::json;
 
 class FsServiceTest : public FsFixture, public testing::Test {

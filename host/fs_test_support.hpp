@@ -1,53 +1,17 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "host/fs_service.hpp"
 #include "host/runtime_scope.hpp"
+#include "host/scratch_folder.hpp"
 #include "host/user_dirs.hpp"
 #include "shell/host_service.hpp"
 #include "shell/permission_set.hpp"
 
 namespace velumark::fs_test {
-
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "velumark-fs-XXXXXX").native();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = std::filesystem::canonical(name);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_text(const std::filesystem::path& file, std::string_view text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-inline std::string read_text(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 /// Folders with only a home folder, as on a system that has no other per-user folders.
 inline UserDirs home_only(const std::filesystem::path& home) {
@@ -90,7 +54,7 @@ class FsFixture {
   }
 
  private:
-  TempFolder root_;
+  ScratchFolder root_;
   RuntimeScope runtime_;
   UserDirs dirs_;
   HostService service_;

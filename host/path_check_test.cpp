@@ -9,8 +9,6 @@ namespace velumark {
 namespace {
 
 namespace fs = std::filesystem;
-using fs_test::TempFolder;
-using fs_test::write_text;
 
 class PathCheckTest : public testing::Test {
  protected:
@@ -38,7 +36,7 @@ class PathCheckTest : public testing::Test {
 
   static FileScope application_scope() { return application_permissions().fs_scope; }
 
-  TempFolder root_;
+  ScratchFolder root_;
   RuntimeScope runtime_;
   UserDirs dirs_;
   PathCheck check_;
@@ -158,7 +156,7 @@ TEST_F(PathCheckTest, ScopeVariablesStandForTheirFolders) {
 }
 
 TEST(PathCheck, HomeReachedThroughALinkStillCounts) {
-  TempFolder root;
+  ScratchFolder root;
   write_text(root.path() / "real-home" / "notes" / "a.md", "a");
   fs::create_symlink(root.path() / "real-home", root.path() / "home");
   RuntimeScope runtime;

@@ -11,13 +11,14 @@
 
 namespace velumark {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
+/// A fresh folder under the system's temporary folder, removed with everything in it. Its path is
+/// canonical, so paths built from it compare equal to the resolved paths the services report.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "velumark-test-XXXXXX").string();
+    std::string name = (std::filesystem::temp_directory_path() / "velumark-test-XXXXXX").native();
     if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-    path_ = name;
+    path_ = std::filesystem::canonical(name);
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -32,11 +33,13 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-inline void write_file_text(const std::filesystem::path& file, std::string_view text) {
+/// Writes the file, creating its missing parent folders first.
+inline void write_text(const std::filesystem::path& file, std::string_view text) {
+  std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
 }
 
-inline std::string read_file_text(const std::filesystem::path& file) {
+inline std::string read_text(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }

@@ -2,12 +2,9 @@
 
 #include <limits>
 
-namespace velumark {
+#include "host/invalid_args.hpp"
 
-Failure invalid_args(std::string_view operation, std::string_view name, std::string_view reason) {
-  return {"invalid args `" + std::string(name) + "` for command `" + std::string(operation) + "`: " +
-          std::string(reason)};
-}
+namespace velumark {
 
 StoreArguments::StoreArguments(std::string operation, nlohmann::json arguments)
     : operation_(std::move(operation)), arguments_(std::move(arguments)) {}
@@ -22,17 +19,17 @@ Result<StoreArguments> StoreArguments::parse(const HostRequest& request) {
 
 Result<ResourceId> StoreArguments::rid() const {
   const auto found = arguments_.find("rid");
-  if (found == arguments_.end()) return invalid_args(operation_, "rid", "missing required key rid");
+  if (found == arguments_.end()) return invalid_args("rid", operation_, "missing required key rid");
   if (!found->is_number_unsigned() || found->get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
-    return invalid_args(operation_, "rid", "expected a resource id (an unsigned integer)");
+    return invalid_args("rid", operation_, "expected a resource id (an unsigned integer)");
   }
   return found->get<ResourceId>();
 }
 
 Result<std::string> StoreArguments::text(std::string_view name) const {
   const auto found = arguments_.find(name);
-  if (found == arguments_.end()) return invalid_args(operation_, name, "missing required key " + std::string(name));
-  if (!found->is_string()) return invalid_args(operation_, name, "expected a string");
+  if (found == arguments_.end()) return invalid_args(name, operation_, "missing required key " + std::string(name));
+  if (!found->is_string()) return invalid_args(name, operation_, "expected a string");
   return found->get<std::string>();
 }
 

@@ -11,9 +11,6 @@
 
 namespace velumark {
 
-/// The shell's argument error: "invalid args `name` for command `operation`: reason".
-Failure invalid_args(std::string_view operation, std::string_view name, std::string_view reason);
-
 /// The named arguments of one store request (its JSON body), read with the shell's argument errors.
 class StoreArguments {
  public:

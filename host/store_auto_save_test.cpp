@@ -8,7 +8,6 @@ namespace {
 using Json = nlohmann::json;
 using testing::eventually;
 using testing::StoreHarness;
-using testing::write_text;
 
 TEST(StoreAutoSave, FirstSetOfAFirstStartWritesTheFileSoonAfter) {
   const StoreHarness store;

@@ -12,9 +12,8 @@ namespace velumark {
 /// The whole content of the file at `path`, or why it cannot be read.
 Result<std::string> read_store_file(const std::filesystem::path& path);
 
-/// Replaces the file at `path` whole, creating missing parent folders: the bytes go to a temporary
-/// file beside it (a symbolic link is followed), are flushed, keep the old file's mode and are
-/// renamed over it, so a failed write or a crash leaves the old file whole.
+/// Replaces the file at `path` whole (see `atomic_file_replace`), creating missing parent folders
+/// first, so a failed write or a crash leaves the old file whole.
 Result<std::monostate> write_store_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace velumark

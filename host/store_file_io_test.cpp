@@ -4,14 +4,10 @@
 
 #include <set>
 
-#include "host/store_test_support.hpp"
+#include "host/scratch_folder.hpp"
 
 namespace velumark {
 namespace {
-
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
 
 std::set<std::string> names_in(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -20,54 +16,35 @@ std::set<std::string> names_in(const std::filesystem::path& folder) {
 }
 
 TEST(StoreFileWrite, CreatesMissingFoldersAndLeavesOnlyTheFile) {
-  const TempDir temp;
+  const ScratchFolder temp;
   const auto path = temp.path() / "a" / "b" / "config.json";
   ASSERT_TRUE(write_store_file(path, "{}").ok());
   EXPECT_EQ(read_text(path), "{}");
   EXPECT_EQ(names_in(path.parent_path()), std::set<std::string>{"config.json"});
 }
 
-TEST(StoreFileWrite, ReplacesTheWholeFileAndKeepsItsMode) {
-  const TempDir temp;
-  const auto path = temp.path() / "config.json";
-  write_text(path, "a much longer old content than the new one");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  ASSERT_TRUE(write_store_file(path, "{}").ok());
-  EXPECT_EQ(read_text(path), "{}");
-  EXPECT_EQ(std::filesystem::status(path).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"config.json"});
-}
-
-TEST(StoreFileWrite, WritesThroughASymbolicLink) {
-  const TempDir temp;
-  const auto real = temp.path() / "real" / "config.json";
-  write_text(real, "old");
-  const auto link = temp.path() / "config.json";
-  std::filesystem::create_symlink(real, link);
-  ASSERT_TRUE(write_store_file(link, "new").ok());
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(read_text(real), "new");
-}
-
 TEST(StoreFileWrite, FailsWithoutLeavingATrace) {
   struct Case {
     std::string name;
     std::filesystem::path target;  // relative to the temporary folder
+    std::string failed_to;
+    std::filesystem::path on;  // what the failure names, relative to the temporary folder
+    std::string reason;
   };
+  const std::string long_name = std::string(300, 'n') + ".json";
   const std::vector<Case> cases{
-      {"target is a folder", "config.json"},
-      {"parent is a file", "plain/config.json"},
-      {"name too long", std::string(300, 'n') + ".json"},
+      {"target is a folder", "config.json", "cannot replace", "config.json", "Is a directory"},
+      {"parent is a file", "plain/config.json", "cannot create folder", "plain", "Not a directory"},
+      {"name too long", long_name, "cannot replace", long_name, "File name too long"},
   };
   for (const auto& c : cases) {
-    const TempDir temp;
+    const ScratchFolder temp;
     write_text(temp.path() / "config.json" / "inside", "kept");
     write_text(temp.path() / "plain", "kept");
     const auto before = names_in(temp.path());
     const auto written = write_store_file(temp.path() / c.target, "{}");
     ASSERT_FALSE(written.ok()) << c.name;
-    EXPECT_NE(written.error().find(temp.path().string()), std::string::npos) << c.name << ": " << written.error();
+    EXPECT_EQ(written.error(), c.failed_to + " \"" + (temp.path() / c.on).string() + "\": " + c.reason) << c.name;
     EXPECT_EQ(names_in(temp.path()), before) << c.name;
     EXPECT_EQ(read_text(temp.path() / "config.json" / "inside"), "kept") << c.name;
     EXPECT_EQ(read_text(temp.path() / "plain"), "kept") << c.name;
@@ -75,7 +52,7 @@ TEST(StoreFileWrite, FailsWithoutLeavingATrace) {
 }
 
 TEST(StoreFileRead, ReportsFilesThatCannotBeRead) {
-  const TempDir temp;
+  const ScratchFolder temp;
   std::filesystem::create_directory(temp.path() / "folder");
   for (const auto* name : {"missing.json", "folder"}) {
     const auto read = read_store_file(temp.path() / name);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/store_arguments.hpp"
+#include "host/invalid_args.hpp"
 
 namespace velumark {
 namespace {
@@ -45,11 +45,11 @@ std::optional<std::chrono::milliseconds> auto_save_delay(const Json& value) {
 Result<StoreLoadOptions> parse_store_load_options(const Json& options, std::string_view operation) {
   StoreLoadOptions parsed;
   if (options.is_null()) return parsed;
-  if (!options.is_object()) return invalid_args(operation, "options", "expected an object");
+  if (!options.is_object()) return invalid_args("options", operation, "expected an object");
   for (const auto& type : member_types) {
     const auto* value = member(options, type.name);
     if (value != nullptr && !type.fits(*value)) {
-      return invalid_args(operation, "options",
+      return invalid_args("options", operation,
                           "`" + std::string(type.name) + "` must be " + std::string(type.expected));
     }
   }

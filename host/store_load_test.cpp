@@ -7,7 +7,6 @@ namespace {
 
 using Json = nlohmann::json;
 using testing::StoreHarness;
-using testing::write_text;
 
 TEST(StoreLoad, FileThatGivesNoObjectMeansDefaultsAndIsReplacedAtTheNextSave) {
   struct Case {

@@ -7,7 +7,6 @@ namespace {
 
 using Json = nlohmann::json;
 using testing::StoreHarness;
-using testing::write_text;
 
 TEST(StoreOperations, AnswerFromTheCache) {
   const StoreHarness store;
@@ -170,7 +169,7 @@ TEST(StoreOperations, FailedSaveKeepsTheValuesForTheNextSave) {
     ASSERT_FALSE(saved.ok()) << c.name;
     EXPECT_NE(saved.error().find(store.data_dir().string()), std::string::npos) << saved.error();
     EXPECT_EQ(store.ok("entries", {{"rid", rid}}), Json::array({{"a", 2}, {"d", 1}})) << c.name;
-    EXPECT_EQ(testing::read_text(store.data_dir() / c.obstacle), "in the way") << c.name;
+    EXPECT_EQ(read_text(store.data_dir() / c.obstacle), "in the way") << c.name;
 
     std::filesystem::remove_all(store.data_dir() / *c.obstacle.begin());
     store.ok("save", {{"rid", rid}});

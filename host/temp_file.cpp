@@ -38,11 +38,6 @@ TempFile::~TempFile() {
   if (open_error_ == 0 && !renamed_) ::unlink(path_.c_str());
 }
 
-int TempFile::flush() {
-  if (::fsync(fd_.get()) != 0) return errno;
-  return fd_.close();
-}
-
 int TempFile::rename_over(const std::filesystem::path& target) {
   if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
   renamed_ = true;

@@ -20,10 +20,11 @@ class TempFile {
   /// 0, or why the file could not be created.
   [[nodiscard]] int open_error() const { return open_error_; }
   [[nodiscard]] int fd() const { return fd_.get(); }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-  /// Flushes the file to disk and closes it; 0 or the error number.
-  int flush();
-  /// Renames the flushed file over `target`; 0 or the error number.
+  /// Closes the file now; 0 or the error number.
+  int close() { return fd_.close(); }
+  /// Renames the closed file over `target`; 0 or the error number.
   int rename_over(const std::filesystem::path& target);
 
  private:

@@ -4,11 +4,40 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "host/atomic_file_replace.hpp"
 #include "host/window_state_json.hpp"
 
 namespace velumark {
+namespace {
+
+std::string_view doing(ReplaceStep step) {
+  switch (step) {
+    case ReplaceStep::follow_link:
+      return "follow";
+    case ReplaceStep::create:
+      return "create";
+    case ReplaceStep::set_mode:
+      return "set the mode of";
+    case ReplaceStep::write:
+      return "write";
+    case ReplaceStep::flush:
+      return "flush";
+    case ReplaceStep::close:
+      return "close";
+    case ReplaceStep::rename:
+      break;
+  }
+  return "replace";
+}
+
+Failure replace_failure(const ReplaceFailure& failure) {
+  return {"failed to " + std::string(doing(failure.step)) + " " + failure.file.string() + ": " +
+          std::generic_category().message(failure.error_number)};
+}
+
+}  // namespace
 
 WindowStateCache read_window_state_file(const std::filesystem::path& file) {
   // Only a regular file: opening a pipe would block the start.
@@ -28,7 +57,10 @@ Result<std::monostate> write_window_state_file(const std::filesystem::path& fold
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return Failure{"failed to create " + folder.string() + ": " + error.message()};
-  return atomic_file_replace(folder / window_state_file_name, window_state_json(cache));
+  if (const auto failed = atomic_file_replace(folder / window_state_file_name, window_state_json(cache))) {
+    return replace_failure(*failed);
+  }
+  return std::monostate{};
 }
 
 }  // namespace velumark

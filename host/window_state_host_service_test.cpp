@@ -75,7 +75,7 @@ TEST_F(WindowStateHostServiceTest, LoadsAtStartAndSavesAtExit) {
   SavedWindowState saved;
   saved.width = 1000;
   saved.height = 700;
-  write_file_text(folder.path() / window_state_file_name, window_state_json({{"main", saved}}));
+  write_text(folder.path() / window_state_file_name, window_state_json({{"main", saved}}));
   EXPECT_EQ(host.name, "window_state");
   host.initialize();
   const auto window = std::make_shared<FakeWindowHandle>();

@@ -37,7 +37,7 @@ class WindowStateServiceTest : public ::testing::Test {
  protected:
   [[nodiscard]] fs::path file() const { return folder.path() / window_state_file_name; }
 
-  void save_file(const WindowStateCache& cache) const { write_file_text(file(), window_state_json(cache)); }
+  void save_file(const WindowStateCache& cache) const { write_text(file(), window_state_json(cache)); }
 
   [[nodiscard]] std::unique_ptr<WindowStateService> start(StateFlags flags = state_flags::all) const {
     auto service = std::make_unique<WindowStateService>(folder.path(), flags);
@@ -84,7 +84,7 @@ TEST_F(WindowStateServiceTest, WithoutAUsableRecordTheLiveWindowBecomesTheRecord
   };
   for (const auto& test : cases) {
     fs::remove(file());
-    if (!test.file_text.empty()) write_file_text(file(), test.file_text);
+    if (!test.file_text.empty()) write_text(file(), test.file_text);
     const auto service = start();
     auto window = open(*service);
     EXPECT_EQ(window->commands, (Commands{"show", "focus"})) << test.name;
@@ -389,7 +389,7 @@ TEST_F(WindowStateServiceTest, ExitWritesTheCompleteRecordIntoANewFolder) {
   service.window_ready(window);
   window->position = {64, 48};
   ASSERT_TRUE(service.save().ok());
-  EXPECT_EQ(read_file_text(config / ".window-state.json"), R"({
+  EXPECT_EQ(read_text(config / ".window-state.json"), R"({
   "main": {
     "width": 1200,
     "height": 800,
@@ -451,7 +451,7 @@ TEST_F(WindowStateServiceTest, AMinimizedWindowKeepsItsGeometryFromBefore) {
 
 TEST_F(WindowStateServiceTest, AFailedSaveLeavesTheOldFile) {
   const std::string old_text = window_state_json({{"main", normal_state}});
-  write_file_text(file(), old_text);
+  write_text(file(), old_text);
   {
     const auto service = start();
     const auto window = open(*service);
@@ -460,25 +460,27 @@ TEST_F(WindowStateServiceTest, AFailedSaveLeavesTheOldFile) {
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "is_fullscreen failed");
   }
-  EXPECT_EQ(read_file_text(file()), old_text);
+  EXPECT_EQ(read_text(file()), old_text);
 
   fs::remove(file());
   fs::create_directories(file() / "inside");
   const auto service = start();
   const auto window = open(*service);
   EXPECT_EQ(window->commands, (Commands{"show", "focus"}));
-  EXPECT_FALSE(service->save().ok());
+  const auto saved = service->save();
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "failed to replace " + file().string() + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(file() / "inside"));
 }
 
 TEST_F(WindowStateServiceTest, ASaveIntoAFileWhereTheFolderShouldBeFails) {
-  write_file_text(folder.path() / "config", "not a folder");
+  write_text(folder.path() / "config", "not a folder");
   WindowStateService service(folder.path() / "config" / "app.velumark", state_flags::all);
   service.load();
   const auto saved = service.save();
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().find("failed to create"), std::string::npos);
-  EXPECT_EQ(read_file_text(folder.path() / "config"), "not a folder");
+  EXPECT_EQ(read_text(folder.path() / "config"), "not a folder");
 }
 
 }  // namespace

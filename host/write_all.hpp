@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include <string_view>
 
 namespace velumark {
 
 /// Writes every byte to `fd`, through short writes and interruptions; 0 or the error number.
-int write_all(int fd, std::span<const std::uint8_t> bytes);
+int write_all(int fd, std::string_view bytes);
 
 }  // namespace velumark

@@ -3,9 +3,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "host/argument_error.hpp"
+#include "host/invalid_args.hpp"
 #include "host/path_argument.hpp"
-#include "host/percent_bytes.hpp"
 #include "shell/percent_decode.hpp"
 
 namespace velumark {
@@ -31,7 +30,7 @@ Result<WriteTarget> read_write_target(const HostRequest& request, const UserDirs
   auto path = read_path_header(request);
   if (!path.ok()) return Failure{path.error()};
   auto options = read_write_options(header(request, "options"));
-  if (!options.ok()) return argument_error("options", request.operation, options.error());
+  if (!options.ok()) return invalid_args("options", request.operation, options.error());
   if (!options.value().base) return WriteTarget{path.value(), options.value()};
   auto resolved = resolve_against(*options.value().base, dirs, path.value());
   if (!resolved.ok()) return Failure{resolved.error()};

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "host/file_size_limit.hpp"
 #include "host/fs_test_support.hpp"
 
 namespace velumark {
@@ -10,8 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using fs_test::FsFixture;
-using fs_test::read_text;
-using fs_test::write_text;
 
 // What the page's URI-component encoding makes of a path.
 std::string uri_component(std::string_view text) {
@@ -95,16 +92,10 @@ TEST_F(WriteTextFileTest, WritesThroughALinkAndLeavesTheLinkInPlace) {
 TEST_F(WriteTextFileTest, AFailedWriteLeavesTheOldTextWholeAndNoTemporaryFile) {
   const std::string old_text = "the old note, kept whole";
   write_text(note(), old_text);
-  // A file-size limit makes the write fail part-way, as a full disk would.
-  const auto previous_handler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit previous_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
-  rlimit small = previous_limit;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto outcome = write(note(), std::string(64 * 1024, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &previous_limit);
-  ::signal(SIGXFSZ, previous_handler);
+  const auto outcome = [this] {
+    const FileSizeLimit limit(1024);
+    return write(note(), std::string(64 * 1024, 'x'));
+  }();
 
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(),

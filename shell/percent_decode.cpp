@@ -67,7 +67,7 @@ std::string to_valid_utf8(std::string_view bytes) {
   return out;
 }
 
-std::string percent_decode(std::string_view text) {
+std::string percent_decode_bytes(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -82,7 +82,9 @@ std::string percent_decode(std::string_view text) {
     }
     bytes.push_back(text[i]);
   }
-  return to_valid_utf8(bytes);
+  return bytes;
 }
+
+std::string percent_decode(std::string_view text) { return to_valid_utf8(percent_decode_bytes(text)); }
 
 }  // namespace velumark

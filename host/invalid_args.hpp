@@ -7,6 +7,6 @@
 namespace velumark {
 
 /// The answer to a malformed argument: which argument, of which operation ("fs.stat"), and why.
-Failure argument_error(std::string_view argument, std::string_view operation, std::string_view reason);
+Failure invalid_args(std::string_view argument, std::string_view operation, std::string_view reason);
 
 }  // namespace velumark
