@@ -59,6 +59,16 @@ TEST_F(DialogServiceTest, AChosenFolderIsAnsweredAndOpenedForThisRun) {
   EXPECT_FALSE(readable(picked() / "sub" / "b.md"));
 }
 
+TEST_F(DialogServiceTest, AChosenFolderThatIsALinkOpensTheFolderItLeadsTo) {
+  const fs::path link = outside() / "link-to-picked";
+  fs::create_directory_symlink(picked(), link);
+  FakePicker picker(link.native());
+  ASSERT_TRUE(open(picker, folder_options).ok());
+  EXPECT_TRUE(readable(link / "a.md"));
+  EXPECT_FALSE(readable(link / "sub" / "b.md"));
+  EXPECT_FALSE(readable(outside() / "elsewhere.md"));
+}
+
 TEST_F(DialogServiceTest, ARecursiveChoiceOpensTheWholeSubtree) {
   FakePicker picker(picked().native());
   json options = folder_options;

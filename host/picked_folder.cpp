@@ -22,6 +22,10 @@ void allow_picked_folder(RuntimeScope& runtime, std::string_view folder, bool re
   std::error_code error;
   const auto parent = std::filesystem::canonical(path.parent_path(), error);
   if (!error) allow_folder_form(runtime, (parent / path.filename()).native(), recursive);
+  // Files are matched link-resolved, so a folder that is itself a link needs its target too,
+  // or none of the files the user just chose could be read.
+  const auto target = std::filesystem::canonical(path, error);
+  if (!error) allow_folder_form(runtime, target.native(), recursive);
 }
 
 }  // namespace velumark
