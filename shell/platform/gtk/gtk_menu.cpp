@@ -20,6 +20,7 @@ void show_about(GSimpleAction*, GVariant*, gpointer data) {
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
   GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
   gtk_container_set_border_width(GTK_CONTAINER(content), 24);
+  gtk_widget_set_size_request(content, 240, -1);
   gtk_box_set_spacing(GTK_BOX(content), 8);
   GtkWidget* name = gtk_label_new(nullptr);
   gchar* markup = g_markup_printf_escaped("<big><b>%s</b></big>", target.info.product_name.c_str());
