@@ -1,0 +1,198 @@
+import { mkdir, readdir, readFile, symlink, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { DesktopStorageBackend } from "./desktop_storage_backend.ts";
+import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+
+let host: FsBridgeDouble;
+let backend: DesktopStorageBackend;
+
+beforeEach(async () => {
+  host = await installFsBridge();
+  backend = new DesktopStorageBackend();
+});
+
+afterEach(async () => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+  await host.remove();
+});
+
+describe("getFolderName", () => {
+  it.each([
+    ["/home/user/Notes", "Notes"],
+    ["C:\\Users\\user\\Notes", "Notes"],
+    ["/home/user/Notes/", "/home/user/Notes/"],
+    ["Notes", "Notes"],
+  ])("%s gives %s", (path, name) => {
+    expect(backend.getFolderName(path)).toBe(name);
+  });
+});
+
+describe("selectFolder", () => {
+  it.each<{ reply: unknown; folder: string | null }>([
+    { reply: "/home/user/Notes", folder: "/home/user/Notes" },
+    { reply: null, folder: null },
+    { reply: "", folder: null },
+  ])("opens the folder dialog and gives $folder for $reply", async ({ reply, folder }) => {
+    host.answer("dialog.open", async () => reply);
+    expect(await backend.selectFolder()).toBe(folder);
+    expect(host.requests).toEqual([
+      { cmd: "dialog.open", args: { options: { directory: true, multiple: false, title: "Select Notes Folder" } }, headers: undefined },
+    ]);
+  });
+});
+
+describe("listFiles", () => {
+  it("lists only the files named *.md, with one status request per listed file", async () => {
+    await writeFile(join(host.folder, "a.md"), "a");
+    await writeFile(join(host.folder, "b.MD"), "b");
+    await writeFile(join(host.folder, "c.txt"), "c");
+    await mkdir(join(host.folder, "d.md"));
+    await symlink(join(host.folder, "a.md"), join(host.folder, "e.md"));
+    host.answer("fs.stat", async () => ({ mtime: 1_714_550_400_123 }));
+
+    expect(await backend.listFiles(host.folder)).toEqual([{ name: "a.md", lastModified: 1_714_550_400_123 }]);
+    expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([
+      ["fs.read_dir", { path: host.folder }],
+      ["fs.stat", { path: `${host.folder}/a.md` }],
+    ]);
+  });
+
+  it.each<{ name: string; stat: () => Promise<unknown> }>([
+    { name: "has no modification time", stat: async () => ({ mtime: null }) },
+    { name: "cannot be read", stat: () => Promise.reject("failed to get metadata of path") },
+  ])("lists a file whose status $name with the current time", async ({ stat }) => {
+    vi.useFakeTimers({ now: 1_700_000_000_000, toFake: ["Date"] });
+    await writeFile(join(host.folder, "2024-05-01 a.md"), "");
+    host.answer("fs.stat", stat);
+    expect(await backend.listFiles(host.folder)).toEqual([{ name: "2024-05-01 a.md", lastModified: 1_700_000_000_000 }]);
+  });
+
+  it("fails as a whole when the folder cannot be read", async () => {
+    const missing = join(host.folder, "gone");
+    await expect(backend.listFiles(missing)).rejects.toMatch(`failed to read directory at path: ${missing}`);
+  });
+});
+
+describe("reading and writing text", () => {
+  it.each<{ name: string; bytes: number[]; text: string }>([
+    { name: "drops a leading byte-order mark", bytes: [0xef, 0xbb, 0xbf, 0x68, 0x69], text: "hi" },
+    { name: "keeps a byte-order mark that is not leading", bytes: [0x61, 0xef, 0xbb, 0xbf], text: "a\ufeff" },
+    { name: "turns malformed bytes into U+FFFD", bytes: [0x61, 0xff, 0x62, 0xc3], text: "a\ufffdb\ufffd" },
+    { name: "keeps CR LF line ends", bytes: [0x61, 0x0d, 0x0a, 0x62], text: "a\r\nb" },
+  ])("read $name", async ({ bytes, text }) => {
+    await writeFile(join(host.folder, "n.md"), new Uint8Array(bytes));
+    expect(await backend.readFile(host.folder, "n.md")).toBe(text);
+  });
+
+  it("writes UTF-8 without a byte-order mark to the percent-encoded path header", async () => {
+    const name = "2024-05-01 Café & plan #1? 100%.md";
+    await backend.writeFile(host.folder, name, "é\r\n✓");
+
+    const [request] = host.requests;
+    expect(request?.cmd).toBe("fs.write_text_file");
+    expect(request?.headers).toEqual({ path: encodeURIComponent(`${host.folder}/${name}`) });
+    expect(request?.headers?.path).toMatch(/^%2F.*Caf%C3%A9%20%26%20plan%20%231%3F%20100%25\.md$/);
+    expect([...(await readFile(join(host.folder, name)))]).toEqual([0xc3, 0xa9, 0x0d, 0x0a, 0xe2, 0x9c, 0x93]);
+  });
+
+  it("replaces the whole content and leaves no byte-order mark behind", async () => {
+    const file = join(host.folder, "n.md");
+    await writeFile(file, "\ufeffhello");
+    await backend.writeFile(host.folder, "n.md", await backend.readFile(host.folder, "n.md"));
+    expect(await readFile(file, "utf8")).toBe("hello");
+    await backend.writeFile(host.folder, "n.md", "x");
+    expect(await readFile(file, "utf8")).toBe("x");
+  });
+
+  it.each<{ operation: "read" | "write"; run: () => Promise<unknown> }>([
+    { operation: "read", run: () => backend.readFile(host.folder, "missing.md") },
+    { operation: "write", run: () => backend.writeFile(host.folder, "missing.md", "x") },
+  ])("logs a failed $operation under its tag and passes the same error on", async ({ operation, run }) => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    host.answer(`fs.${operation}_text_file`, () => Promise.reject("failed to open file at path: p"));
+    await expect(run()).rejects.toBe("failed to open file at path: p");
+    expect(log.mock.calls).toEqual([[`[DesktopStorage] Failed to ${operation} file: ${host.folder}/missing.md`, "failed to open file at path: p"]]);
+  });
+});
+
+describe("deleteFile and fileExists", () => {
+  it("removes a file, after which it no longer exists", async () => {
+    await writeFile(join(host.folder, "n.md"), "x");
+    expect(await backend.fileExists(host.folder, "n.md")).toBe(true);
+    await backend.deleteFile(host.folder, "n.md");
+    expect(await backend.fileExists(host.folder, "n.md")).toBe(false);
+    expect(await readdir(host.folder)).toEqual([]);
+  });
+
+  it("passes a failed delete on without a log line", async () => {
+    const log = vi.spyOn(console, "error");
+    await expect(backend.deleteFile(host.folder, "missing.md")).rejects.toMatch("failed to get metadata of path");
+    expect(log).not.toHaveBeenCalled();
+  });
+});
+
+describe("refusals", () => {
+  const operations: Record<string, (folder: never, name: string) => Promise<unknown>> = {
+    listFiles: (folder) => backend.listFiles(folder),
+    readFile: (folder, name) => backend.readFile(folder, name),
+    writeFile: (folder, name) => backend.writeFile(folder, name, "x"),
+    deleteFile: (folder, name) => backend.deleteFile(folder, name),
+    fileExists: (folder, name) => backend.fileExists(folder, name),
+  };
+
+  it.each(Object.entries(operations))("%s refuses a folder that is not a path and sends nothing", async (_, run) => {
+    await expect(run({ kind: "directory", name: "Notes" } as never, "a.md")).rejects.toThrow("DesktopStorageBackend requires path string");
+    expect(host.requests).toEqual([]);
+  });
+
+  it("getFolderName refuses a folder that is not a path", () => {
+    expect(() => backend.getFolderName({ kind: "directory" } as never)).toThrow("DesktopStorageBackend requires path string");
+  });
+
+  const fileOperations = Object.entries(operations).filter(([name]) => name !== "listFiles");
+  it.each(fileOperations.flatMap(([operation, run]) => ["2024-05-01 a/b.md", "../x.md", "..", "."].map((name) => ({ operation, run, name }))))(
+    "$operation refuses the file name $name and sends nothing",
+    async ({ run, name }) => {
+      await mkdir(join(host.folder, "2024-05-01 a"));
+      await expect(run(host.folder as never, name)).rejects.toThrow(`Not a file name inside the folder: "${name}"`);
+      expect(host.requests).toEqual([]);
+      expect(await readdir(join(host.folder, "2024-05-01 a"))).toEqual([]);
+    },
+  );
+});
+
+describe("operations on one path", () => {
+  it("run in the order asked, so a read waits for the write before it", async () => {
+    const file = join(host.folder, "n.md");
+    await writeFile(file, "old");
+    const releaseWrite = host.hold("fs.write_text_file");
+
+    const write = backend.writeFile(host.folder, "n.md", "new");
+    const read = backend.readFile(host.folder, "n.md");
+    const otherRead = backend.readFile(host.folder, "other.md").catch(() => "failed");
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    expect(await otherRead).toBe("failed");
+
+    releaseWrite();
+    await write;
+    expect(await read).toBe("new");
+    const path = `${host.folder}/n.md`;
+    expect(host.timeline.filter((line) => line.endsWith(path))).toEqual([
+      `start fs.write_text_file ${path}`,
+      `end fs.write_text_file ${path}`,
+      `start fs.read_text_file ${path}`,
+      `end fs.read_text_file ${path}`,
+    ]);
+  });
+
+  it("go on after a failed operation", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    host.answer("fs.write_text_file", () => Promise.reject("disk full"));
+    const failed = backend.writeFile(host.folder, "n.md", "x");
+    const exists = backend.fileExists(host.folder, "n.md");
+    await expect(failed).rejects.toBe("disk full");
+    expect(await exists).toBe(false);
+  });
+});

@@ -1,0 +1,108 @@
+import { checkFileName } from "./check_file_name.ts";
+import { invokeHost } from "./host_request.ts";
+import { PathQueue } from "./path_queue.ts";
+import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
+
+interface DirectoryEntry {
+  name: string;
+  isDirectory: boolean;
+  isFile: boolean;
+  isSymlink: boolean;
+}
+
+interface PathStatus {
+  mtime: number | null;
+}
+
+const TAG = "[DesktopStorage]";
+
+/** The desktop application's backend: the notes folder through the host's file and folder-dialog operations. */
+export class DesktopStorageBackend implements StorageBackend {
+  // A read never overlaps a write of the same file, so a rename cannot read a half-finished save.
+  readonly #queue = new PathQueue();
+
+  isSupported(): boolean {
+    return true;
+  }
+
+  async selectFolder(): Promise<FolderHandle | null> {
+    const picked = await invokeHost<unknown>("dialog.open", {
+      options: { directory: true, multiple: false, title: "Select Notes Folder" },
+    });
+    return typeof picked === "string" && picked !== "" ? picked : null;
+  }
+
+  getFolderName(folder: FolderHandle): string {
+    const path = folderPath(folder);
+    const last = path.replaceAll("\\", "/").split("/").at(-1) ?? "";
+    return last === "" ? path : last;
+  }
+
+  async listFiles(folder: FolderHandle): Promise<FileEntry[]> {
+    const path = folderPath(folder);
+    const entries = await invokeHost<DirectoryEntry[]>("fs.read_dir", { path });
+    const files: FileEntry[] = [];
+    for (const entry of entries) {
+      if (!entry.isFile || !entry.name.endsWith(".md")) continue;
+      files.push({ name: entry.name, lastModified: await this.#modifiedTime(`${path}/${entry.name}`) });
+    }
+    return files;
+  }
+
+  async readFile(folder: FolderHandle, name: string): Promise<string> {
+    const path = filePath(folder, name);
+    return this.#queue.run(path, async () => {
+      try {
+        // The default decoder drops a leading byte-order mark and turns malformed bytes into U+FFFD.
+        return new TextDecoder().decode(await invokeHost<ArrayBuffer>("fs.read_text_file", { path }));
+      } catch (error) {
+        console.error(`${TAG} Failed to read file: ${path}`, error);
+        throw error;
+      }
+    });
+  }
+
+  async writeFile(folder: FolderHandle, name: string, text: string): Promise<void> {
+    const path = filePath(folder, name);
+    return this.#queue.run(path, async () => {
+      try {
+        const bytes = new TextEncoder().encode(text);
+        await invokeHost<null>("fs.write_text_file", bytes, { headers: { path: encodeURIComponent(path) } });
+      } catch (error) {
+        console.error(`${TAG} Failed to write file: ${path}`, error);
+        throw error;
+      }
+    });
+  }
+
+  async deleteFile(folder: FolderHandle, name: string): Promise<void> {
+    const path = filePath(folder, name);
+    return this.#queue.run(path, () => invokeHost<null>("fs.remove", { path }).then(() => undefined));
+  }
+
+  async fileExists(folder: FolderHandle, name: string): Promise<boolean> {
+    const path = filePath(folder, name);
+    return this.#queue.run(path, () => invokeHost<boolean>("fs.exists", { path }));
+  }
+
+  #modifiedTime(path: string): Promise<number> {
+    return this.#queue.run(path, async () => {
+      try {
+        return (await invokeHost<PathStatus>("fs.stat", { path })).mtime ?? Date.now();
+      } catch {
+        return Date.now();
+      }
+    });
+  }
+}
+
+function folderPath(folder: FolderHandle): string {
+  if (typeof folder !== "string") throw new Error("DesktopStorageBackend requires path string");
+  return folder;
+}
+
+function filePath(folder: FolderHandle, name: string): string {
+  const path = folderPath(folder);
+  checkFileName(name);
+  return `${path}/${name}`;
+}

@@ -1,0 +1,102 @@
+import { lstat, mkdtemp, readdir, readFile, rm, stat, unlink, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { vi } from "vitest";
+import type { InvokeArgs, InvokeOptions } from "../ui/bridge/create_bridge.ts";
+
+/** One request the page sent to the host. */
+export interface RecordedRequest {
+  cmd: string;
+  args: InvokeArgs | undefined;
+  headers: Record<string, string> | undefined;
+}
+
+type Operation = (args: Record<string, unknown>, request: RecordedRequest) => Promise<unknown>;
+
+/** A stand-in for the desktop host that serves the file operations from a real temp folder and records each request. */
+export interface FsBridgeDouble {
+  folder: string;
+  requests: RecordedRequest[];
+  /** "start <cmd> <path>" and "end <cmd> <path>" in the order the double saw them. */
+  timeline: string[];
+  /** Replaces the host's answer to one operation. */
+  answer(cmd: string, operation: Operation): void;
+  /** Holds the next request of `cmd` until the returned function is called. */
+  hold(cmd: string): () => void;
+  remove(): Promise<void>;
+}
+
+/** Makes the double and installs it as the page's bridge, as the desktop shell would. */
+export async function installFsBridge(): Promise<FsBridgeDouble> {
+  const folder = await mkdtemp(join(tmpdir(), "velumark-notes-"));
+  const requests: RecordedRequest[] = [];
+  const timeline: string[] = [];
+  const held = new Map<string, Promise<void>>();
+
+  const failure = (what: string, path: string) => (error: unknown) =>
+    Promise.reject(`${what}: ${path} with error: ${error instanceof Error ? error.message : String(error)}`);
+  const operations = new Map<string, Operation>([
+    ["fs.read_dir", async ({ path }) => {
+      const entries = await readdir(String(path), { withFileTypes: true }).catch(failure("failed to read directory at path", String(path)));
+      return entries.map((entry) => ({ name: entry.name, isDirectory: entry.isDirectory(), isFile: entry.isFile(), isSymlink: entry.isSymbolicLink() }));
+    }],
+    ["fs.stat", async ({ path }) => {
+      const status = await stat(String(path)).catch(failure("failed to get metadata of path", String(path)));
+      return { isFile: status.isFile(), isDirectory: status.isDirectory(), mtime: Math.trunc(status.mtimeMs) };
+    }],
+    ["fs.read_text_file", async ({ path }) => {
+      const bytes = await readFile(String(path)).catch(failure("failed to open file at path", String(path)));
+      return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    }],
+    ["fs.write_text_file", async (_, request) => {
+      const path = decodeURIComponent(request.headers?.path ?? "");
+      await writeFile(path, new Uint8Array(request.args as Uint8Array)).catch(failure("failed to open file at path", path));
+      return null;
+    }],
+    ["fs.remove", async ({ path }) => {
+      await lstat(String(path)).catch(failure("failed to get metadata of path", String(path)));
+      await unlink(String(path)).catch(failure("failed to remove path", String(path)));
+      return null;
+    }],
+    ["fs.exists", async ({ path }) => stat(String(path)).then(() => true, () => false)],
+  ]);
+
+  async function invoke(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
+    const request: RecordedRequest = { cmd, args, headers: options?.headers };
+    requests.push(request);
+    const named = isNamed(args) ? args : {};
+    const path = typeof named.path === "string" ? named.path : decodeURIComponent(options?.headers?.path ?? "");
+    timeline.push(`start ${cmd} ${path}`);
+    const hold = held.get(cmd);
+    held.delete(cmd);
+    await hold;
+    const operation = operations.get(cmd);
+    if (!operation) return Promise.reject(`no such operation in the double: ${cmd}`);
+    try {
+      return await operation(named, request);
+    } finally {
+      timeline.push(`end ${cmd} ${path}`);
+    }
+  }
+
+  vi.stubGlobal("window", { __VELUMARK__: { invoke } });
+  return {
+    folder,
+    requests,
+    timeline,
+    answer: (cmd, operation) => operations.set(cmd, operation),
+    hold(cmd) {
+      let release = () => {};
+      held.set(cmd, new Promise<void>((resolve) => (release = resolve)));
+      return () => release();
+    },
+    async remove() {
+      vi.unstubAllGlobals();
+      await rm(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+function isNamed(args: InvokeArgs | undefined): args is Record<string, unknown> {
+  return args !== undefined && !(args instanceof ArrayBuffer) && !ArrayBuffer.isView(args);
+}

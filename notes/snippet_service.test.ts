@@ -1,0 +1,166 @@
+import { readdir, readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { SnippetService } from "./snippet_service.ts";
+import { getStorage } from "./storage.ts";
+
+let host: FsBridgeDouble;
+let service: SnippetService;
+
+/** Puts files into the notes folder: name → text. */
+async function files(entries: Record<string, string>): Promise<void> {
+  await Promise.all(Object.entries(entries).map(([name, text]) => writeFile(join(host.folder, name), text)));
+}
+
+/** The notes folder as name → text. */
+async function folder(): Promise<Record<string, string>> {
+  const names = (await readdir(host.folder)).sort();
+  return Object.fromEntries(await Promise.all(names.map(async (name) => [name, await readFile(join(host.folder, name), "utf8")])));
+}
+
+const writes = () => host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
+
+beforeEach(async () => {
+  host = await installFsBridge();
+  await getStorage();
+  service = new SnippetService(host.folder);
+});
+
+afterEach(async () => {
+  vi.useRealTimers();
+  await host.remove();
+});
+
+describe("listing and file operations", () => {
+  it("lists the snippets in the backend's order and drops other .md files", async () => {
+    await files({ "2024-05-01 Plan.md": "", "notes.md": "", "2024-05-02  Two spaces.md": "", "2024-05-01 x.MD": "" });
+    host.answer("fs.read_dir", async () =>
+      ["notes.md", "2024-05-02  Two spaces.md", "2024-05-01 Plan.md", "2024-05-01 x.MD"].map((name) => ({ name, isFile: true })),
+    );
+    host.answer("fs.stat", async ({ path }) => ({ mtime: String(path).endsWith("Plan.md") ? 2 : 1 }));
+    expect(await service.listSnippetRecords()).toEqual([
+      { date: "2024-05-02", title: "Two spaces", ts: 1 },
+      { date: "2024-05-01", title: "Plan", ts: 2 },
+    ]);
+  });
+
+  it("lists nothing when no .md file is named as a snippet", async () => {
+    await files({ "notes.md": "", "2024-05-01.md": "", "2024-05-01 Plan.txt": "" });
+    expect(await service.listSnippetRecords()).toEqual([]);
+  });
+
+  it("reads, writes, tests and deletes the file rebuilt from date and title", async () => {
+    const plan = { date: "2024-05-01", title: "Plan", ts: 99 };
+    expect(await service.snippetExists(plan)).toBe(false);
+    await service.writeSnippet(plan, "# Plan");
+    expect(await folder()).toEqual({ "2024-05-01 Plan.md": "# Plan" });
+    expect(await service.readSnippet({ date: "2024-05-01", title: "Plan" })).toBe("# Plan");
+    expect(await service.snippetExists(plan)).toBe(true);
+    await service.deleteSnippet(plan);
+    expect(await folder()).toEqual({});
+  });
+
+  it("reads a snippet listed across two spaces at its rebuilt name, which does not exist", async () => {
+    await files({ "2024-05-01  Plan.md": "text" });
+    const [listed] = await service.listSnippetRecords();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await expect(service.readSnippet(listed ?? { date: "", title: "" })).rejects.toMatch(`${host.folder}/2024-05-01 Plan.md`);
+  });
+
+  it("names the folder by the backend", () => {
+    expect(service.name()).toBe(host.folder.split("/").at(-1));
+  });
+});
+
+describe("createSnippet", () => {
+  const may1 = new Date(2024, 4, 1, 12, 0);
+
+  it.each<{ name: string; present: string[]; title: string }>([
+    { name: "an empty folder", present: [], title: "Untitled" },
+    { name: "Untitled and Untitled 1 taken", present: ["2024-05-01 Untitled.md", "2024-05-01 Untitled 1.md"], title: "Untitled 2" },
+    { name: "only Untitled 1 taken", present: ["2024-05-01 Untitled 1.md"], title: "Untitled" },
+    { name: "Untitled taken on another day", present: ["2024-04-30 Untitled.md"], title: "Untitled" },
+  ])("takes $title in $name", async ({ present, title }) => {
+    await files(Object.fromEntries(present.map((name) => [name, "kept"])));
+    vi.useFakeTimers({ now: 1_714_600_000_000, toFake: ["Date"] });
+
+    expect(await service.createSnippet(may1)).toEqual({ date: "2024-05-01", title, ts: 1_714_600_000_000 });
+    expect(await folder()).toEqual({ ...Object.fromEntries(present.map((name) => [name, "kept"])), [`2024-05-01 ${title}.md`]: "" });
+  });
+
+  it("makes a snippet of the current local day when no day is given", async () => {
+    vi.useFakeTimers({ now: new Date(2024, 4, 1, 23, 59), toFake: ["Date"] });
+    expect(await service.createSnippet()).toMatchObject({ date: "2024-05-01", title: "Untitled" });
+  });
+
+  it("refuses a day that is not a date and writes nothing", async () => {
+    await expect(service.createSnippet(new Date(Number.NaN))).rejects.toThrow('Date must be written as YYYY-MM-DD: "NaN-NaN-NaN"');
+    expect(writes()).toEqual([]);
+  });
+});
+
+describe("renameSnippet", () => {
+  const plan = { date: "2024-05-01", title: "Plan", ts: 5 };
+
+  it("moves the text to the new date and removes the old file", async () => {
+    await files({ "2024-05-01 Plan.md": "# Plan" });
+    vi.useFakeTimers({ now: 1_714_600_000_000, toFake: ["Date"] });
+    expect(await service.renameSnippet(plan, "2024-05-02", "Plan")).toEqual({ date: "2024-05-02", title: "Plan", ts: 1_714_600_000_000 });
+    expect(await folder()).toEqual({ "2024-05-02 Plan.md": "# Plan" });
+  });
+
+  it("refuses to replace another snippet and changes nothing", async () => {
+    await files({ "2024-05-01 Plan.md": "plan", "2024-05-01 Notes.md": "notes" });
+    await expect(service.renameSnippet(plan, "2024-05-01", "Notes")).rejects.toThrow('Snippet "Notes" already exists on 2024-05-01');
+    expect(await folder()).toEqual({ "2024-05-01 Notes.md": "notes", "2024-05-01 Plan.md": "plan" });
+    expect(writes()).toEqual([]);
+  });
+
+  it("writes a change of letter case over the same file without testing or deleting", async () => {
+    await files({ "2024-05-01 Plan.md": "plan" });
+    expect(await service.renameSnippet(plan, "2024-05-01", "PLAN")).toMatchObject({ date: "2024-05-01", title: "PLAN" });
+    expect(host.requests.map((request) => request.cmd)).toEqual(["fs.read_text_file", "fs.write_text_file"]);
+    expect(await folder()).toEqual({ "2024-05-01 PLAN.md": "plan", "2024-05-01 Plan.md": "plan" });
+  });
+
+  it("fails at the read of a vanished file and writes nothing", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await expect(service.renameSnippet(plan, "2024-05-02", "Plan")).rejects.toMatch("failed to open file at path");
+    expect(writes()).toEqual([]);
+    expect(await folder()).toEqual({});
+  });
+
+  it("keeps both files when the old one cannot be deleted", async () => {
+    await files({ "2024-05-01 Plan.md": "plan" });
+    host.answer("fs.remove", () => Promise.reject("failed to remove path"));
+    await expect(service.renameSnippet(plan, "2024-05-01", "Later")).rejects.toBe("failed to remove path");
+    expect(await folder()).toEqual({ "2024-05-01 Later.md": "plan", "2024-05-01 Plan.md": "plan" });
+  });
+
+  it.each<{ date: string; title: string; message: string }>([
+    { date: "2024-05-01", title: "", message: "Title cannot be empty" },
+    { date: "2024-05-01", title: " Plan", message: "Title cannot begin or end with white space" },
+    { date: "2024-05-01", title: "Plan\u00a0", message: "Title cannot begin or end with white space" },
+    { date: "2024-05-01", title: "\t", message: "Title cannot begin or end with white space" },
+    { date: "2024-05-01", title: "a\nb", message: "Title cannot contain a line break" },
+    { date: "2024-05-01", title: "a\u2028b", message: "Title cannot contain a line break" },
+    { date: "2024-05-01", title: "a/b", message: 'Title cannot contain "/" or "\\"' },
+    { date: "2024-05-01", title: "a\\b", message: 'Title cannot contain "/" or "\\"' },
+    { date: "2024-5-1", title: "Plan", message: 'Date must be written as YYYY-MM-DD: "2024-5-1"' },
+    { date: "2024-05-01 ", title: "Plan", message: 'Date must be written as YYYY-MM-DD: "2024-05-01 "' },
+    { date: "", title: "Plan", message: 'Date must be written as YYYY-MM-DD: ""' },
+    { date: "２０２４-05-01", title: "Plan", message: 'Date must be written as YYYY-MM-DD: "２０２４-05-01"' },
+  ])("refuses date $date and title $title before touching the folder", async ({ date, title, message }) => {
+    await files({ "2024-05-01 Plan.md": "plan" });
+    await expect(service.renameSnippet(plan, date, title)).rejects.toThrow(message);
+    expect(host.requests).toEqual([]);
+    expect(await folder()).toEqual({ "2024-05-01 Plan.md": "plan" });
+  });
+
+  it("accepts a title that holds a bar and inner spaces", async () => {
+    await files({ "2024-05-01 Plan.md": "plan" });
+    await service.renameSnippet(plan, "2024-13-45", "a | b  c");
+    expect(await folder()).toEqual({ "2024-13-45 a | b  c.md": "plan" });
+  });
+});

@@ -1,0 +1,20 @@
+/** A notes folder as only its backend reads it: a path on the desktop, a directory handle in a browser. */
+export type FolderHandle = string | FileSystemDirectoryHandle;
+
+/** One listed ".md" file: its own name inside the folder and its modification time in ms. */
+export interface FileEntry {
+  name: string;
+  lastModified: number;
+}
+
+/** Every access to a notes folder goes through one of these, chosen once per run for the platform. */
+export interface StorageBackend {
+  isSupported(): boolean;
+  selectFolder(): Promise<FolderHandle | null>;
+  getFolderName(folder: FolderHandle): string;
+  listFiles(folder: FolderHandle): Promise<FileEntry[]>;
+  readFile(folder: FolderHandle, name: string): Promise<string>;
+  writeFile(folder: FolderHandle, name: string, text: string): Promise<void>;
+  deleteFile(folder: FolderHandle, name: string): Promise<void>;
+  fileExists(folder: FolderHandle, name: string): Promise<boolean>;
+}

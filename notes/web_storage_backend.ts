@@ -1,0 +1,76 @@
+import { checkFileName } from "./check_file_name.ts";
+import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
+
+type DirectoryPicker = (options: { mode: "readwrite" }) => Promise<FileSystemDirectoryHandle>;
+
+/** The browser's backend: the notes folder through a File System Access directory handle. */
+export class WebStorageBackend implements StorageBackend {
+  isSupported(): boolean {
+    return typeof window !== "undefined" && "showDirectoryPicker" in window;
+  }
+
+  async selectFolder(): Promise<FolderHandle | null> {
+    const pickerWindow = window as unknown as { showDirectoryPicker: DirectoryPicker };
+    try {
+      return await pickerWindow.showDirectoryPicker({ mode: "readwrite" });
+    } catch (error) {
+      if (error instanceof DOMException && error.name === "AbortError") return null;
+      throw error;
+    }
+  }
+
+  getFolderName(folder: FolderHandle): string {
+    return directory(folder).name;
+  }
+
+  async listFiles(folder: FolderHandle): Promise<FileEntry[]> {
+    const files: FileEntry[] = [];
+    for await (const entry of directory(folder).values()) {
+      if (entry.kind !== "file" || !entry.name.endsWith(".md")) continue;
+      files.push({ name: entry.name, lastModified: (await entry.getFile()).lastModified });
+    }
+    return files;
+  }
+
+  async readFile(folder: FolderHandle, name: string): Promise<string> {
+    const handle = await fileHandle(folder, name);
+    return (await handle.getFile()).text();
+  }
+
+  async writeFile(folder: FolderHandle, name: string, text: string): Promise<void> {
+    const handle = await fileHandle(folder, name, true);
+    const stream = await handle.createWritable();
+    await stream.write(text);
+    await stream.close();
+  }
+
+  async deleteFile(folder: FolderHandle, name: string): Promise<void> {
+    const parent = directory(folder);
+    checkFileName(name);
+    await parent.removeEntry(name);
+  }
+
+  async fileExists(folder: FolderHandle, name: string): Promise<boolean> {
+    const parent = directory(folder);
+    checkFileName(name);
+    try {
+      await parent.getFileHandle(name);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+}
+
+function directory(folder: FolderHandle): FileSystemDirectoryHandle {
+  if (typeof FileSystemDirectoryHandle === "undefined" || !(folder instanceof FileSystemDirectoryHandle)) {
+    throw new Error("WebStorageBackend requires FileSystemDirectoryHandle");
+  }
+  return folder;
+}
+
+function fileHandle(folder: FolderHandle, name: string, create = false): Promise<FileSystemFileHandle> {
+  const parent = directory(folder);
+  checkFileName(name);
+  return parent.getFileHandle(name, { create });
+}
