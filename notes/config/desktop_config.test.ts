@@ -1,0 +1,92 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { DEFAULT_CONFIG } from "./app_config.ts";
+import { DesktopConfig } from "./desktop_config.ts";
+
+interface Request {
+  cmd: string;
+  args: unknown;
+}
+
+/** The host's settings store for one file, in memory, recording every request. */
+function installStore(file: Record<string, unknown>, fail: { load?: string; get?: string; set?: string } = {}) {
+  const requests: Request[] = [];
+  const invoke = async (cmd: string, args: Record<string, unknown>) => {
+    requests.push({ cmd, args });
+    if (cmd === "store.load") return fail.load ? Promise.reject(fail.load) : 7;
+    if (cmd === "store.get") {
+      if (fail.get) return Promise.reject(fail.get);
+      const key = String(args.key);
+      return key in file ? [file[key], true] : [null, false];
+    }
+    if (cmd === "store.set") {
+      if (fail.set) return Promise.reject(fail.set);
+      file[String(args.key)] = args.value;
+      return null;
+    }
+    return Promise.reject(`unexpected ${cmd}`);
+  };
+  vi.stubGlobal("window", { __VELUMARK__: { invoke } });
+  return { requests, file };
+}
+
+let warn: ReturnType<typeof vi.spyOn>;
+
+beforeEach(() => {
+  warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe("DesktopConfig", () => {
+  it("loads config.json with auto-save and no defaults, and reads only the configuration keys", async () => {
+    const { requests } = installStore({
+      recentFolders: [{ name: "Notes", path: "/home/u/Notes", lastOpened: 1 }],
+      lastFolderPath: null,
+      theme: "dark",
+    });
+    const config = new DesktopConfig();
+    await config.init();
+
+    expect(requests).toEqual([
+      { cmd: "store.load", args: { path: "config.json", options: { autoSave: true, defaults: {} } } },
+      ...["recentFolders", "lastFolderPath", "leftPanelWidth", "editorSize"].map((key) => ({ cmd: "store.get", args: { rid: 7, key } })),
+    ]);
+    expect(config.getAll()).toEqual({ ...DEFAULT_CONFIG, recentFolders: [{ name: "Notes", path: "/home/u/Notes", lastOpened: 1 }] });
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  it("writes each change into the store, so the file holds only the keys ever set", async () => {
+    const { file } = installStore({});
+    const config = new DesktopConfig();
+    await config.init();
+    await config.set("leftPanelWidth", 320);
+    expect(file).toEqual({ leftPanelWidth: 320 });
+    expect(await config.get("leftPanelWidth")).toBe(320);
+  });
+
+  it("passes a failed write on to the caller", async () => {
+    installStore({}, { set: "failed to save" });
+    const config = new DesktopConfig();
+    await config.init();
+    await expect(config.set("leftPanelWidth", 320)).rejects.toBe("failed to save");
+  });
+
+  it.each<{ name: string; fail: { load?: string; get?: string }; writes: boolean }>([
+    { name: "cannot be loaded", fail: { load: "store error" }, writes: false },
+    { name: "cannot be read", fail: { get: "store error" }, writes: true },
+  ])("warns and uses the defaults when the store $name", async ({ fail, writes }) => {
+    const { requests, file } = installStore({ leftPanelWidth: 400 }, fail);
+    const config = new DesktopConfig();
+    await config.init();
+    expect(warn.mock.calls).toEqual([["[DesktopConfig] Failed to load config:", "store error"]]);
+    expect(config.getAll()).toEqual(DEFAULT_CONFIG);
+
+    await config.set("leftPanelWidth", 320);
+    expect(await config.get("leftPanelWidth")).toBe(320);
+    expect(requests.some((request) => request.cmd === "store.set")).toBe(writes);
+    expect(file.leftPanelWidth).toBe(writes ? 320 : 400);
+  });
+});
