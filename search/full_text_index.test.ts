@@ -1,0 +1,164 @@
+import { describe, expect, it } from "vitest";
+import { FullTextIndex, type IndexedDocument } from "./full_text_index.ts";
+
+// A slow scorer written straight from the index's rules, to hold the engine to them.
+const FIELDS = [
+  { name: "title", boost: 2 },
+  { name: "body", boost: 1 },
+] as const;
+const K1 = 1.2;
+const B = 0.7;
+const DELTA = 0.5;
+
+function referenceTerms(text: string): string[] {
+  return text.split(/[\n\r\p{Z}\p{P}]+/u).filter((token) => token.length > 0);
+}
+
+function levenshtein(a: string, b: string): number {
+  let previous = Array.from({ length: b.length + 1 }, (_, j) => j);
+  for (let i = 1; i <= a.length; i++) {
+    const current = [i];
+    for (let j = 1; j <= b.length; j++) {
+      const substitution = (previous[j - 1] ?? 0) + (a[i - 1] === b[j - 1] ? 0 : 1);
+      current.push(Math.min(substitution, (previous[j] ?? 0) + 1, (current[j - 1] ?? 0) + 1));
+    }
+    previous = current;
+  }
+  return previous[b.length] ?? 0;
+}
+
+function referenceRank(documents: readonly IndexedDocument[], query: string): Map<string, number> {
+  const fields = FIELDS.map(({ name, boost }) => {
+    const perDocument = documents.map((document) => {
+      const tokens = referenceTerms(document[name]);
+      const frequencies = new Map<string, number>();
+      for (const token of tokens) frequencies.set(token.toLowerCase(), (frequencies.get(token.toLowerCase()) ?? 0) + 1);
+      return { id: document.id, length: new Set(tokens).size, frequencies };
+    });
+    const mean = perDocument.reduce((sum, entry) => sum + entry.length, 0) / documents.length;
+    return { boost, perDocument, mean };
+  });
+  const vocabulary = new Set(fields.flatMap((field) => field.perDocument.flatMap((entry) => [...entry.frequencies.keys()])));
+  const count = documents.length;
+
+  const queryTerms = referenceTerms(query).map((term) => term.toLowerCase());
+  if (queryTerms.length === 0) return new Map();
+  let scores: Map<string, number> | null = null;
+  for (const t of queryTerms) {
+    const q = t.length;
+    const maxDistance = q > 4 ? Math.min(6, Math.round(0.2 * q)) : 0;
+    const weights = new Map<string, number>();
+    for (const u of vocabulary) {
+      const length = u.length;
+      if (u === t) weights.set(u, 1);
+      else if (u.startsWith(t)) weights.set(u, (0.375 * length) / (length + 0.3 * (length - q)));
+      else if (maxDistance > 0) {
+        const distance = levenshtein(t, u);
+        if (distance <= maxDistance) weights.set(u, (0.45 * length) / (length + distance));
+      }
+    }
+    const termScores = new Map<string, number>();
+    for (const [u, weight] of weights) {
+      for (const field of fields) {
+        const holders = field.perDocument.filter((entry) => entry.frequencies.has(u));
+        const n = holders.length;
+        const idf = Math.log(1 + (count - n + 0.5) / (n + 0.5));
+        for (const entry of holders) {
+          const tf = entry.frequencies.get(u) ?? 0;
+          const relevance = idf * (DELTA + (tf * (K1 + 1)) / (tf + K1 * (1 - B + (B * entry.length) / field.mean)));
+          termScores.set(entry.id, (termScores.get(entry.id) ?? 0) + weight * field.boost * relevance);
+        }
+      }
+    }
+    const previous: Map<string, number> | null = scores;
+    scores = new Map();
+    for (const [id, score] of termScores) {
+      if (previous === null) scores.set(id, score);
+      else if (previous.has(id)) scores.set(id, (previous.get(id) ?? 0) + score);
+    }
+  }
+  return scores ?? new Map();
+}
+
+// Deterministic pseudo-random numbers (mulberry32).
+function random(seed: number): () => number {
+  let state = seed;
+  return () => {
+    state = (state + 0x6d2b79f5) | 0;
+    let t = Math.imul(state ^ (state >>> 15), 1 | state);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const WORDS = [
+  "plan", "plans", "planet", "plant", "plain", "meeting", "meetings", "meeding", "note", "notes", "notebook",
+  "alpha", "alphabet", "weekly", "week", "review", "reviews", "question", "questions", "qestion", "launch",
+  "lunch", "E=MC2", "a+b", "Déjà", "vu", "ÉCOLE", "école", "x", "internationalization", "internationalisation",
+];
+const SEPARATORS = [" ", " ", " ", "  ", "\n", ", ", ". ", " - ", "\t", "_", "\u00a0", "(", ") "];
+
+function corpusMaker(next: () => number) {
+  const pick = <T,>(items: readonly T[]): T => items[Math.floor(next() * items.length)] as T;
+  const word = () => {
+    const chosen = pick(WORDS);
+    return next() < 0.2 ? chosen.toUpperCase() : next() < 0.2 ? chosen[0]?.toUpperCase() + chosen.slice(1) : chosen;
+  };
+  const text = (most: number) => {
+    let out = next() < 0.2 ? pick(SEPARATORS) : "";
+    const count = Math.floor(next() * (most + 1));
+    for (let i = 0; i < count; i++) out += (i > 0 ? pick(SEPARATORS) : "") + word();
+    return next() < 0.2 ? out + pick(SEPARATORS) : out;
+  };
+  const query = () => {
+    const terms = Array.from({ length: 1 + Math.floor(next() * 2) }, () => {
+      const chosen = word();
+      const cut = Math.floor(next() * chosen.length);
+      const mutation = next();
+      if (mutation < 0.3) return chosen.slice(0, Math.max(1, cut));
+      if (mutation < 0.5) return chosen.slice(0, cut) + chosen.slice(cut + 1);
+      if (mutation < 0.6) return chosen.slice(0, cut) + "z" + chosen.slice(cut);
+      return chosen;
+    });
+    return terms.join(" ");
+  };
+  return { pick, text, query };
+}
+
+function expectSameRanking(index: FullTextIndex, documents: readonly IndexedDocument[], query: string): void {
+  const expected = referenceRank(documents, query);
+  const actual = index.rank(query);
+  expect(actual.map((hit) => hit.snippet.date + "|" + hit.snippet.title).sort(), query).toEqual([...expected.keys()].sort());
+  for (const [position, hit] of actual.entries()) {
+    expect(hit.score, query).toBeCloseTo(expected.get(`${hit.snippet.date}|${hit.snippet.title}`) ?? NaN, 9);
+    const next = actual[position + 1];
+    if (next) expect(next.score, query).toBeLessThanOrEqual(hit.score);
+  }
+}
+
+describe("scoring against a reference scorer", () => {
+  it("gives the same hits, order and scores on a random corpus, also between purges of removed documents", () => {
+    const next = random(20240501);
+    const { pick, text, query } = corpusMaker(next);
+    const index = FullTextIndex.empty();
+    const documents = new Map<string, IndexedDocument>();
+    const put = (document: IndexedDocument) => {
+      index.put(document);
+      documents.set(document.id, document);
+    };
+    const make = (key: number): IndexedDocument => {
+      const title = `n${key} ${text(2)}`;
+      return { id: `2024-05-01|${title}`, date: "2024-05-01", title, body: text(20), ts: key };
+    };
+    for (let key = 0; key < 60; key++) put(make(key));
+    for (let round = 0; round < 40; round++) {
+      for (let i = 0; i < 5; i++) expectSameRanking(index, [...documents.values()], query());
+      // Replace one note's text and remove another, so that searches meet postings of removed documents.
+      put({ ...pick([...documents.values()]), body: text(20) });
+      const removed = pick([...documents.keys()]);
+      index.remove(removed);
+      documents.delete(removed);
+      put(make(100 + round));
+    }
+  });
+});

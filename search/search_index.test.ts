@@ -1,0 +1,229 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Snippet } from "../notes/snippet.ts";
+import { getFileMetaByFolder, loadIndexRecord, saveIndexRecord } from "./search_database.ts";
+import { emptySearchDatabase } from "./search_database_test_support.ts";
+import { SearchIndex } from "./search_index.ts";
+
+const note = (title: string, ts?: number): Snippet => (ts === undefined ? { date: "2024-05-01", title } : { date: "2024-05-01", title, ts });
+
+function indexOf(notes: readonly (readonly [string, string])[]): SearchIndex {
+  const index = new SearchIndex();
+  notes.forEach(([title, body], position) => index.addDocument(note(title, position + 1), body));
+  return index;
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("search", () => {
+  it.each<{ name: string; notes: [string, string][]; query: string; hits: string[]; ranked?: true }>([
+    { name: "Note finds note", notes: [["A", "a note"], ["B", "nothing"]], query: "Note", hits: ["A"] },
+    { name: "NOTE finds Note", notes: [["A", "a Note"], ["B", "nothing"]], query: "NOTE", hits: ["A"] },
+    { name: "note finds notes and notebook by prefix", notes: [["A", "notes"], ["B", "notebook"], ["C", "nothing"], ["D", "note"]], query: "note", hits: ["A", "B", "D"] },
+    { name: "meetng finds meeting (6 units, distance 1)", notes: [["A", "meeting"]], query: "meetng", hits: ["A"] },
+    { name: "plna does not find plan (4 units)", notes: [["A", "plan"]], query: "plna", hits: [] },
+    { name: "pln does not find plan (3 units)", notes: [["A", "plan"]], query: "pln", hits: [] },
+    { name: "worle finds world (5 units, distance 1)", notes: [["A", "world"]], query: "worle", hits: ["A"] },
+    { name: "wordl does not find world (5 units, distance 2)", notes: [["A", "world"]], query: "wordl", hits: [] },
+    { name: "mxxtings finds meetings (8 units, distance 2)", notes: [["A", "meetings"]], query: "mxxtings", hits: ["A"] },
+    { name: "mxxxings does not find meetings (distance 3)", notes: [["A", "meetings"]], query: "mxxxings", hits: [] },
+    {
+      name: "weekly plan needs both words, in either field",
+      notes: [["A", "weekly plan"], ["B", "weekly review"], ["C", "the plan"], ["weekly", "the plan"]],
+      query: "weekly plan",
+      hits: ["A", "weekly"],
+    },
+    { name: "a title match ranks above a body match", notes: [["beta", "alpha"], ["alpha", "beta"]], query: "alpha", hits: ["alpha", "beta"], ranked: true },
+    { name: "foo_bar is indexed as foo and bar", notes: [["A", "foo_bar"]], query: "bar", hits: ["A"] },
+    { name: "foo_bar queries foo and bar", notes: [["A", "foo_bar"], ["B", "foo baz"]], query: "foo_bar", hits: ["A"] },
+    { name: "a+b is one term", notes: [["A", "a+b"]], query: "b", hits: [] },
+    { name: "a+b finds a+b", notes: [["A", "a+b"]], query: "a+b", hits: ["A"] },
+    { name: "E=MC2 is one term", notes: [["A", "E=MC2"]], query: "mc2", hits: [] },
+    { name: "e=mc2 finds E=MC2", notes: [["A", "E=MC2"]], query: "e=mc2", hits: ["A"] },
+    { name: "a tab joins two words", notes: [["A", "alpha\tbeta"]], query: "beta", hits: [] },
+    { name: "a tab-joined query finds the joined term", notes: [["A", "alpha\tbeta"]], query: "alpha\tbeta", hits: ["A"] },
+    { name: "grave accents stay in the term", notes: [["A", "run `code` now"]], query: "code", hits: [] },
+    { name: "a term with its grave accents", notes: [["A", "run `code` now"]], query: "`code`", hits: ["A"] },
+    { name: "hyphen, apostrophe and Unicode spaces separate", notes: [["A", "well-known don't\u00a0stop\u3000here\r\nend"]], query: "known t stop here end", hits: ["A"] },
+    { name: "Unicode lower-casing", notes: [["ÉCOLE", ""]], query: "école", hits: ["ÉCOLE"] },
+    { name: "a punctuation-only query", notes: [["A", "?! ..."]], query: "?! ...", hits: [] },
+    { name: "a white-space-only query", notes: [["A", "a"]], query: " \u3000\n", hits: [] },
+    { name: "an empty index", notes: [], query: "anything", hits: [] },
+  ])("$name", ({ notes, query, hits, ranked }) => {
+    const titles = indexOf(notes).search(query).map((hit) => hit.title);
+    expect(ranked ? titles : titles.sort()).toEqual(hits);
+  });
+
+  it("replaces the document of a snippet indexed again", () => {
+    const index = new SearchIndex();
+    index.addDocument(note("Plan", 1), "first words");
+    index.addDocument(note("Plan", 2), "second words");
+    expect(index.search("first")).toEqual([]);
+    expect(index.search("words")).toEqual([{ date: "2024-05-01", title: "Plan", ts: 2 }]);
+  });
+
+  it("gives the ts stored at indexing time, 0 for a record without one", () => {
+    const index = new SearchIndex();
+    index.addDocument(note("Plan"), "text");
+    expect(index.search("text")).toEqual([{ date: "2024-05-01", title: "Plan", ts: 0 }]);
+  });
+
+  it("removes a document at once, whatever ts the record holds", () => {
+    const index = indexOf([["Plan", "text"], ["Other", "text"]]);
+    index.removeDocument({ date: "2024-05-01", title: "Plan", ts: 999 });
+    expect(index.search("text").map((hit) => hit.title)).toEqual(["Other"]);
+  });
+
+  it("schedules no save when removing a snippet it does not hold", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const index = new SearchIndex();
+    index.removeDocument(note("Never indexed"));
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe("export and import", () => {
+  const queries = ["plan", "pla", "meetng", "weekly plan", "notes", "x"];
+
+  it("answers every query with the same hits and scores after a round trip", () => {
+    const exported = indexOf([
+      ["Weekly plan", "plan the meeting\nnotes"],
+      ["Plans", "weekly meeting, weekly notes"],
+      ["Gone", "plan plan plan"],
+      ["Replaced", "meeting"],
+      ["x", "planet notebook"],
+    ]);
+    exported.removeDocument(note("Gone"));
+    exported.addDocument(note("Replaced", 9), "meeting plan weekly");
+    const imported = new SearchIndex();
+    expect(imported.importIndex(exported.exportIndex())).toBe(true);
+    for (const query of queries) expect(imported.rank(query), query).toEqual(exported.rank(query));
+  });
+
+  it.each([
+    { name: "text that is not JSON", text: "{not json" },
+    { name: "an unknown format version", text: JSON.stringify({ version: 2, engine: {} }) },
+    { name: "no format version", text: JSON.stringify({ documentCount: 0 }) },
+  ])("logs and leaves an empty index on $name", ({ text }) => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    const index = indexOf([["Plan", "text"]]);
+    expect(index.importIndex(text)).toBe(false);
+    expect(error).toHaveBeenCalledWith("Failed to import search index:", expect.anything());
+    expect(index.search("text")).toEqual([]);
+  });
+});
+
+describe("cache", () => {
+  beforeEach(emptySearchDatabase);
+
+  function cachedIndex(notes: readonly (readonly [string, string])[]): string {
+    return indexOf(notes).exportIndex();
+  }
+
+  it("writes a file record per document added while bound, with the current time for a record without ts", async () => {
+    const index = new SearchIndex();
+    index.addDocument(note("Unbound", 5), "text");
+    index.setFolderId("Notes");
+    const before = Date.now();
+    index.addDocument(note("Plan", 42), "text");
+    index.addDocument(note("No time"), "text");
+    await vi.waitFor(async () => expect((await getFileMetaByFolder("Notes")).size).toBe(2));
+    const records = await getFileMetaByFolder("Notes");
+    expect(records.get("2024-05-01|Plan")).toEqual({ id: "2024-05-01|Plan", date: "2024-05-01", title: "Plan", ts: 42, indexed: true, folderId: "Notes" });
+    expect(records.get("2024-05-01|No time")?.ts).toBeGreaterThanOrEqual(before);
+    expect(await index.getStoredFileMeta("Notes")).toEqual(
+      new Map([
+        ["2024-05-01|Plan", { ts: 42, indexed: true }],
+        ["2024-05-01|No time", { ts: records.get("2024-05-01|No time")?.ts, indexed: true }],
+      ]),
+    );
+    index.clear();
+  });
+
+  it("saves the whole index 1000 ms after the last change", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const index = new SearchIndex();
+    index.setFolderId("Notes");
+    index.addDocument(note("Plan", 1), "weekly plan");
+    await vi.advanceTimersByTimeAsync(600);
+    index.addDocument(note("Other", 2), "other");
+    await vi.advanceTimersByTimeAsync(999);
+    expect(await loadIndexRecord("Notes")).toBeNull();
+    await vi.advanceTimersByTimeAsync(1);
+    await vi.waitFor(async () => expect(await loadIndexRecord("Notes")).not.toBeNull());
+    const restored = new SearchIndex();
+    restored.importIndex((await loadIndexRecord("Notes")) ?? "");
+    expect(restored.search("plan").map((hit) => hit.title)).toEqual(["Plan"]);
+    expect(restored.search("other").map((hit) => hit.title)).toEqual(["Other"]);
+  });
+
+  it("writes nothing while unbound", async () => {
+    const index = indexOf([["Plan", "text"]]);
+    await index.saveToIndexedDB();
+    expect(await loadIndexRecord("")).toBeNull();
+    index.clear();
+  });
+
+  it("never writes a save scheduled before clear() under the next folder's id", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const index = new SearchIndex();
+    index.setFolderId("Old");
+    index.addDocument(note("Plan", 1), "text");
+    index.clear();
+    index.setFolderId("New");
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(await loadIndexRecord("New")).toBeNull();
+    expect(await loadIndexRecord("Old")).toBeNull();
+    expect(index.folderId).toBe("New");
+  });
+
+  it.each<{ name: string; stored: string | null; loaded: boolean; hits: string[]; logged?: string }>([
+    { name: "no record", stored: null, loaded: false, hits: [] },
+    { name: "a cached index", stored: "index", loaded: true, hits: ["Plan"] },
+    { name: "a record that cannot be imported", stored: "{broken", loaded: false, hits: [], logged: "Failed to import search index:" },
+  ])("binds and loads the folder with $name", async ({ stored, loaded, hits, logged }) => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    if (stored !== null) await saveIndexRecord("Notes", stored === "index" ? cachedIndex([["Plan", "text"]]) : stored);
+    const index = indexOf([["Unsaved", "text"]]);
+    index.clear();
+    expect(await index.loadFromIndexedDB("Notes")).toBe(loaded);
+    expect(index.folderId).toBe("Notes");
+    expect(index.search("text").map((hit) => hit.title)).toEqual(hits);
+    if (logged) expect(error).toHaveBeenCalledWith(logged, expect.anything());
+    else expect(error).not.toHaveBeenCalled();
+    index.clear();
+  });
+
+  it("applies again what changed while the cached index loaded, and saves nothing partial meanwhile", async () => {
+    const cached = cachedIndex([["Edited", "cached"], ["Deleted", "cached"], ["Kept", "cached"]]);
+    await saveIndexRecord("Notes", cached);
+    const index = new SearchIndex();
+    const loading = index.loadFromIndexedDB("Notes");
+    index.addDocument(note("Fresh", 1), "fresh");
+    index.addDocument(note("Edited", 2), "edited");
+    index.removeDocument(note("Deleted"));
+    index.addDocument(note("Brief", 3), "brief");
+    index.removeDocument(note("Brief"));
+    await index.saveToIndexedDB();
+    expect(await loading).toBe(true);
+    expect(await loadIndexRecord("Notes")).toBe(cached);
+    expect(index.search("cached").map((hit) => hit.title)).toEqual(["Kept"]);
+    expect(index.search("fresh edited brief")).toEqual([]);
+    expect(index.search("fresh").map((hit) => hit.title)).toEqual(["Fresh"]);
+    expect(index.search("edited").map((hit) => hit.title)).toEqual(["Edited"]);
+    expect(index.search("brief")).toEqual([]);
+    index.clear();
+  });
+
+  it("imports nothing when clear() overtakes the load", async () => {
+    await saveIndexRecord("Old", cachedIndex([["Plan", "text"]]));
+    const index = new SearchIndex();
+    const loading = index.loadFromIndexedDB("Old");
+    index.clear();
+    expect(await loading).toBe(false);
+    expect(index.folderId).toBe("");
+    expect(index.search("text")).toEqual([]);
+  });
+});

@@ -1,0 +1,159 @@
+import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
+import { abortPass } from "./pass_token.ts";
+import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
+
+const SAVE_DELAY_MS = 1000;
+
+/** What the cache recorded about one indexed file. */
+export interface StoredFileMeta {
+  ts: number;
+  indexed: boolean;
+}
+
+/** The in-memory full-text index of the open folder's snippets, bound to that folder's cache. */
+export class SearchIndex {
+  private index = FullTextIndex.empty();
+  private boundFolderId = "";
+  private saveTimeout: ReturnType<typeof setTimeout> | null = null;
+  // Bumped by every load and every clear, so that a load overtaken by either imports nothing.
+  private loadGeneration = 0;
+  // While a cached index loads: the documents added (or removed, null) meanwhile, applied again on top of it.
+  private changesDuringLoad: Map<string, IndexedDocument | null> | null = null;
+
+  /** The id of the folder whose snippets the index holds; empty while unbound. */
+  get folderId(): string {
+    return this.boundFolderId;
+  }
+
+  /** Binds the index to a folder id; nothing else changes. */
+  setFolderId(folderId: string): void {
+    this.boundFolderId = folderId;
+  }
+
+  /** Indexes the snippet's text, replacing its previous document, and records the file as indexed. */
+  addDocument(snippet: Snippet, content: string): void {
+    const id = snippetKey(snippet);
+    const document: IndexedDocument = { id, date: snippet.date, title: snippet.title, body: content, ts: snippet.ts ?? 0 };
+    this.index.put(document);
+    this.changesDuringLoad?.set(id, document);
+    this.scheduleSave();
+    if (this.boundFolderId === "") return;
+    const record = { id, date: snippet.date, title: snippet.title, ts: snippet.ts || Date.now(), indexed: true };
+    putFileMeta(this.boundFolderId, record).catch((error: unknown) => console.error(error));
+  }
+
+  /** The same as `addDocument`. */
+  updateDocument(snippet: Snippet, content: string): void {
+    this.addDocument(snippet, content);
+  }
+
+  /** Removes the snippet's document if the index holds it. */
+  removeDocument(snippet: Snippet): void {
+    const id = snippetKey(snippet);
+    this.changesDuringLoad?.set(id, null);
+    if (this.index.remove(id)) this.scheduleSave();
+  }
+
+  /** The snippets matching every word of the query, best first. */
+  search(query: string): Required<Snippet>[] {
+    return this.rank(query).map((hit) => hit.snippet);
+  }
+
+  /** The hits of `search` with their relevance scores. */
+  rank(query: string): RankedHit[] {
+    return this.index.rank(query);
+  }
+
+  /** Empties and unbinds the index, cancels its pending save and aborts the running indexing pass. */
+  clear(): void {
+    abortPass();
+    this.cancelSave();
+    this.loadGeneration += 1;
+    this.changesDuringLoad = null;
+    this.index = FullTextIndex.empty();
+    this.boundFolderId = "";
+  }
+
+  /** The whole index as JSON text carrying its format version. */
+  exportIndex(): string {
+    return JSON.stringify(this.index);
+  }
+
+  /** Replaces the index by the one in the text, or by an empty one when the text cannot be read; true when read. */
+  importIndex(text: string): boolean {
+    try {
+      this.index = FullTextIndex.fromJSON(JSON.parse(text));
+      return true;
+    } catch (error) {
+      console.error("Failed to import search index:", error);
+      this.index = FullTextIndex.empty();
+      return false;
+    }
+  }
+
+  /** Saves the index to the cache 1000 ms after the last call. */
+  scheduleSave(): void {
+    this.cancelSave();
+    this.saveTimeout = setTimeout(() => {
+      this.saveTimeout = null;
+      void this.saveToIndexedDB();
+    }, SAVE_DELAY_MS);
+  }
+
+  /** Writes the index to the cache under the bound folder's id. */
+  async saveToIndexedDB(): Promise<void> {
+    // An index whose cached part is still loading is incomplete; the load schedules a save when it ends.
+    if (this.boundFolderId === "" || this.changesDuringLoad !== null) return;
+    try {
+      await saveIndexRecord(this.boundFolderId, this.exportIndex());
+    } catch (error) {
+      console.error("Failed to save search index:", error);
+    }
+  }
+
+  /** Binds the index to the folder and replaces it by the folder's cached index; true when one was imported. */
+  async loadFromIndexedDB(folderId: string): Promise<boolean> {
+    this.boundFolderId = folderId;
+    const generation = ++this.loadGeneration;
+    const changes = new Map<string, IndexedDocument | null>();
+    this.changesDuringLoad = changes;
+    let text: string | null = null;
+    try {
+      text = await loadIndexRecord(folderId);
+    } catch (error) {
+      console.error("Failed to load search index:", error);
+    }
+    if (generation !== this.loadGeneration) return false;
+    this.changesDuringLoad = null;
+    const imported = text !== null && this.importIndex(text);
+    if (text !== null) {
+      for (const [id, document] of changes) {
+        if (document === null) this.index.remove(id);
+        else this.index.put(document);
+      }
+    }
+    if (changes.size > 0) this.scheduleSave();
+    return imported;
+  }
+
+  /** What the cache recorded about the folder's files, by snippet key; empty when it cannot be read. */
+  async getStoredFileMeta(folderId: string): Promise<Map<string, StoredFileMeta>> {
+    try {
+      const records = await getFileMetaByFolder(folderId);
+      return new Map([...records].map(([id, record]) => [id, { ts: record.ts, indexed: record.indexed }]));
+    } catch (error) {
+      console.error("Failed to get file meta:", error);
+      return new Map();
+    }
+  }
+
+  private cancelSave(): void {
+    if (this.saveTimeout === null) return;
+    clearTimeout(this.saveTimeout);
+    this.saveTimeout = null;
+  }
+}
+
+/** The application's one search index. */
+export const searchIndex = new SearchIndex();
