@@ -1,0 +1,64 @@
+import { snippetKey, splitSnippetKey, type Snippet } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import type { FolderHandle } from "../notes/storage_backend.ts";
+import { takePassToken } from "./pass_token.ts";
+import { searchIndex, type StoredFileMeta } from "./search_index.ts";
+import { indexingProgress } from "./search_stores.ts";
+
+const BATCH_SIZE = 5;
+const BATCH_PAUSE_MS = 50;
+
+/** Brings the search index up to date with the listed snippets of a newly opened folder, reading only what changed. */
+export async function indexFolder(folder: FolderHandle, list: readonly Snippet[]): Promise<void> {
+  const token = takePassToken();
+  const service = new SnippetService(folder);
+  const folderId = service.name();
+
+  const loaded = await searchIndex.loadFromIndexedDB(folderId);
+  // A pass overtaken while it waited must not touch the index or the progress of the next one.
+  if (token.aborted) return;
+  searchIndex.setFolderId(folderId);
+  const meta = await searchIndex.getStoredFileMeta(folderId);
+  if (token.aborted) return;
+
+  const listed = new Set(list.map(snippetKey));
+  for (const key of meta.keys()) {
+    if (!listed.has(key)) searchIndex.removeDocument(splitSnippetKey(key));
+  }
+
+  // Without a usable cached index the records tell nothing about what the index holds.
+  const candidates = list.filter((snippet) => needsReading(snippet, loaded ? meta.get(snippetKey(snippet)) : undefined));
+  if (loaded && candidates.length === 0) {
+    indexingProgress.set({ total: list.length, indexed: list.length, isIndexing: false });
+    return;
+  }
+
+  const total = candidates.length;
+  indexingProgress.set({ total, indexed: 0, isIndexing: true });
+  for (let start = 0; start < total; start += BATCH_SIZE) {
+    if (token.aborted) return;
+    await Promise.all(candidates.slice(start, start + BATCH_SIZE).map((snippet) => indexSnippet(service, snippet, token)));
+    if (token.aborted) return;
+    indexingProgress.set({ total, indexed: Math.min(start + BATCH_SIZE, total), isIndexing: true });
+    if (start + BATCH_SIZE < total) await new Promise((resolve) => setTimeout(resolve, BATCH_PAUSE_MS));
+  }
+  indexingProgress.set({ total, indexed: total, isIndexing: false });
+}
+
+// New, never indexed, or modified since: an earlier time counts too. A snippet without a time never counts as modified.
+function needsReading(snippet: Snippet, record: StoredFileMeta | undefined): boolean {
+  if (record?.indexed !== true) return true;
+  const ts = snippet.ts ?? 0;
+  return ts !== 0 && ts !== record.ts;
+}
+
+async function indexSnippet(service: SnippetService, snippet: Snippet, token: AbortSignal): Promise<void> {
+  if (token.aborted) return;
+  try {
+    const text = await service.readSnippet(snippet);
+    if (token.aborted) return;
+    searchIndex.addDocument(snippet, text);
+  } catch (error) {
+    console.error(`Failed to index ${snippet.date} ${snippet.title}:`, error);
+  }
+}
