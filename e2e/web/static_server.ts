@@ -18,12 +18,14 @@ const CONTENT_TYPES: Record<string, string> = {
   ".json": "application/json",
 };
 
-/** Serves `root` on 127.0.0.1 with the desktop shell's path fall-backs, so pages behave as they do in the app. */
-export async function startStaticServer(root: string): Promise<StaticServer> {
+/** Serves `root` on 127.0.0.1 with the desktop shell's path fall-backs, and each of `mounts` under its test-only URL prefix. */
+export async function startStaticServer(root: string, mounts: Record<string, string> = {}): Promise<StaticServer> {
   const base = resolve(root);
   const server = createServer((request, response) => {
     void (async () => {
-      const found = await resolveAsset(base, request.url ?? "");
+      const url = request.url ?? "";
+      const mount = Object.entries(mounts).find(([prefix]) => url.startsWith(prefix));
+      const found = mount ? await resolveAsset(resolve(mount[1]), url.slice(mount[0].length - 1)) : await resolveAsset(base, url);
       if (!found) {
         response.writeHead(500, { "Content-Type": "text/plain" }).end("asset not found");
         return;

@@ -1,0 +1,144 @@
+import { dirname } from "node:path";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
+import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { BUILT_UI } from "./paths.ts";
+import { startStaticServer, type StaticServer } from "./static_server.ts";
+
+declare global {
+  interface Window {
+    velumarkFixtures: Fixtures;
+  }
+}
+
+let server: StaticServer;
+let browser: TestBrowser;
+let page: Page;
+
+/** Opens the application page with the fixture bundle loaded and a fresh folder "notes" in the origin-private file system. */
+async function openPageWithFolder(files: Record<string, string>, folders: string[] = []): Promise<void> {
+  await page.goto(`${server.origin}/app/`);
+  await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
+  await page.evaluate(
+    async ([files, folders]) => {
+      const root = await navigator.storage.getDirectory();
+      await root.removeEntry("notes", { recursive: true }).catch(() => undefined);
+      const notes = await root.getDirectoryHandle("notes", { create: true });
+      for (const [name, text] of Object.entries(files)) {
+        const stream = await (await notes.getFileHandle(name, { create: true })).createWritable();
+        await stream.write(text);
+        await stream.close();
+      }
+      for (const name of folders) await notes.getDirectoryHandle(name, { create: true });
+    },
+    [files, folders] as const,
+  );
+}
+
+/** The folder's entries as name → text, sub-folders as "(folder)". */
+function folderContents(): Promise<Record<string, string>> {
+  return page.evaluate(async () => {
+    const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+    const contents: Record<string, string> = {};
+    for await (const entry of notes.values()) contents[entry.name] = entry.kind === "file" ? await (await entry.getFile()).text() : "(folder)";
+    return contents;
+  });
+}
+
+beforeAll(async () => {
+  server = await startStaticServer(BUILT_UI, { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) });
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+beforeEach(async () => {
+  page = browser.context.pages()[0] ?? (await browser.context.newPage());
+});
+
+describe("web storage backend on a browser folder", () => {
+  it("lists only the .md files of the folder, skipping other cases, other types and sub-folders", async () => {
+    await openPageWithFolder({ "a.md": "a", "b.MD": "b", "c.txt": "c" }, ["d.md"]);
+    const listed = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      return new window.velumarkFixtures.WebStorageBackend().listFiles(notes);
+    });
+    expect(listed).toEqual([{ name: "a.md", lastModified: expect.any(Number) }]);
+  });
+
+  it("writes a whole new content, reads without a byte-order mark, deletes and tests files", async () => {
+    await openPageWithFolder({ "h.md": "hello", "bom.md": "\ufeffmarked" }, ["d.md"]);
+    const seen = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const backend = new window.velumarkFixtures.WebStorageBackend();
+      await backend.writeFile(notes, "h.md", "x");
+      const bom = await backend.readFile(notes, "bom.md");
+      await backend.writeFile(notes, "bom.md", bom);
+      await backend.writeFile(notes, "new.md", "é ✓");
+      const bomBytes = [...new Uint8Array(await (await (await notes.getFileHandle("bom.md")).getFile()).arrayBuffer())].slice(0, 3);
+      const exists = await Promise.all(["h.md", "d.md", "gone.md"].map((name) => backend.fileExists(notes, name)));
+      await backend.deleteFile(notes, "new.md");
+      const missingRead = await backend.readFile(notes, "gone.md").then(() => "read", (error: DOMException) => error.name);
+      return { name: backend.getFolderName(notes), bom, bomBytes, exists, missingRead };
+    });
+    expect(seen).toEqual({ name: "notes", bom: "marked", bomBytes: [0x6d, 0x61, 0x72], exists: [true, false, false], missingRead: "NotFoundError" });
+    expect(await folderContents()).toEqual({ "h.md": "x", "bom.md": "marked", "d.md": "(folder)" });
+  });
+
+  it("refuses a file name with a path separator in every operation and a folder given as path text", async () => {
+    await openPageWithFolder({}, ["2024-05-01 a"]);
+    const refusals = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const backend = new window.velumarkFixtures.WebStorageBackend();
+      const name = "2024-05-01 a/b.md";
+      const attempts = [
+        backend.readFile(notes, name),
+        backend.writeFile(notes, name, "x"),
+        backend.deleteFile(notes, name),
+        backend.fileExists(notes, name),
+        backend.listFiles("/home/user/Notes"),
+      ];
+      return Promise.all(attempts.map((attempt) => attempt.then(() => "done", (error: Error) => error.message)));
+    });
+    expect(refusals).toEqual([
+      ...Array(4).fill('Not a file name inside the folder: "2024-05-01 a/b.md"'),
+      "WebStorageBackend requires FileSystemDirectoryHandle",
+    ]);
+    const inner = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const names: string[] = [];
+      for await (const name of (await notes.getDirectoryHandle("2024-05-01 a")).keys()) names.push(name);
+      return names;
+    });
+    expect(inner).toEqual([]);
+  });
+});
+
+describe("folder handles", () => {
+  it("keeps a saved handle under its fsa: key across a reload, with its permission", async () => {
+    await openPageWithFolder({ "2024-05-01 Plan.md": "plan" });
+    await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      await window.velumarkFixtures.saveFolderHandle("fsa:notes:1714550400000", notes);
+    });
+
+    await page.reload();
+    await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
+    const restored = await page.evaluate(async () => {
+      const { loadFolderHandle, queryFolderPermission, WebStorageBackend } = window.velumarkFixtures;
+      const handle = await loadFolderHandle("fsa:notes:1714550400000");
+      if (!handle) return null;
+      return {
+        name: handle.name,
+        permission: await queryFolderPermission(handle),
+        listed: (await new WebStorageBackend().listFiles(handle)).map((file) => file.name),
+        unknown: await loadFolderHandle("fsa:notes:1"),
+      };
+    });
+    expect(restored).toEqual({ name: "notes", permission: "granted", listed: ["2024-05-01 Plan.md"], unknown: null });
+  });
+});
