@@ -163,6 +163,17 @@ describe("refusals", () => {
   );
 });
 
+describe("a backslash in a file name", () => {
+  it.each<{ platform: string; userAgent: string; outcome: string; written: string[] }>([
+    { platform: "Linux", userAgent: "Mozilla/5.0 (X11; Linux x86_64)", outcome: "written", written: ["a\\b.md"] },
+    { platform: "Windows", userAgent: "Mozilla/5.0 (Windows NT 10.0; Win64; x64)", outcome: 'Not a file name inside the folder: "a\\b.md"', written: [] },
+  ])("is a separator only on $platform", async ({ userAgent, outcome, written }) => {
+    vi.stubGlobal("navigator", { userAgent });
+    expect(await backend.writeFile(host.folder, "a\\b.md", "x").then(() => "written", (error: Error) => error.message)).toBe(outcome);
+    expect(await readdir(host.folder)).toEqual(written);
+  });
+});
+
 describe("operations on one path", () => {
   it("run in the order asked, so a read waits for the write before it", async () => {
     const file = join(host.folder, "n.md");
