@@ -1,4 +1,5 @@
 import { DEFAULT_CONFIG, type EditorSize } from "./app_config.ts";
+import { queueConfigWrite } from "./config_queue.ts";
 import { getConfig } from "./get_config.ts";
 
 /** The path of the folder opened last, or null. */
@@ -14,8 +15,8 @@ export async function getLeftPanelWidth(): Promise<number> {
 }
 
 /** Keeps the left-panel width for the next runs. */
-export async function setLeftPanelWidth(width: number): Promise<void> {
-  await (await getConfig()).set("leftPanelWidth", width);
+export function setLeftPanelWidth(width: number): Promise<void> {
+  return queueConfigWrite(async () => (await getConfig()).set("leftPanelWidth", width));
 }
 
 /** The stored floating-editor size, or the default when none is stored. */
@@ -28,8 +29,9 @@ export async function getEditorSize(): Promise<EditorSize> {
 }
 
 /** Keeps the floating-editor size for the next runs. */
-export async function setEditorSize(size: EditorSize): Promise<void> {
-  await (await getConfig()).set("editorSize", { width: size.width, height: size.height });
+export function setEditorSize(size: EditorSize): Promise<void> {
+  const value = { width: size.width, height: size.height };
+  return queueConfigWrite(async () => (await getConfig()).set("editorSize", value));
 }
 
 function isSize(value: unknown): value is number {
