@@ -1,0 +1,18 @@
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vite";
+
+const fromRoot = (path: string): string => fileURLToPath(new URL(path, import.meta.url));
+
+// Benchmarks run in Node: each entry is bundled with its TypeScript sources, libraries stay external.
+export default defineConfig({
+  publicDir: false,
+  build: {
+    ssr: true,
+    outDir: fromRoot("../build/bench/js"),
+    emptyOutDir: true,
+    target: "node20",
+    rollupOptions: {
+      input: { search_latency: fromRoot("search_latency.ts") },
+    },
+  },
+});
