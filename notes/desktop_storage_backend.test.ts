@@ -117,6 +117,65 @@ describe("reading and writing text", () => {
   });
 });
 
+describe("createFile", () => {
+  it("creates a missing file exclusively, through the write's createNew option", async () => {
+    expect(await backend.createFile(host.folder, "n.md", "é")).toBe(true);
+    expect(host.requests.map((request) => [request.cmd, request.headers])).toEqual([
+      ["fs.write_text_file", { path: encodeURIComponent(`${host.folder}/n.md`), options: '{"createNew":true}' }],
+    ]);
+    expect(await readFile(join(host.folder, "n.md"), "utf8")).toBe("é");
+  });
+
+  it("answers false for a file that exists and leaves it as it was, without a log line", async () => {
+    await writeFile(join(host.folder, "n.md"), "theirs");
+    const log = vi.spyOn(console, "error");
+    expect(await backend.createFile(host.folder, "n.md", "ours")).toBe(false);
+    expect(await readFile(join(host.folder, "n.md"), "utf8")).toBe("theirs");
+    expect(log).not.toHaveBeenCalled();
+  });
+
+  const path = () => `${host.folder}/n.md`;
+  it.each<{ name: string; write: () => Promise<unknown>; exists?: () => Promise<unknown>; error: string }>([
+    {
+      name: "an open that failed for another reason",
+      write: () => Promise.reject(`failed to open file at path: ${path()} with error: Permission denied`),
+      error: "failed to open file at path: PATH with error: Permission denied",
+    },
+    {
+      name: "a failed open after which the existence test fails too",
+      write: () => Promise.reject(`failed to open file at path: ${path()} with error: Input/output error`),
+      exists: () => Promise.reject(`failed to get metadata of path: ${path()}`),
+      error: "failed to open file at path: PATH with error: Input/output error",
+    },
+    {
+      name: "a write that failed after the file was made, whose half is taken away",
+      write: async () => {
+        await writeFile(path(), "ha");
+        return Promise.reject(`failed to write bytes to file at path: ${path()} with error: No space left on device`);
+      },
+      error: "failed to write bytes to file at path: PATH with error: No space left on device",
+    },
+  ])("logs and passes on $name, leaving no file", async ({ write, exists, error }) => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    host.answer("fs.write_text_file", write);
+    if (exists) host.answer("fs.exists", exists);
+    const expected = error.replace("PATH", path());
+    await expect(backend.createFile(host.folder, "n.md", "half")).rejects.toBe(expected);
+    expect(log.mock.calls).toEqual([[`[DesktopStorage] Failed to write file: ${path()}`, expected]]);
+    expect(await readdir(host.folder)).toEqual([]);
+  });
+
+  it("waits for a write of the same file that is in flight", async () => {
+    const releaseWrite = host.hold("fs.write_text_file");
+    const write = backend.writeFile(host.folder, "n.md", "saved");
+    const created = backend.createFile(host.folder, "n.md", "new");
+    releaseWrite();
+    await write;
+    expect(await created).toBe(false);
+    expect(await readFile(join(host.folder, "n.md"), "utf8")).toBe("saved");
+  });
+});
+
 describe("deleteFile and fileExists", () => {
   it("removes a file, after which it no longer exists", async () => {
     await writeFile(join(host.folder, "n.md"), "x");
@@ -138,6 +197,7 @@ describe("refusals", () => {
     listFiles: (folder) => backend.listFiles(folder),
     readFile: (folder, name) => backend.readFile(folder, name),
     writeFile: (folder, name) => backend.writeFile(folder, name, "x"),
+    createFile: (folder, name) => backend.createFile(folder, name, "x"),
     deleteFile: (folder, name) => backend.deleteFile(folder, name),
     fileExists: (folder, name) => backend.fileExists(folder, name),
   };

@@ -15,6 +15,9 @@ interface PathStatus {
 }
 
 const TAG = "[DesktopStorage]";
+const CREATE_NEW = JSON.stringify({ createNew: true });
+// The host's text for a write that failed after it had opened the file.
+const WRITE_FAILED = "failed to write bytes to file at path: ";
 
 /** The desktop application's backend: the notes folder through the host's file and folder-dialog operations. */
 export class DesktopStorageBackend implements StorageBackend {
@@ -69,6 +72,26 @@ export class DesktopStorageBackend implements StorageBackend {
         const bytes = new TextEncoder().encode(text);
         await invokeHost<null>("fs.write_text_file", bytes, { headers: { path: encodeURIComponent(path) } });
       } catch (error) {
+        console.error(`${TAG} Failed to write file: ${path}`, error);
+        throw error;
+      }
+    });
+  }
+
+  async createFile(folder: FolderHandle, name: string, text: string): Promise<boolean> {
+    const path = filePath(folder, name);
+    return this.#queue.run(path, async () => {
+      try {
+        const bytes = new TextEncoder().encode(text);
+        await invokeHost<null>("fs.write_text_file", bytes, { headers: { path: encodeURIComponent(path), options: CREATE_NEW } });
+        return true;
+      } catch (error) {
+        if (String(error).startsWith(WRITE_FAILED)) {
+          // The exclusive open made this file, so the half-written copy is ours to take away.
+          await invokeHost<null>("fs.remove", { path }).catch(() => undefined);
+        } else if (await invokeHost<boolean>("fs.exists", { path }).catch(() => false)) {
+          return false;
+        }
         console.error(`${TAG} Failed to write file: ${path}`, error);
         throw error;
       }

@@ -50,7 +50,9 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
     }],
     ["fs.write_text_file", async (_, request) => {
       const path = decodeURIComponent(request.headers?.path ?? "");
-      await writeFile(path, new Uint8Array(request.args as Uint8Array)).catch(failure("failed to open file at path", path));
+      const { createNew } = JSON.parse(request.headers?.options ?? "{}") as { createNew?: boolean };
+      const flag = createNew ? "wx" : "w";
+      await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(failure("failed to open file at path", path));
       return null;
     }],
     ["fs.remove", async ({ path }) => {

@@ -15,6 +15,8 @@ export interface StorageBackend {
   listFiles(folder: FolderHandle): Promise<FileEntry[]>;
   readFile(folder: FolderHandle, name: string): Promise<string>;
   writeFile(folder: FolderHandle, name: string, text: string): Promise<void>;
+  /** Creates the file with `text` unless a file of that name exists: then it answers false and writes nothing. */
+  createFile(folder: FolderHandle, name: string, text: string): Promise<boolean>;
   deleteFile(folder: FolderHandle, name: string): Promise<void>;
   fileExists(folder: FolderHandle, name: string): Promise<boolean>;
 }

@@ -44,6 +44,13 @@ export class WebStorageBackend implements StorageBackend {
     await stream.close();
   }
 
+  async createFile(folder: FolderHandle, name: string, text: string): Promise<boolean> {
+    // File System Access has no exclusive create: a file made between this test and the write is replaced.
+    if (await this.fileExists(folder, name)) return false;
+    await this.writeFile(folder, name, text);
+    return true;
+  }
+
   async deleteFile(folder: FolderHandle, name: string): Promise<void> {
     const parent = directory(folder);
     checkFileName(name);
