@@ -1,5 +1,5 @@
-import { readdir, readFile, writeFile } from "node:fs/promises";
-import { join } from "node:path";
+import { readdir, readFile, stat, writeFile } from "node:fs/promises";
+import { basename, join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
 import { SnippetService } from "./snippet_service.ts";
@@ -17,6 +17,22 @@ async function files(entries: Record<string, string>): Promise<void> {
 async function folder(): Promise<Record<string, string>> {
   const names = (await readdir(host.folder)).sort();
   return Object.fromEntries(await Promise.all(names.map(async (name) => [name, await readFile(join(host.folder, name), "utf8")])));
+}
+
+/** Makes the double's folder act like one that ignores letter case: a path reaches the entry whose name differs from it only in case. */
+function ignoreLetterCase(): void {
+  const entryFor = async (path: string): Promise<string> => {
+    const wanted = basename(path).toLowerCase();
+    const found = (await readdir(host.folder)).find((name) => name.toLowerCase() === wanted);
+    return found === undefined ? path : join(host.folder, found);
+  };
+  host.answer("fs.exists", async ({ path }) => stat(await entryFor(String(path))).then(() => true, () => false));
+  host.answer("fs.write_text_file", async (_, request) => {
+    const path = await entryFor(decodeURIComponent(request.headers?.path ?? ""));
+    const flag = request.headers?.options === undefined ? "w" : "wx";
+    await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(() => Promise.reject(`failed to open file at path: ${path}`));
+    return null;
+  });
 }
 
 const writes = () => host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
@@ -117,11 +133,41 @@ describe("renameSnippet", () => {
     expect(writes()).toEqual([]);
   });
 
-  it("writes a change of letter case over the same file without testing or deleting", async () => {
+  it.each<{ name: string; present: Record<string, string>; title: string; outcome: string; after: Record<string, string> }>([
+    {
+      name: "renames the file when only the letter case changes",
+      present: { "2024-05-01 Plan.md": "plan" },
+      title: "PLAN",
+      outcome: "PLAN",
+      after: { "2024-05-01 PLAN.md": "plan" },
+    },
+    {
+      name: "refuses a new letter case that another snippet has and changes nothing",
+      present: { "2024-05-01 Plan.md": "plan", "2024-05-01 PLAN.md": "other" },
+      title: "PLAN",
+      outcome: 'Snippet "PLAN" already exists on 2024-05-01',
+      after: { "2024-05-01 PLAN.md": "other", "2024-05-01 Plan.md": "plan" },
+    },
+    {
+      name: "writes the text into the same file when the name does not change",
+      present: { "2024-05-01 Plan.md": "plan" },
+      title: "Plan",
+      outcome: "Plan",
+      after: { "2024-05-01 Plan.md": "plan" },
+    },
+  ])("$name", async ({ present, title, outcome, after }) => {
+    await files(present);
+    const renamed = await service.renameSnippet(plan, "2024-05-01", title).then((snippet) => snippet.title, (error: Error) => error.message);
+    expect(renamed).toBe(outcome);
+    expect(await folder()).toEqual(after);
+  });
+
+  it("keeps the one file of a new letter case where the file system ignores case", async () => {
     await files({ "2024-05-01 Plan.md": "plan" });
+    ignoreLetterCase();
     expect(await service.renameSnippet(plan, "2024-05-01", "PLAN")).toMatchObject({ date: "2024-05-01", title: "PLAN" });
-    expect(host.requests.map((request) => request.cmd)).toEqual(["fs.read_text_file", "fs.write_text_file"]);
-    expect(await folder()).toEqual({ "2024-05-01 PLAN.md": "plan", "2024-05-01 Plan.md": "plan" });
+    expect(await folder()).toEqual({ "2024-05-01 Plan.md": "plan" });
+    expect(host.requests.map((request) => request.cmd)).not.toContain("fs.remove");
   });
 
   it("fails at the read of a vanished file and writes nothing", async () => {
@@ -162,5 +208,38 @@ describe("renameSnippet", () => {
     await files({ "2024-05-01 Plan.md": "plan" });
     await service.renameSnippet(plan, "2024-13-45", "a | b  c");
     expect(await folder()).toEqual({ "2024-13-45 a | b  c.md": "plan" });
+  });
+});
+
+describe("a file another program makes between the existence test and the write", () => {
+  it.each<{ name: string; appears: string; run: () => Promise<unknown>; outcome: unknown; after: Record<string, string> }>([
+    {
+      name: "sends a new snippet on to the next title",
+      appears: "2024-05-01 Untitled.md",
+      run: () => service.createSnippet(new Date(2024, 4, 1, 12)).then((snippet) => snippet.title),
+      outcome: "Untitled 1",
+      after: { "2024-05-01 Plan.md": "plan", "2024-05-01 Untitled 1.md": "", "2024-05-01 Untitled.md": "theirs" },
+    },
+    {
+      name: "fails a rename onto its name",
+      appears: "2024-05-01 Notes.md",
+      run: () => service.renameSnippet({ date: "2024-05-01", title: "Plan" }, "2024-05-01", "Notes").catch((error: Error) => error.message),
+      outcome: 'Snippet "Notes" already exists on 2024-05-01',
+      after: { "2024-05-01 Notes.md": "theirs", "2024-05-01 Plan.md": "plan" },
+    },
+  ])("$name and stays as it was", async ({ appears, run, outcome, after }) => {
+    await files({ "2024-05-01 Plan.md": "plan" });
+    const target = join(host.folder, appears);
+    let tested = false;
+    host.answer("fs.exists", async ({ path }) => {
+      if (path === target && !tested) {
+        tested = true;
+        await writeFile(target, "theirs");
+        return false;
+      }
+      return stat(String(path)).then(() => true, () => false);
+    });
+    expect(await run()).toEqual(outcome);
+    expect(await folder()).toEqual(after);
   });
 });

@@ -36,11 +36,12 @@ export class SnippetService {
   async createSnippet(day: Date = new Date()): Promise<Snippet> {
     const date = formatLocalDate(day);
     checkSnippetDate(date);
-    let title = "Untitled";
-    for (let counter = 1; await this.snippetExists({ date, title }); counter++) title = `Untitled ${counter}`;
-    const snippet: Snippet = { date, title, ts: Date.now() };
-    await this.writeSnippet(snippet, "");
-    return snippet;
+    for (let counter = 0; ; counter++) {
+      const candidate: Snippet = { date, title: counter === 0 ? "Untitled" : `Untitled ${counter}` };
+      if (await this.snippetExists(candidate)) continue;
+      // Created exclusively: a file that appeared since the test is left alone and the next title tried.
+      if (await this.#createSnippetFile(candidate, "")) return { ...candidate, ts: Date.now() };
+    }
   }
 
   /** Moves a snippet's text to the file of the new date and title; refuses to replace another snippet. */
@@ -49,13 +50,31 @@ export class SnippetService {
     checkSnippetTitle(title);
     const text = await this.readSnippet(snippet);
     const renamed: Snippet = { date, title, ts: Date.now() };
-    // A change of letter case only stays one file on a file system that ignores case.
-    const sameFile = snippet.date === date && snippet.title.toLowerCase() === title.toLowerCase();
-    if (!sameFile && (await this.snippetExists(renamed))) {
-      throw new Error(`Snippet "${title}" already exists on ${date}`);
+    const oldName = snippetFileName(snippet);
+    const newName = snippetFileName(renamed);
+    if (oldName === newName) {
+      await this.writeSnippet(renamed, text);
+      return renamed;
     }
+    const caseOnly = snippet.date === date && snippet.title.toLowerCase() === title.toLowerCase();
+    const alreadyExists = new Error(`Snippet "${title}" already exists on ${date}`);
+    if (!caseOnly && (await this.snippetExists(renamed))) throw alreadyExists;
+    if (await this.#createSnippetFile(renamed, text)) {
+      await this.deleteSnippet(snippet);
+      return renamed;
+    }
+    // Where the file system ignores letter case, the taken name is this very file; only a second listed file is another snippet.
+    if (!caseOnly || (await this.#listsBoth(oldName, newName))) throw alreadyExists;
     await this.writeSnippet(renamed, text);
-    if (!sameFile) await this.deleteSnippet(snippet);
     return renamed;
+  }
+
+  #createSnippetFile(snippet: Snippet, text: string): Promise<boolean> {
+    return currentStorage().createFile(this.folder, snippetFileName(snippet), text);
+  }
+
+  async #listsBoth(first: string, second: string): Promise<boolean> {
+    const names = new Set((await currentStorage().listFiles(this.folder)).map((file) => file.name));
+    return names.has(first) && names.has(second);
   }
 }
