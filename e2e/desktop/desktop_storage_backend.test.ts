@@ -80,6 +80,34 @@ describe("desktop storage backend through the real host", () => {
     });
   });
 
+  it("creates a file only where none exists, and renames a change of letter case into one file", async () => {
+    const cases = join(home.path, "Cases");
+    await mkdir(cases);
+    for (const [name, text] of Object.entries({ "taken.md": "theirs", "2024-05-01 plan.md": "plan", "2024-05-01 Notes.md": "notes", "2024-05-01 NOTES.md": "other" })) {
+      await writeFile(join(cases, name), text);
+    }
+    const seen = await app.session.run<unknown>(
+      `const [folder] = args;
+       const { getStorage, SnippetService } = window.velumarkFixtures;
+       const backend = await getStorage();
+       const service = new SnippetService(folder);
+       const created = [await backend.createFile(folder, "taken.md", "ours"), await backend.createFile(folder, "new.md", "fresh")];
+       const renamed = await service.renameSnippet({ date: "2024-05-01", title: "plan" }, "2024-05-01", "PLAN");
+       const refused = await service.renameSnippet({ date: "2024-05-01", title: "Notes" }, "2024-05-01", "NOTES").catch((error) => error.message);
+       return { created, renamed: renamed.title, refused };`,
+      cases,
+    );
+    expect(seen).toEqual({ created: [false, true], renamed: "PLAN", refused: 'Snippet "NOTES" already exists on 2024-05-01' });
+    const contents = Object.fromEntries(await Promise.all((await readdir(cases)).map(async (name) => [name, await readFile(join(cases, name), "utf8")])));
+    expect(contents).toEqual({
+      "taken.md": "theirs",
+      "new.md": "fresh",
+      "2024-05-01 PLAN.md": "plan",
+      "2024-05-01 Notes.md": "notes",
+      "2024-05-01 NOTES.md": "other",
+    });
+  });
+
   it("passes the host's failures on and refuses a file name with a path separator", async () => {
     const failures = await app.session.run<unknown>(
       `const [folder] = args;

@@ -89,6 +89,28 @@ describe("web storage backend on a browser folder", () => {
     expect(await folderContents()).toEqual({ "h.md": "x", "bom.md": "marked", "d.md": "(folder)" });
   });
 
+  it("creates a file only where none exists, and renames a change of letter case into one file", async () => {
+    await openPageWithFolder({ "taken.md": "theirs", "2024-05-01 plan.md": "plan", "2024-05-01 Notes.md": "notes", "2024-05-01 NOTES.md": "other" });
+    const seen = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const { getStorage, SnippetService } = window.velumarkFixtures;
+      const backend = await getStorage();
+      const service = new SnippetService(notes);
+      const created = [await backend.createFile(notes, "taken.md", "ours"), await backend.createFile(notes, "new.md", "fresh")];
+      const renamed = await service.renameSnippet({ date: "2024-05-01", title: "plan" }, "2024-05-01", "PLAN");
+      const refused = await service.renameSnippet({ date: "2024-05-01", title: "Notes" }, "2024-05-01", "NOTES").catch((error: Error) => error.message);
+      return { created, renamed: renamed.title, refused };
+    });
+    expect(seen).toEqual({ created: [false, true], renamed: "PLAN", refused: 'Snippet "NOTES" already exists on 2024-05-01' });
+    expect(await folderContents()).toEqual({
+      "taken.md": "theirs",
+      "new.md": "fresh",
+      "2024-05-01 PLAN.md": "plan",
+      "2024-05-01 Notes.md": "notes",
+      "2024-05-01 NOTES.md": "other",
+    });
+  });
+
   it("refuses a file name with a path separator in every operation and a folder given as path text", async () => {
     await openPageWithFolder({}, ["2024-05-01 a"]);
     const refusals = await page.evaluate(async () => {
