@@ -18,7 +18,7 @@ let host: FsBridgeDouble;
 let progress: IndexingProgress[];
 let stopRecording: () => void;
 
-/** Writes a snippet file with a modification time in seconds. */
+// Writes a snippet file with a modification time in seconds.
 async function put(folder: string, title: string, text: string, mtime = MTIME): Promise<void> {
   const path = join(folder, `${DAY} ${title}.md`);
   await writeFile(path, text);
@@ -28,7 +28,7 @@ async function put(folder: string, title: string, text: string, mtime = MTIME): 
 // Words far enough apart that no one finds another by prefix or fuzzily.
 const WORDS = ["zebra", "yacht", "xenon", "walrus", "violin", "umbrella", "tulip", "saturn", "quartz", "piano", "orbit", "nectar"];
 
-/** Writes `count` snippets titled "<word> 1", "<word> 2", …, the i-th holding `word` and the i-th of WORDS. */
+// Writes `count` snippets titled "<word> 1", "<word> 2", …, the i-th holding `word` and the i-th of WORDS.
 async function fill(folder: string, count: number, word: string): Promise<string[]> {
   const titles = Array.from({ length: count }, (_, i) => `${word} ${i + 1}`);
   await Promise.all(titles.map((title, i) => put(folder, title, `${word} ${WORDS[i] ?? ""}`)));
@@ -39,14 +39,14 @@ const list = (folder = host.folder) => new SnippetService(folder).listSnippetRec
 const folderId = () => basename(host.folder);
 const titlesOf = (query: string) => searchIndex.search(query).map((hit) => hit.title).sort();
 
-/** The titles of the files read since the last call. */
+// The titles of the files read since the last call.
 function reads(): string[] {
   const read = host.requests.filter((request) => request.cmd === "fs.read_text_file");
   host.requests.length = 0;
   return read.map((request) => basename(String((request.args as { path: string }).path), ".md").slice(DAY.length + 1)).sort();
 }
 
-/** Runs a first pass, saves its index at once and clears it, as reopening the folder would find it. */
+// Runs a first pass, saves its index at once and clears it, as reopening the folder would find it.
 async function indexedBefore(): Promise<void> {
   await indexFolder(host.folder, await list());
   await searchIndex.saveToIndexedDB();
