@@ -25,8 +25,8 @@ test: build
 	npm run test:web
 	npm run test:desktop
 
-bench:
-	@echo "no benchmarks yet"
+bench: setup
+	npm run bench:search
 
 clean:
 	rm -rf $(BUILD)
