@@ -1,0 +1,52 @@
+import { derived, writable } from "svelte/store";
+import { compareDisplayOrder, type Snippet } from "../notes/snippet.ts";
+import type { FolderHandle } from "../notes/storage_backend.ts";
+import { searchQuery, searchResults } from "../search/search_stores.ts";
+
+// Svelte's writable already follows our notify rule: an equal text, number or yes/no is no change,
+// while a list, map, set or record notifies on every setting, also when set again after a change in place.
+
+export { indexingProgress, searchQuery, searchResults, type IndexingProgress } from "../search/search_stores.ts";
+export { editorHeight, editorWidth, leftPanelWidth } from "../notes/config/layout_sizes.ts";
+
+/** The open conflict question: a change on disk that met unsaved edits of the same snippet. */
+export interface ConflictState {
+  show: boolean;
+  sid: Snippet | null;
+  diskContent: string;
+  localContent: string;
+  filename: string;
+}
+
+/** The conflict store's value while no question is shown. */
+export function hiddenConflict(): ConflictState {
+  return { show: false, sid: null, diskContent: "", localContent: "", filename: "" };
+}
+
+/** The open notes folder, or null. */
+export const currentFolder = writable<FolderHandle | null>(null);
+/** The open folder's display name. */
+export const folderName = writable("");
+/** Every snippet of the open folder, in listing order, later arrivals appended. */
+export const snippetList = writable<Snippet[]>([]);
+/** The texts read or written so far in the open folder, by snippet key. */
+export const snippetContents = writable<Map<string, string>>(new Map());
+/** Keys whose file the content panel is reading. */
+export const loadingSnippetIds = writable<Set<string>>(new Set());
+/** The highlighted snippet in the list and the feed. */
+export const selectedSnippetId = writable<Snippet | null>(null);
+/** The snippet open in the floating editor; null while the editor is closed. */
+export const editingSnippetId = writable<Snippet | null>(null);
+/** The editor's current text. */
+export const editorContent = writable("");
+/** Whether the editor holds changes not yet written. */
+export const isDirty = writable(false);
+/** The open conflict question, hidden while none waits. */
+export const conflictStore = writable<ConflictState>(hiddenConflict());
+/** Set from start-up until the start-up flow has ended, successfully or not. */
+export const isLoading = writable(true);
+
+/** What the list and the feed show: the search hits while a query has results, else the folder in display order. */
+export const displayedList = derived([snippetList, searchResults, searchQuery], ([list, results, query]) =>
+  query !== "" && results !== null ? results : [...list].sort(compareDisplayOrder),
+);
