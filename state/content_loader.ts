@@ -1,0 +1,78 @@
+import { get } from "svelte/store";
+import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import { updateSearchIndex } from "../search/search_operations.ts";
+import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
+
+const MAX_RUNNING = 3;
+const FIRST_LOADS = 20;
+
+/** Reads a snippet's file into `snippetContents` unless it is loaded or loading; a failure stores an error text. */
+export async function loadSnippetContent(snippet: Snippet): Promise<void> {
+  const key = snippetKey(snippet);
+  if (get(snippetContents).has(key) || get(loadingSnippetIds).has(key)) return;
+  const folder = get(currentFolder);
+  if (folder === null) {
+    console.warn("[ContentPanel] No folder set, cannot load snippet");
+    return;
+  }
+  loadingSnippetIds.update((keys) => new Set(keys).add(key));
+  try {
+    const text = await new SnippetService(folder).readSnippet(snippet);
+    // A text read for a folder that is no longer open belongs to no snippet on screen.
+    if (get(currentFolder) !== folder) return;
+    snippetContents.update((contents) => new Map(contents).set(key, text));
+    updateSearchIndex(snippet, text);
+  } catch (error) {
+    console.error("[ContentPanel] Failed to load snippet:", snippet.date, snippet.title, error);
+    if (get(currentFolder) !== folder) return;
+    const message = error instanceof Error ? error.message : String(error);
+    snippetContents.update((contents) => new Map(contents).set(key, `[Error loading content: ${message}]`));
+  } finally {
+    loadingSnippetIds.update((keys) => {
+      const left = new Set(keys);
+      left.delete(key);
+      return left;
+    });
+  }
+}
+
+/** The content panel's read queue: first in, first out, each key once, at most 3 reads at a time. */
+export interface ContentLoader {
+  /** Queues the snippet unless it is loaded, loading or queued. */
+  enqueueLoad(snippet: Snippet): void;
+  /** Queues the first 20 snippets of the list. */
+  loadInitial(list: readonly Snippet[]): void;
+}
+
+/** A loader with an empty queue, one per content panel. */
+export function createContentLoader(): ContentLoader {
+  const queue: Snippet[] = [];
+  let running = 0;
+
+  const isLoadedOrLoading = (key: string): boolean => get(snippetContents).has(key) || get(loadingSnippetIds).has(key);
+
+  function pumpLoadQueue(): void {
+    while (queue.length > 0 && running < MAX_RUNNING) {
+      const snippet = queue.shift() as Snippet;
+      if (isLoadedOrLoading(snippetKey(snippet))) continue;
+      running += 1;
+      void loadSnippetContent(snippet).finally(() => {
+        running -= 1;
+        pumpLoadQueue();
+      });
+    }
+  }
+
+  function enqueueLoad(snippet: Snippet): void {
+    const key = snippetKey(snippet);
+    if (isLoadedOrLoading(key) || queue.some((queued) => snippetKey(queued) === key)) return;
+    queue.push(snippet);
+    pumpLoadQueue();
+  }
+
+  return {
+    enqueueLoad,
+    loadInitial: (list) => list.slice(0, FIRST_LOADS).forEach(enqueueLoad),
+  };
+}
