@@ -21,3 +21,16 @@ export {
   type ConflictState,
   type IndexingProgress,
 } from "./stores.ts";
+export { createContentLoader, loadSnippetContent, type ContentLoader } from "./content_loader.ts";
+export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";
+export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
+export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
+export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
+export { createNewSnippet, openEditor, stopEditing } from "./editor_operations.ts";
+export { closeFolder, openFolder } from "./folder_operations.ts";
+export { knownModifiedTimes, resetKnownModifiedTimes } from "./known_modified_times.ts";
+export { pickNewFolder, type PickForm } from "./pick_new_folder.ts";
+export { dropRecentFolder, openRecentFolder } from "./recent_folder_operations.ts";
+export { resync } from "./resync.ts";
+export { onSnippetDeleted, onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
+export { handleGlobalKeydown, listenToWindow, resyncOnFocus } from "./window_events.ts";

@@ -1,0 +1,26 @@
+import { get } from "svelte/store";
+import { sameSnippet, snippetKey } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import { knownModifiedTimes } from "./known_modified_times.ts";
+import { onSnippetSaved } from "./snippet_updates.ts";
+import { currentFolder, editingSnippetId, editorContent, isDirty } from "./stores.ts";
+
+/** Writes the editor's unsaved text when the window loses focus; a failure is logged and leaves the edits unsaved. */
+export async function autoSaveOnBlur(): Promise<void> {
+  const folder = get(currentFolder);
+  const snippet = get(editingSnippetId);
+  const text = get(editorContent);
+  if (folder === null || snippet === null || !get(isDirty)) return;
+  try {
+    await new SnippetService(folder).writeSnippet(snippet, text);
+  } catch (error) {
+    console.error("[Sync] Failed to auto-save:", error);
+    return;
+  }
+  // The written file belongs to the folder it was written in, not to one opened meanwhile.
+  if (get(currentFolder) !== folder) return;
+  const savedAt = Date.now();
+  onSnippetSaved(snippet, text, savedAt);
+  knownModifiedTimes.set(snippetKey(snippet), savedAt);
+  if (sameSnippet(get(editingSnippetId), snippet) && get(editorContent) !== text) isDirty.set(true);
+}

@@ -1,0 +1,74 @@
+import { get } from "svelte/store";
+import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import { updateSearchIndex } from "../search/search_operations.ts";
+import { isLoadErrorText } from "./load_error_text.ts";
+import { refreshSearchResults } from "./refresh_search_results.ts";
+import { onSnippetSaved } from "./snippet_updates.ts";
+import { currentFolder, editingSnippetId, editorContent, isDirty, selectedSnippetId, snippetContents, snippetList } from "./stores.ts";
+
+// Bumped by every openEditor, so that a slow read never opens its snippet over a later choice.
+let openRequest = 0;
+
+/** Opens the floating editor on a snippet with its file's text, reading the file unless its text is at hand. */
+export async function openEditor(snippet: Snippet): Promise<void> {
+  const request = ++openRequest;
+  if (get(editingSnippetId) !== null) stopEditing();
+  const folder = get(currentFolder);
+  let text = get(snippetContents).get(snippetKey(snippet));
+  if (text === undefined || isLoadErrorText(text)) {
+    if (folder === null) return;
+    try {
+      text = await new SnippetService(folder).readSnippet(snippet);
+    } catch (error) {
+      console.error("[App] Failed to open snippet:", error);
+      return;
+    }
+    if (request !== openRequest || get(currentFolder) !== folder) return;
+    // Something else may have opened the editor while the file was read; its edits are written first.
+    if (get(editingSnippetId) !== null) stopEditing();
+  }
+  editingSnippetId.set(snippet);
+  editorContent.set(text);
+  selectedSnippetId.set(snippet);
+}
+
+/** Closes the editor; unsaved text is taken in at once and written to the open folder without waiting. */
+export function stopEditing(): void {
+  const snippet = get(editingSnippetId);
+  const text = get(editorContent);
+  const dirty = get(isDirty);
+  editingSnippetId.set(null);
+  if (snippet === null || !dirty) return;
+  onSnippetSaved(snippet, text);
+  const folder = get(currentFolder);
+  if (folder === null) return;
+  new SnippetService(folder).writeSnippet(snippet, text).catch((error: unknown) => console.error("[App] Failed to save snippet:", error));
+}
+
+/** Creates an empty "Untitled" snippet of today in the open folder and opens the editor on it. */
+export async function createNewSnippet(): Promise<void> {
+  console.log("[App] createNewSnippet called");
+  const folder = get(currentFolder);
+  if (folder === null) {
+    console.warn("[App] Cannot create snippet: no folder selected");
+    return;
+  }
+  console.log("[App] Creating snippet in folder:", folder);
+  try {
+    const created = await new SnippetService(folder).createSnippet();
+    console.log("[App] Created snippet:", created);
+    // The file belongs to the folder it was made in; another folder opened meanwhile does not list it.
+    if (get(currentFolder) !== folder) return;
+    snippetList.update((list) => [...list, created]);
+    snippetContents.update((contents) => new Map(contents).set(snippetKey(created), ""));
+    console.log("[App] Opening editor for new snippet");
+    if (get(editingSnippetId) !== null) stopEditing();
+    editingSnippetId.set(created);
+    editorContent.set("");
+    updateSearchIndex(created, "");
+    refreshSearchResults();
+  } catch (error) {
+    console.error("[App] Failed to create snippet:", error);
+  }
+}

@@ -1,0 +1,51 @@
+import { get } from "svelte/store";
+import { addRecentFolder } from "../notes/config/recent_folders.ts";
+import type { Snippet } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import type { FolderHandle } from "../notes/storage_backend.ts";
+import { indexFolder } from "../search/index_folder.ts";
+import { searchIndex } from "../search/search_index.ts";
+import { stopEditing } from "./editor_operations.ts";
+import { resetKnownModifiedTimes } from "./known_modified_times.ts";
+import { currentFolder, editingSnippetId, folderName, searchQuery, selectedSnippetId, snippetContents, snippetList } from "./stores.ts";
+
+/** Opens a notes folder: lists it, shows it, records it as the most recent folder and starts its indexing pass. */
+export async function openFolder(folder: FolderHandle, name: string, path: string): Promise<void> {
+  const list = await new SnippetService(folder).listSnippetRecords();
+  showFolder(folder, name, list);
+  try {
+    await addRecentFolder({ name, path, lastOpened: Date.now() });
+  } finally {
+    // The folder is on screen whether or not it could be recorded; its search must work all the same.
+    startIndexing(folder, list);
+  }
+}
+
+/** Closes the open folder, writing the editor's unsaved text first. */
+export function closeFolder(): void {
+  if (get(editingSnippetId) !== null) stopEditing();
+  currentFolder.set(null);
+  folderName.set("");
+  snippetList.set([]);
+  snippetContents.set(new Map());
+  selectedSnippetId.set(null);
+  searchQuery.set("");
+}
+
+/** Puts a listed folder on screen in place of the open one, whose unsaved text is written to it first. */
+export function showFolder(folder: FolderHandle, name: string, list: Snippet[]): void {
+  if (get(editingSnippetId) !== null) stopEditing();
+  snippetContents.set(new Map());
+  searchIndex.clear();
+  currentFolder.set(folder);
+  folderName.set(name);
+  snippetList.set(list);
+  selectedSnippetId.set(null);
+  searchQuery.set("");
+  resetKnownModifiedTimes(list);
+}
+
+/** Starts the folder's indexing pass without waiting for it. */
+export function startIndexing(folder: FolderHandle, list: readonly Snippet[]): void {
+  indexFolder(folder, list).catch((error: unknown) => console.error("Failed to index folder:", error));
+}

@@ -1,0 +1,137 @@
+import { get } from "svelte/store";
+import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import type { FolderHandle } from "../notes/storage_backend.ts";
+import { removeFromSearchIndex, updateSearchIndex } from "../search/search_operations.ts";
+import { askConflictChoice } from "./conflict_question.ts";
+import { knownModifiedTimes } from "./known_modified_times.ts";
+import { refreshSearchResults } from "./refresh_search_results.ts";
+import { currentFolder, editingSnippetId, editorContent, isDirty, snippetContents, snippetList } from "./stores.ts";
+
+// Changes to the list and the contents, collected while the resync waits and applied together at its end.
+type Collected =
+  | { kind: "append"; record: Snippet }
+  | { kind: "remove"; key: string }
+  | { kind: "replace"; record: Snippet }
+  | { kind: "contents"; key: string; text: string };
+
+// Ends a resync whose folder was closed or replaced while it waited: nothing it read belongs to the open folder.
+class FolderLeft extends Error {}
+
+/** Takes in what other programs changed in the open folder: added, removed and newer files. Never fails; failures are logged. */
+export async function resync(): Promise<void> {
+  const folder = get(currentFolder);
+  if (folder === null) return;
+  const collected: Collected[] = [];
+  try {
+    const service = new SnippetService(folder);
+    const disk = byKey(await service.listSnippetRecords());
+    stayIn(folder);
+    const memory = byKey(get(snippetList));
+
+    const added = [...disk.values()].filter((record) => !memory.has(snippetKey(record)));
+    const removed = [...memory.values()].filter((record) => !disk.has(snippetKey(record)));
+    const changed = [...disk.values()].filter((record) => {
+      const key = snippetKey(record);
+      const remembered = memory.get(key);
+      return remembered !== undefined && (record.ts ?? 0) > (knownModifiedTimes.get(key) ?? remembered.ts ?? 0);
+    });
+
+    for (const record of added) {
+      collected.push({ kind: "append", record });
+      knownModifiedTimes.set(snippetKey(record), record.ts || Date.now());
+    }
+    for (const record of removed) takeRemoval(record, collected);
+    for (const record of changed) {
+      const text = await service.readSnippet(record);
+      stayIn(folder);
+      await takeChange(record, text, collected);
+      stayIn(folder);
+    }
+    if (added.length + removed.length + changed.length === 0) return;
+    apply(collected);
+    refreshSearchResults();
+  } catch (error) {
+    if (error instanceof FolderLeft) return;
+    console.error("[Sync] Failed to resync:", error);
+  }
+}
+
+function byKey(list: readonly Snippet[]): Map<string, Snippet> {
+  return new Map(list.map((record) => [snippetKey(record), record]));
+}
+
+function stayIn(folder: FolderHandle): void {
+  if (get(currentFolder) !== folder) throw new FolderLeft();
+}
+
+// The edited snippet and its dirty mark are read at each decision, never from an earlier moment:
+// the user may have typed, or moved to another snippet, while the resync waited.
+function isEditedWithChanges(record: Snippet): boolean {
+  return sameSnippet(get(editingSnippetId), record) && get(isDirty);
+}
+
+function takeRemoval(record: Snippet, collected: Collected[]): void {
+  // A sync client's rename or temporary removal must not take unsaved text with it: the next save writes the file again.
+  if (isEditedWithChanges(record)) return;
+  const key = snippetKey(record);
+  collected.push({ kind: "remove", key });
+  knownModifiedTimes.delete(key);
+  removeFromSearchIndex(record);
+  if (sameSnippet(get(editingSnippetId), record)) {
+    editingSnippetId.set(null);
+    isDirty.set(false);
+  }
+}
+
+async function takeChange(record: Snippet, diskText: string, collected: Collected[]): Promise<void> {
+  const key = snippetKey(record);
+  if (isEditedWithChanges(record)) {
+    const choice = await askConflictChoice(record, diskText, get(editorContent));
+    // The answer settles the editor only while it still holds this snippet; a close meanwhile wrote the local text.
+    if (choice === "disk" && sameSnippet(get(editingSnippetId), record)) {
+      collected.push({ kind: "contents", key, text: diskText });
+      editorContent.set(diskText);
+      isDirty.set(false);
+      updateSearchIndex(record, diskText);
+    }
+  } else {
+    collected.push({ kind: "contents", key, text: diskText });
+    updateSearchIndex(record, diskText);
+    if (sameSnippet(get(editingSnippetId), record)) editorContent.set(diskText);
+  }
+  knownModifiedTimes.set(key, record.ts || Date.now());
+  collected.push({ kind: "replace", record });
+}
+
+// Applied to the stores as they stand now, so that a save or a load that ended while the resync waited survives.
+function apply(collected: readonly Collected[]): void {
+  const list = [...get(snippetList)];
+  const contents = new Map(get(snippetContents));
+  const at = (key: string) => list.findIndex((record) => snippetKey(record) === key);
+  for (const change of collected) {
+    switch (change.kind) {
+      case "append":
+        // A snippet created while the resync waited is already listed; a second row would repeat its key.
+        if (at(snippetKey(change.record)) < 0) list.push(change.record);
+        break;
+      case "remove": {
+        const index = at(change.key);
+        if (index >= 0) list.splice(index, 1);
+        contents.delete(change.key);
+        break;
+      }
+      case "replace": {
+        const index = at(snippetKey(change.record));
+        if (index >= 0) list[index] = change.record;
+        break;
+      }
+      case "contents":
+        // A snippet deleted while the resync waited keeps no text that a later file of its name would inherit.
+        if (at(change.key) >= 0) contents.set(change.key, change.text);
+        break;
+    }
+  }
+  snippetList.set(list);
+  snippetContents.set(contents);
+}
