@@ -2,6 +2,7 @@ import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { vi, type MockInstance } from "vitest";
 import { installFsBridge, type FsBridgeDouble } from "../notes/fs_bridge_test_support.ts";
+import type { SnippetService } from "../notes/snippet_service.ts";
 import type { SearchIndex } from "../search/search_index.ts";
 import { emptySearchDatabase } from "../search/search_database_test_support.ts";
 
@@ -15,6 +16,8 @@ export interface StateRun {
   log: MockInstance<typeof console.log>;
   warn: MockInstance<typeof console.warn>;
   error: MockInstance<typeof console.error>;
+  /** The snippet service of this run's modules on a folder. */
+  service(folder: string): SnippetService;
   /** Makes a notes folder of that name in the temp folder and gives its path. */
   folder(name: string): Promise<string>;
   end(): Promise<void>;
@@ -31,6 +34,7 @@ export async function startRun(settings: Record<string, unknown> = {}): Promise<
   const error = vi.spyOn(console, "error").mockImplementation(() => {});
   const state = await import("./index.ts");
   const { searchIndex } = await import("../search/search_index.ts");
+  const { SnippetService } = await import("../notes/snippet_service.ts");
   await (await import("../notes/storage.ts")).getStorage();
   return {
     state,
@@ -40,6 +44,7 @@ export async function startRun(settings: Record<string, unknown> = {}): Promise<
     log,
     warn,
     error,
+    service: (folder) => new SnippetService(folder),
     async folder(name) {
       const path = join(host.folder, name);
       await mkdir(path, { recursive: true });

@@ -1,0 +1,176 @@
+import { readFile, rm } from "node:fs/promises";
+import { join } from "node:path";
+import { get } from "svelte/store";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { loadIndexRecord, saveIndexRecord } from "../search/search_database.ts";
+import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+
+let run: StateRun;
+let first: string;
+let second: string;
+
+const OLD = 1_714_550_000; // seconds
+
+// A run with the folder "First" open and its snippet "Plan" in the editor with unsaved text.
+async function editingInFirst(): Promise<void> {
+  run = await startRun();
+  first = await run.folder("First");
+  second = await run.folder("Second");
+  await writeNote(first, "2024-05-01 Plan.md", "old plan", OLD);
+  await writeNote(second, "2024-05-02 Trip.md", "walrus trip", OLD);
+  const { state } = run;
+  await state.openFolder(first, "First", first);
+  await state.openEditor({ date: "2024-05-01", title: "Plan", ts: OLD * 1000 });
+  state.editorContent.set("new plan");
+  state.isDirty.set(true);
+}
+
+afterEach(() => run.end());
+
+describe("openFolder", () => {
+  it("writes the edit to the old folder, shows the new one empty of texts and records it as most recent", async () => {
+    await editingInFirst();
+    const { state } = run;
+    state.selectedSnippetId.set({ date: "2024-05-01", title: "Plan" });
+    state.searchQuery.set("plan");
+    const before = Date.now();
+
+    await state.openFolder(second, "Second", second);
+    await vi.waitFor(async () => expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan"));
+    expect(get(state.editingSnippetId)).toBeNull();
+    expect(get(state.currentFolder)).toBe(second);
+    expect(get(state.folderName)).toBe("Second");
+    expect(get(state.snippetList)).toEqual([{ date: "2024-05-02", title: "Trip", ts: OLD * 1000 }]);
+    expect(get(state.snippetContents).size).toBe(0);
+    expect(get(state.selectedSnippetId)).toBeNull();
+    expect(get(state.searchQuery)).toBe("");
+    expect([...state.knownModifiedTimes.keys()]).toEqual(["2024-05-02|Trip"]);
+    const [head] = run.settings.recentFolders as { name: string; path: string; lastOpened: number }[];
+    expect(head).toEqual({ name: "Second", path: second, lastOpened: expect.any(Number) });
+    expect(head?.lastOpened).toBeGreaterThanOrEqual(before);
+    expect(run.settings.lastFolderPath).toBe(second);
+    await vi.waitFor(() => expect(run.searchIndex.search("walrus").map((hit) => hit.title)).toEqual(["Trip"]));
+    expect(run.searchIndex.search("plan")).toEqual([]);
+  });
+
+  it("fails on a folder it cannot list and changes nothing", async () => {
+    await editingInFirst();
+    const { state } = run;
+    await rm(second, { recursive: true });
+    await expect(state.openFolder(second, "Second", second)).rejects.toMatch("failed to read directory");
+    expect(get(state.currentFolder)).toBe(first);
+    expect(get(state.editingSnippetId)).toMatchObject({ title: "Plan" });
+    expect(get(state.isDirty)).toBe(true);
+    expect(run.settings.lastFolderPath).toBe(first);
+  });
+});
+
+describe("closeFolder", () => {
+  it("writes the edit, then empties every folder store", async () => {
+    await editingInFirst();
+    const { state } = run;
+    state.searchQuery.set("plan");
+    state.closeFolder();
+    await vi.waitFor(async () => expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan"));
+    expect(get(state.currentFolder)).toBeNull();
+    expect(get(state.folderName)).toBe("");
+    expect(get(state.snippetList)).toEqual([]);
+    expect(get(state.snippetContents).size).toBe(0);
+    expect(get(state.selectedSnippetId)).toBeNull();
+    expect(get(state.editingSnippetId)).toBeNull();
+    expect(get(state.searchQuery)).toBe("");
+  });
+});
+
+describe("pickNewFolder", () => {
+  it.each([
+    { form: "welcome" as const, shownWhileRecording: null },
+    { form: "panel" as const, shownWhileRecording: "(picked)" },
+  ])("in the $form form opens the picked folder, recording it before the stores change only for the welcome dialog", async ({ form, shownWhileRecording }) => {
+    run = await startRun();
+    const picked = await run.folder("Picked");
+    run.host.answer("dialog.open", async () => picked);
+    const release = run.host.hold("store.set");
+    const picking = run.state.pickNewFolder(form);
+    await vi.waitFor(() => expect(run.host.timeline).toContain("start store.set "));
+    expect(get(run.state.currentFolder)).toBe(shownWhileRecording === null ? null : picked);
+    release();
+    await picking;
+    expect(get(run.state.currentFolder)).toBe(picked);
+    expect(get(run.state.folderName)).toBe("Picked");
+    expect(run.settings).toMatchObject({ recentFolders: [{ name: "Picked", path: picked }], lastFolderPath: picked });
+  });
+
+  it("does nothing when the dialog is cancelled", async () => {
+    run = await startRun();
+    run.host.answer("dialog.open", async () => null);
+    await run.state.pickNewFolder("welcome");
+    await run.state.pickNewFolder("panel");
+    expect(get(run.state.currentFolder)).toBeNull();
+    expect(run.settings).toEqual({});
+  });
+
+  it("hands a listing failure to the welcome dialog before anything changed, and only logs it for the panel", async () => {
+    run = await startRun();
+    const picked = await run.folder("Picked");
+    await rm(picked, { recursive: true });
+    run.host.answer("dialog.open", async () => picked);
+
+    await expect(run.state.pickNewFolder("welcome")).rejects.toMatch("failed to read directory");
+    expect(run.settings).toEqual({});
+    await run.state.pickNewFolder("panel");
+    expect(run.error).toHaveBeenCalledWith("[App] Failed to open folder:", expect.stringMatching("failed to read directory"));
+    expect(get(run.state.currentFolder)).toBeNull();
+    expect(run.settings).toEqual({});
+  });
+});
+
+describe("openRecentFolder", () => {
+  it("opens the record's path under the record's name, and only logs a folder that is gone", async () => {
+    await editingInFirst();
+    const { state } = run;
+    await state.openRecentFolder({ name: "Away", path: second, lastOpened: 1 });
+    expect(get(state.currentFolder)).toBe(second);
+    expect(get(state.folderName)).toBe("Away");
+
+    await rm(first, { recursive: true });
+    await state.openRecentFolder({ name: "First", path: first, lastOpened: 1 });
+    expect(run.error).toHaveBeenCalledWith("[App] Failed to open folder:", expect.stringMatching("failed to read directory"));
+    expect(get(state.currentFolder)).toBe(second);
+  });
+});
+
+describe("dropRecentFolder", () => {
+  const recent = (path: string, name: string) => ({ name, path, lastOpened: 1 });
+
+  it("removing the open folder opens the first remaining by name and forgets the removed folder's search cache", async () => {
+    run = await startRun();
+    const [alpha, beta, gamma] = [await run.folder("alpha"), await run.folder("beta"), await run.folder("gamma")];
+    Object.assign(run.settings, { recentFolders: [recent(gamma, "gamma"), recent(beta, "beta"), recent(alpha, "alpha")] });
+    await run.state.openFolder(beta, "beta", beta);
+    await saveIndexRecord("beta", "cached");
+
+    const shown = await run.state.dropRecentFolder(recent(beta, "beta"));
+    expect(shown.map((folder) => folder.name)).toEqual(["alpha", "gamma"]);
+    expect(get(run.state.currentFolder)).toBe(alpha);
+    expect(await loadIndexRecord("beta")).toBeNull();
+  });
+
+  it("removing the only, open folder closes it and keeps the last folder path", async () => {
+    run = await startRun();
+    const only = await run.folder("only");
+    await run.state.openFolder(only, "only", only);
+    expect(await run.state.dropRecentFolder(recent(only, "only"))).toEqual([]);
+    expect(get(run.state.currentFolder)).toBeNull();
+    expect(run.settings).toMatchObject({ recentFolders: [], lastFolderPath: only });
+  });
+
+  it("removing another folder leaves the open one as it is", async () => {
+    run = await startRun();
+    const [open, other] = [await run.folder("open"), await run.folder("other")];
+    await run.state.openFolder(other, "other", other);
+    await run.state.openFolder(open, "open", open);
+    expect((await run.state.dropRecentFolder(recent(other, "other"))).map((folder) => folder.name)).toEqual(["open"]);
+    expect(get(run.state.currentFolder)).toBe(open);
+  });
+});
