@@ -1,0 +1,200 @@
+import { readFile, rename, rm, utimes } from "node:fs/promises";
+import { join } from "node:path";
+import { get } from "svelte/store";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+
+let run: StateRun;
+let notes: string;
+
+const OLD = 1_714_550_000; // seconds
+const NEWER = OLD + 100;
+const plan = { date: "2024-05-01", title: "Plan", ts: OLD * 1000 };
+const trip = { date: "2024-05-02", title: "Trip", ts: OLD * 1000 };
+const planFile = () => join(notes, "2024-05-01 Plan.md");
+const requestsOf = (cmd: string) => run.host.requests.filter((request) => request.cmd === cmd).length;
+const titles = () => get(run.state.snippetList).map((snippet) => snippet.title);
+
+async function editPlan(unsaved?: string): Promise<void> {
+  await run.state.openEditor(plan);
+  if (unsaved === undefined) return;
+  run.state.editorContent.set(unsaved);
+  run.state.isDirty.set(true);
+}
+
+async function waitForConflict(): Promise<void> {
+  await vi.waitFor(() => expect(get(run.state.conflictStore).show).toBe(true));
+}
+
+beforeEach(async () => {
+  run = await startRun();
+  notes = await run.folder("Notes");
+  await writeNote(notes, "2024-05-01 Plan.md", "walrus plan", OLD);
+  await writeNote(notes, "2024-05-02 Trip.md", "walrus trip", OLD);
+  await run.state.openFolder(notes, "Notes", notes);
+  await vi.waitFor(() => expect(run.searchIndex.search("walrus")).toHaveLength(2));
+  run.host.requests.length = 0;
+});
+
+afterEach(() => run.end());
+
+describe("resync", () => {
+  it("appends a file added by another program without reading it", async () => {
+    await writeNote(notes, "2024-05-03 New.md", "new text", NEWER);
+    await run.state.resync();
+    expect(get(run.state.snippetList)).toEqual([plan, trip, { date: "2024-05-03", title: "New", ts: NEWER * 1000 }]);
+    expect(get(run.state.displayedList)[0]?.title).toBe("New");
+    expect(run.state.knownModifiedTimes.get("2024-05-03|New")).toBe(NEWER * 1000);
+    expect(get(run.state.snippetContents).has("2024-05-03|New")).toBe(false);
+    expect(requestsOf("fs.read_text_file")).toBe(0);
+  });
+
+  it("drops a removed file and closes the editor on it when it holds no unsaved changes", async () => {
+    await editPlan();
+    await rm(planFile());
+    await run.state.resync();
+    expect(titles()).toEqual(["Trip"]);
+    expect(get(run.state.editingSnippetId)).toBeNull();
+    expect(get(run.state.isDirty)).toBe(false);
+    expect(run.state.knownModifiedTimes.has("2024-05-01|Plan")).toBe(false);
+    expect(run.searchIndex.search("plan")).toEqual([]);
+  });
+
+  it("keeps the edited snippet with its unsaved text when its file disappears, so the next save writes it again", async () => {
+    await editPlan("unsaved plan");
+    await rm(planFile());
+    await run.state.resync();
+    expect(titles()).toEqual(["Plan", "Trip"]);
+    expect(get(run.state.editingSnippetId)).toEqual(plan);
+    expect(get(run.state.editorContent)).toBe("unsaved plan");
+    expect(get(run.state.isDirty)).toBe(true);
+    run.state.stopEditing();
+    await vi.waitFor(async () => expect(await readFile(planFile(), "utf8")).toBe("unsaved plan"));
+  });
+
+  it("gives a clean editor the changed file's text without asking", async () => {
+    await editPlan();
+    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+    await run.state.resync();
+    expect(get(run.state.conflictStore).show).toBe(false);
+    expect(get(run.state.editorContent)).toBe("zebra plan");
+    expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("zebra plan");
+    expect(get(run.state.snippetList)[0]).toEqual({ ...plan, ts: NEWER * 1000 });
+    expect(run.searchIndex.search("zebra").map((hit) => hit.title)).toEqual(["Plan"]);
+  });
+
+  it.each([
+    { choice: "local" as const, editor: "unsaved plan", dirty: true, contents: undefined },
+    { choice: "disk" as const, editor: "zebra plan", dirty: false, contents: "zebra plan" },
+  ])("asks about a change that meets unsaved edits; $choice settles it and is not asked again", async ({ choice, editor, dirty, contents }) => {
+    await editPlan("unsaved plan");
+    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+    const resyncing = run.state.resync();
+    await waitForConflict();
+    expect(get(run.state.conflictStore)).toEqual({
+      show: true,
+      sid: { ...plan, ts: NEWER * 1000 },
+      diskContent: "zebra plan",
+      localContent: "unsaved plan",
+      filename: "2024-05-01 Plan.md",
+    });
+    run.state.resolveConflict(choice);
+    await resyncing;
+    expect(get(run.state.conflictStore).show).toBe(false);
+    expect(get(run.state.editorContent)).toBe(editor);
+    expect(get(run.state.isDirty)).toBe(dirty);
+    expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe(contents);
+
+    await run.state.resync();
+    expect(get(run.state.conflictStore).show).toBe(false);
+  });
+
+  it("does not take a file whose time moved backwards as changed", async () => {
+    await utimes(planFile(), OLD - 100, OLD - 100);
+    await run.state.resync();
+    expect(get(run.state.snippetList)).toEqual([plan, trip]);
+    expect(requestsOf("fs.read_text_file")).toBe(0);
+  });
+
+  it("sees a rename by another program as one removal and one addition", async () => {
+    await rename(planFile(), join(notes, "2024-05-01 Renamed.md"));
+    await run.state.resync();
+    expect(titles()).toEqual(["Trip", "Renamed"]);
+  });
+
+  it("keeps a save and a load that completed while it waited for the answer", async () => {
+    await writeNote(notes, "2024-05-03 New.md", "new text", NEWER);
+    await editPlan("unsaved plan");
+    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+    const resyncing = run.state.resync();
+    await waitForConflict();
+    run.state.onSnippetSaved(trip, "saved meanwhile", 1_800_000_000_000);
+    run.state.snippetContents.update((contents) => new Map(contents).set("2024-05-03|New", "loaded meanwhile"));
+    run.state.resolveConflict("local");
+    await resyncing;
+
+    expect(get(run.state.snippetList)).toEqual([
+      { ...plan, ts: NEWER * 1000 },
+      { ...trip, ts: 1_800_000_000_000 },
+      { date: "2024-05-03", title: "New", ts: NEWER * 1000 },
+    ]);
+    expect(get(run.state.snippetContents).get("2024-05-02|Trip")).toBe("saved meanwhile");
+    expect(get(run.state.snippetContents).get("2024-05-03|New")).toBe("loaded meanwhile");
+  });
+
+  it("does not pour a changed file into another snippet that the editor took up while the file was read", async () => {
+    await editPlan();
+    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+    const release = run.host.hold("fs.read_text_file");
+    const resyncing = run.state.resync();
+    await vi.waitFor(() => expect(requestsOf("fs.read_text_file")).toBe(1));
+    run.state.snippetContents.set(new Map([["2024-05-02|Trip", "walrus trip"]]));
+    await run.state.openEditor(trip);
+    release();
+    await resyncing;
+    expect(get(run.state.editingSnippetId)).toEqual(trip);
+    expect(get(run.state.editorContent)).toBe("walrus trip");
+    expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("zebra plan");
+  });
+
+  it("drops what it read for a folder that was closed meanwhile", async () => {
+    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+    const release = run.host.hold("fs.read_text_file");
+    const resyncing = run.state.resync();
+    await vi.waitFor(() => expect(requestsOf("fs.read_text_file")).toBe(1));
+    run.state.closeFolder();
+    release();
+    await resyncing;
+    expect(get(run.state.snippetList)).toEqual([]);
+    expect(get(run.state.snippetContents).size).toBe(0);
+    expect(run.error).not.toHaveBeenCalled();
+  });
+
+  it("logs a folder it cannot list and changes nothing", async () => {
+    await rm(notes, { recursive: true });
+    await run.state.resync();
+    expect(run.error).toHaveBeenCalledWith("[Sync] Failed to resync:", expect.stringMatching("failed to read directory"));
+    expect(get(run.state.snippetList)).toEqual([plan, trip]);
+  });
+});
+
+describe("resyncOnFocus", () => {
+  it("does nothing with no folder open", async () => {
+    run.state.closeFolder();
+    await run.state.resyncOnFocus();
+    expect(run.host.requests).toEqual([]);
+  });
+
+  it("drops a focus that comes while a resync waits for the user, and resyncs again once it ended", async () => {
+    await editPlan("unsaved plan");
+    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+    const first = run.state.resyncOnFocus();
+    await waitForConflict();
+    await run.state.resyncOnFocus();
+    expect(requestsOf("fs.read_dir")).toBe(1);
+    run.state.resolveConflict("local");
+    await first;
+    await run.state.resyncOnFocus();
+    expect(requestsOf("fs.read_dir")).toBe(2);
+  });
+});
