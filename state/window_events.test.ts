@@ -1,0 +1,51 @@
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { get } from "svelte/store";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+
+let run: StateRun;
+let notes: string;
+
+const plan = { date: "2024-05-01", title: "Plan", ts: 1_714_550_000_000 };
+const requestsOf = (cmd: string) => run.host.requests.filter((request) => request.cmd === cmd).length;
+const key = (name: string) => Object.assign(new Event("keydown", { cancelable: true }), { key: name, metaKey: false, ctrlKey: false });
+
+beforeEach(async () => {
+  run = await startRun();
+  notes = await run.folder("Notes");
+  await writeNote(notes, "2024-05-01 Plan.md", "walrus plan", plan.ts / 1000);
+  await run.state.openFolder(notes, "Notes", notes);
+  await run.state.openEditor(plan);
+  run.host.requests.length = 0;
+});
+
+afterEach(() => run.end());
+
+describe("listenToWindow", () => {
+  it("saves on blur, resyncs on focus and ends editing on Escape, until its listeners are removed", async () => {
+    const { state } = run;
+    const target = new EventTarget();
+    const stop = state.listenToWindow(target as Window);
+
+    state.editorContent.set("blurred plan");
+    state.isDirty.set(true);
+    target.dispatchEvent(new Event("blur"));
+    await vi.waitFor(() => expect(get(state.isDirty)).toBe(false));
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("blurred plan");
+    await writeNote(notes, "2024-05-02 Outside.md", "made elsewhere");
+    target.dispatchEvent(new Event("focus"));
+    await vi.waitFor(() => expect(get(state.snippetList).map((snippet) => snippet.title)).toEqual(["Plan", "Outside"]));
+    const escape = key("Escape");
+    target.dispatchEvent(escape);
+    expect(escape.defaultPrevented).toBe(true);
+    expect(get(state.editingSnippetId)).toBeNull();
+
+    stop();
+    await state.openEditor(plan);
+    target.dispatchEvent(new Event("focus"));
+    target.dispatchEvent(key("Escape"));
+    expect(get(state.editingSnippetId)).toEqual(plan);
+    expect(requestsOf("fs.read_dir")).toBe(1);
+  });
+});
