@@ -6,9 +6,12 @@ import { defineConfig } from "vitest/config";
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
   plugins: [svelte({ configFile: false })],
+  // Tests in jsdom mount components, which takes the browser build of Svelte.
+  resolve: { conditions: ["browser"] },
   test: {
     include: ["{ui,notes,search,state,tools}/**/*.test.ts"],
     exclude: ["e2e/**", "node_modules/**", "build/**"],
     environment: "node",
+    setupFiles: ["ui/markdown_editor/range_geometry_polyfill.ts"],
   },
 });

@@ -1,0 +1,76 @@
+import { history, defaultKeymap, historyKeymap, indentWithTab, isolateHistory } from "@codemirror/commands";
+import { markdown } from "@codemirror/lang-markdown";
+import { indentUnit, syntaxHighlighting } from "@codemirror/language";
+import { Annotation, EditorState } from "@codemirror/state";
+import { EditorView, keymap, placeholder } from "@codemirror/view";
+import { continueListItem } from "./continue_list_item.ts";
+import { editorTheme } from "./editor_theme.ts";
+import { highlightStyle } from "./highlight_style.ts";
+
+/** What the owner gives a new editor: where it lives, its first text, and whom it tells of changes and closing. */
+export interface MarkdownEditorOptions {
+  parent: HTMLElement;
+  text: string;
+  onChange: (text: string) => void;
+  onClose: () => void;
+}
+
+/** A markdown source editor as its owner drives it. */
+export interface MarkdownEditor {
+  /** Sets the whole document in one change that is not reported to `onChange`. */
+  replace(text: string): void;
+  read(): string;
+  focus(): void;
+  destroy(): void;
+}
+
+const ownerReplace = Annotation.define<true>();
+
+/** Builds the editor inside `parent` without taking the keyboard focus. */
+export function createMarkdownEditor({ parent, text, onChange, onClose }: MarkdownEditorOptions): MarkdownEditor {
+  const close = (): boolean => {
+    onClose();
+    return true;
+  };
+
+  const state = EditorState.create({
+    doc: text,
+    extensions: [
+      editorTheme,
+      syntaxHighlighting(highlightStyle),
+      markdown(),
+      history(),
+      keymap.of([
+        { key: "Enter", run: continueListItem },
+        { key: "Mod-Enter", run: close },
+        { key: "Escape", run: close },
+        ...defaultKeymap,
+        ...historyKeymap,
+        indentWithTab,
+      ]),
+      indentUnit.of("  "),
+      EditorState.tabSize.of(4),
+      placeholder("Write your markdown here..."),
+      EditorView.updateListener.of((update) => {
+        if (update.transactions.some((tr) => tr.docChanged && !tr.annotation(ownerReplace))) {
+          onChange(update.state.doc.toString());
+        }
+      }),
+      EditorView.lineWrapping,
+    ],
+  });
+  const view = new EditorView({ state, parent });
+
+  return {
+    replace(next) {
+      // Its own undo step, so an undo brings back the text it replaced instead of mangling the new one.
+      view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: next },
+        annotations: [ownerReplace.of(true), isolateHistory.of("full")],
+      });
+    },
+    read: () => view.state.doc.toString(),
+    focus: () => view.focus(),
+    destroy: () => view.destroy(),
+  };
+}
