@@ -157,6 +157,18 @@ describe("resync", () => {
     expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("zebra plan");
   });
 
+  it("keeps a snippet created while the folder was being listed", async () => {
+    // The directory is read; the file times are still to come.
+    const release = run.host.hold("fs.stat");
+    const resyncing = run.state.resync();
+    await vi.waitFor(() => expect(requestsOf("fs.stat")).toBe(1));
+    await run.state.createNewSnippet();
+    release();
+    await resyncing;
+    expect(titles()).toEqual(["Plan", "Trip", "Untitled"]);
+    expect(get(run.state.editingSnippetId)).toMatchObject({ title: "Untitled" });
+  });
+
   it("drops what it read for a folder that was closed meanwhile", async () => {
     await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
     const release = run.host.hold("fs.read_text_file");

@@ -25,9 +25,10 @@ export async function resync(): Promise<void> {
   const collected: Collected[] = [];
   try {
     const service = new SnippetService(folder);
+    // Taken before the listing: a snippet created while the folder is listed is not on that listing, yet not removed.
+    const memory = byKey(get(snippetList));
     const disk = byKey(await service.listSnippetRecords());
     stayIn(folder);
-    const memory = byKey(get(snippetList));
 
     const added = [...disk.values()].filter((record) => !memory.has(snippetKey(record)));
     const removed = [...memory.values()].filter((record) => !disk.has(snippetKey(record)));
