@@ -22,8 +22,8 @@ class FolderLeft extends Error {}
 export async function resync(): Promise<void> {
   const folder = get(currentFolder);
   if (folder === null) return;
-  const collected: Collected[] = [];
   try {
+    const collected: Collected[] = [];
     const service = new SnippetService(folder);
     // Taken before the listing: a snippet created while the folder is listed is not on that listing, yet not removed.
     const memory = byKey(get(snippetList));
