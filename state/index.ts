@@ -34,3 +34,4 @@ export { dropRecentFolder, openRecentFolder } from "./recent_folder_operations.t
 export { resync } from "./resync.ts";
 export { onSnippetDeleted, onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
 export { handleGlobalKeydown, listenToWindow, resyncOnFocus } from "./window_events.ts";
+export { confirmDelete } from "./confirm_delete.ts";

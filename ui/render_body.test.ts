@@ -1,0 +1,60 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from "vitest";
+import { renderBody } from "./render_body.ts";
+
+describe("renderBody", () => {
+  it.each(["", "  \n\t "])("shows a blank text %j as the empty line, without highlighting", (text) => {
+    expect(renderBody(text, "empty")).toBe('<p class="empty-content">Empty snippet</p>');
+  });
+
+  it.each([
+    { what: "a single newline as a line break", text: "one\ntwo", html: "<p>one<br>two</p>" },
+    { what: "strikethrough", text: "~~gone~~", html: "<p><del>gone</del></p>" },
+    { what: "an autolink", text: "see https://example.org", html: '<p>see <a href="https://example.org">https://example.org</a></p>' },
+    { what: "a table", text: "| a |\n|---|\n| b |", html: "<table>" },
+  ])("renders $what", ({ text, html }) => {
+    expect(renderBody(text, "")).toContain(html);
+  });
+
+  it("renders task-list items as disabled check boxes", () => {
+    const holder = document.createElement("div");
+    holder.innerHTML = renderBody("- [x] done\n- [ ] open", "");
+    const boxes = [...holder.querySelectorAll("li input")].map((box) => [
+      box.getAttribute("type"),
+      box.hasAttribute("disabled"),
+      box.hasAttribute("checked"),
+    ]);
+    expect(boxes).toEqual([
+      ["checkbox", true, true],
+      ["checkbox", true, false],
+    ]);
+  });
+
+  it.each([
+    { what: "a script element", text: "<script>window.ran = 1</script>after", gone: "<script" },
+    { what: "an event handler", text: '<img src="x" onerror="window.ran = 1">', gone: "onerror" },
+    { what: "a script URL in a markdown link", text: "[go](javascript:window.ran=1)", gone: "javascript:" },
+    { what: "a script URL in a raw link", text: '<a href="javascript:window.ran=1">go</a>', gone: "javascript:" },
+    { what: "a style sheet", text: "<style>body { display: none }</style>", gone: "<style" },
+    { what: "a frame", text: '<iframe src="https://example.org"></iframe>', gone: "<iframe" },
+  ])("keeps nothing of $what that could run or restyle the page", ({ text, gone }) => {
+    expect(renderBody(text, "")).not.toContain(gone);
+  });
+
+  it("keeps harmless raw HTML", () => {
+    const html = renderBody("Press <kbd>Ctrl</kbd>\n\n<details><summary>more</summary>x</details>", "");
+    expect(html).toContain("<p>Press <kbd>Ctrl</kbd></p>");
+    expect(html).toContain("<details><summary>more</summary>x</details>");
+  });
+
+  it.each([
+    { what: "words in any case, anywhere in words", text: "Meeting notes", query: "NOTES meet", html: "<p><mark>Meet</mark>ing <mark>notes</mark></p>" },
+    { what: "a letter of the mark's tag name", text: "plan a", query: "plan a", html: "<p><mark>pl<mark>a</mark>n</mark> <mark>a</mark></p>" },
+    { what: "never a character reference", text: "Amp & co", query: "amp", html: "<p><mark>Amp</mark> &amp; co</p>" },
+    { what: "never a tag or attribute", text: "[strong](https://strong.example)", query: "strong href", html: '<p><a href="https://strong.example"><mark>strong</mark></a></p>' },
+    { what: "inside formatting and code", text: "**bold** `code`", query: "old cod", html: "<p><strong>b<mark>old</mark></strong> <code><mark>cod</mark>e</code></p>" },
+    { what: "nothing for a blank query", text: "plan", query: "  ", html: "<p>plan</p>" },
+  ])("highlights $what", ({ text, query, html }) => {
+    expect(renderBody(text, query).trim()).toBe(html);
+  });
+});

@@ -1,0 +1,43 @@
+import DOMPurify from "dompurify";
+import { Marked } from "marked";
+import { findMatches, queryWords } from "./text_matches.ts";
+
+const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
+
+// Single newlines become line breaks; task-list items come out as disabled check boxes.
+const markdown = new Marked({ gfm: true, breaks: true, async: false });
+
+// What GitHub's tag filter refuses in raw HTML; the sanitizer removes what could run.
+const FILTERED_TAGS = ["title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext"];
+
+/** A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked. */
+export function renderBody(text: string, query: string): string {
+  if (text.trim() === "") return EMPTY_BODY;
+  const html = markdown.parse(text, { async: false });
+  // A template's content is inert: nothing in it loads or runs while the marks go in.
+  const body = document.createElement("template");
+  body.innerHTML = DOMPurify.sanitize(html, { FORBID_TAGS: FILTERED_TAGS });
+  for (const word of queryWords(query)) markWord(body.content, word);
+  return body.innerHTML;
+}
+
+// Only text nodes are searched, so tags, attributes and character references stay as they are.
+function markWord(root: DocumentFragment, word: string): void {
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  const texts: Text[] = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) texts.push(node as Text);
+  for (const text of texts) {
+    const units = Array.from(text.data);
+    const matches = findMatches(units, word);
+    // From the end, so the offsets of earlier matches stay valid while the node is split.
+    for (const [first, end] of matches.reverse()) {
+      const start = units.slice(0, first).join("").length;
+      const length = units.slice(first, end).join("").length;
+      const found = text.splitText(start);
+      found.splitText(length);
+      const mark = document.createElement("mark");
+      found.replaceWith(mark);
+      mark.append(found);
+    }
+  }
+}
