@@ -1,3 +1,4 @@
+import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 
@@ -6,6 +7,8 @@ const fromRoot = (path: string): string => fileURLToPath(new URL(path, import.me
 // Test-only: one classic script the end-to-end suites load into a page; never part of build/ui, which ships.
 export default defineConfig({
   publicDir: false,
+  // The views' styles travel inside the script, which is all a test page loads.
+  plugins: [svelte({ configFile: false, emitCss: false })],
   build: {
     outDir: fromRoot("build/e2e-fixtures"),
     emptyOutDir: true,

@@ -92,32 +92,10 @@ describe("landing page content", () => {
 });
 
 describe("landing page links", () => {
-  it("opens the application page, which mounts its loading screen", async () => {
+  it("opens the application page, which asks for a notes folder on a first start", async () => {
     await page.getByRole("link", { name: "Open Web App" }).click();
     await page.waitForURL(`${server.origin}/app/`);
-
-    const spinner = page.locator(".loading-screen .loading-spinner");
-    await spinner.waitFor({ state: "visible" });
-
-    const look = await spinner.evaluate((element: HTMLElement) => {
-      const spinnerStyle = getComputedStyle(element);
-      const screen = element.parentElement as HTMLElement;
-      return {
-        // Layout size: the bounding box of a turning square is larger.
-        size: [element.offsetWidth, element.offsetHeight],
-        ring: [spinnerStyle.borderTopColor, spinnerStyle.borderRightColor, spinnerStyle.borderBottomColor, spinnerStyle.borderLeftColor],
-        ringWidth: spinnerStyle.borderTopWidth,
-        animation: [spinnerStyle.animationDuration, spinnerStyle.animationTimingFunction, spinnerStyle.animationIterationCount],
-        screen: [getComputedStyle(screen).backgroundColor, screen.offsetWidth, screen.offsetHeight],
-      };
-    });
-    expect(look).toEqual({
-      size: [40, 40],
-      ring: ["rgb(156, 39, 176)", "rgb(58, 58, 58)", "rgb(58, 58, 58)", "rgb(58, 58, 58)"],
-      ringWidth: "3px",
-      animation: ["0.8s", "linear", "infinite"],
-      screen: ["rgb(26, 26, 26)", 1200, 800],
-    });
+    await page.getByRole("button", { name: "Select Folder" }).waitFor();
   });
 
   it.each(["Windows (Coming Soon)", "Linux (Coming Soon)"])("leaves the page where it is when %s is clicked", async (title) => {

@@ -1,0 +1,674 @@
+import { mkdir } from "node:fs/promises";
+import { dirname, join } from "node:path";
+import type { Locator, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
+import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { BUILT_UI, SCREENSHOTS } from "./paths.ts";
+import { startStaticServer, type StaticServer } from "./static_server.ts";
+
+declare global {
+  interface Window {
+    velumarkFixtures: Fixtures;
+    /** The folder the stand-in picker answers with, or null for one that is removed once picked. */
+    pickerFolder: string | null;
+    /** While set, the picker waits for `releasePicker`. */
+    holdPicker: boolean;
+    releasePicker?: () => void;
+    /** Every `Blob.text()` call (how the web backend reads a file): names in call order, and the most under way at once. */
+    reads: { names: string[]; running: number; most: number; delayMs: number };
+    ran?: number;
+  }
+}
+
+/** One note of the seeded folder; written in array order, so a later note of a day is the newer one. */
+interface Note {
+  name: string;
+  text: string;
+}
+
+// Several days; within a day the later-written note is newer and comes first.
+const NOTES: Note[] = [
+  { name: "2024-05-01 Weekly plan.md", text: "- [x] done\n- [ ] open" },
+  { name: "2024-05-01 Unsafe.md", text: '<img src="x" onerror="window.ran = 1">\n\n[click me](javascript:window.ran=2)' },
+  { name: "2024-05-01 Empty.md", text: "" },
+  { name: "2024-05-02 R&D plan.md", text: "Budget memo with an amplifier" },
+  { name: "2024-05-02 Amp & co.md", text: "Amp & co\nsecond line" },
+  { name: "2024-05-03 Park plan.md", text: "A walk in the park, an ark and more" },
+  { name: "2024-05-03 Meeting notes.md", text: "Discuss the **roadmap**" },
+];
+const DATE_ORDER = ["Meeting notes", "Park plan", "Amp & co", "R&D plan", "Empty", "Unsafe", "Weekly plan"];
+const HEADERS = ["2024-05-03 Fri", "2024-05-02 Thu", "2024-05-01 Wed"];
+
+// Stands in for the browser's folder picker and counts file reads; runs before any page script.
+const INIT_SCRIPT = `
+  window.pickerFolder = "notes";
+  window.holdPicker = false;
+  window.showDirectoryPicker = async () => {
+    const root = await navigator.storage.getDirectory();
+    if (window.holdPicker) await new Promise((resolve) => (window.releasePicker = resolve));
+    if (window.pickerFolder !== null) return root.getDirectoryHandle(window.pickerFolder, { create: true });
+    const gone = await root.getDirectoryHandle("gone", { create: true });
+    await root.removeEntry("gone");
+    return gone;
+  };
+  window.reads = { names: [], running: 0, most: 0, delayMs: Number(localStorage.getItem("velumark-e2e-read-delay") ?? 0) };
+  const text = Blob.prototype.text;
+  Blob.prototype.text = async function () {
+    const reads = window.reads;
+    reads.names.push(this.name);
+    reads.running += 1;
+    reads.most = Math.max(reads.most, reads.running);
+    try {
+      if (reads.delayMs > 0) await new Promise((resolve) => setTimeout(resolve, reads.delayMs));
+      return await text.call(this);
+    } finally {
+      reads.running -= 1;
+    }
+  };
+`;
+
+let server: StaticServer;
+let browser: TestBrowser;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startStaticServer(BUILT_UI, { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) });
+  browser = await launchBrowser();
+  await browser.context.addInitScript({ content: INIT_SCRIPT });
+  page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  await mkdir(SCREENSHOTS, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** A first start: no settings, no caches, and the "notes" folder holding exactly `notes`; the application page is not yet open. */
+async function firstStart(notes: Note[]): Promise<void> {
+  await page.goto(`${server.origin}/`);
+  await page.evaluate(async (notes) => {
+    localStorage.clear();
+    for (const name of ["velumark-handles", "velumark-search"]) {
+      await new Promise((resolve) => {
+        const request = indexedDB.deleteDatabase(name);
+        request.onsuccess = request.onerror = request.onblocked = resolve;
+      });
+    }
+    const root = await navigator.storage.getDirectory();
+    for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
+    const folder = await root.getDirectoryHandle("notes", { create: true });
+    for (const note of notes) {
+      const stream = await (await folder.getFileHandle(note.name, { create: true })).createWritable();
+      await stream.write(note.text);
+      await stream.close();
+      // Distinct modification times, so the order within a day is certain.
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  }, notes);
+}
+
+/** Writes (or replaces) one note of the "notes" folder from inside the page, as another program would. */
+function writeOutside(name: string, text: string): Promise<void> {
+  return page.evaluate(
+    async ([name, text]) => {
+      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const stream = await (await folder.getFileHandle(name, { create: true })).createWritable();
+      await stream.write(text);
+      await stream.close();
+    },
+    [name, text] as const,
+  );
+}
+
+async function folderNames(): Promise<string[]> {
+  return page.evaluate(async () => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+    const names: string[] = [];
+    for await (const name of folder.keys()) names.push(name);
+    return names.sort();
+  });
+}
+
+async function openMainLayout(folder = "notes"): Promise<void> {
+  await page.goto(`${server.origin}/app/`);
+  await page.evaluate((folder) => (window.pickerFolder = folder), folder);
+  await page.getByRole("button", { name: "Select Folder" }).click();
+  await page.locator(".app-container").waitFor();
+}
+
+const texts = (locator: Locator): Promise<string[]> => locator.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
+const listTitles = () => texts(page.locator(".snippet-list .snippet-title"));
+const feedTitles = () => texts(page.locator(".content-panel-inner .card-title"));
+const searchInput = () => page.locator(".search-box input");
+const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
+// Redraws, reads and the indexing pass take their time on a busy machine.
+const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
+const style = (locator: Locator, property: string) => locator.evaluate((node, property) => getComputedStyle(node).getPropertyValue(property), property);
+
+/** Waits until the search index answers for the whole folder. */
+async function indexed(): Promise<void> {
+  await poll(async () => {
+    await searchInput().fill("roadmap");
+    const found = await listTitles();
+    await searchInput().press("Escape");
+    return found;
+  }).toEqual(["Meeting notes"]);
+}
+
+describe("start", () => {
+  it("holds the loading screen while start-up runs", async () => {
+    await firstStart(NOTES);
+    // A last folder whose handle database never opens keeps start-up waiting.
+    await page.evaluate(() => localStorage.setItem("velumark-config", JSON.stringify({ lastFolderPath: "fsa:notes:1" })));
+    const stalled = await browser.context.newPage();
+    await stalled.addInitScript({ content: "indexedDB.open = () => ({});" });
+    await stalled.goto(`${server.origin}/app/`);
+    const spinner = stalled.locator(".loading-screen .loading-spinner");
+    await spinner.waitFor();
+    const look = await spinner.evaluate((element: HTMLElement) => {
+      const look = getComputedStyle(element);
+      return {
+        size: [element.offsetWidth, element.offsetHeight],
+        ring: [look.borderTopColor, look.borderRightColor, look.borderBottomColor, look.borderLeftColor, look.borderTopWidth],
+        turn: [look.animationDuration, look.animationTimingFunction, look.animationIterationCount],
+        screen: getComputedStyle(element.parentElement as HTMLElement).backgroundColor,
+      };
+    });
+    await stalled.close();
+    expect(look).toEqual({
+      size: [40, 40],
+      ring: ["rgb(156, 39, 176)", "rgb(58, 58, 58)", "rgb(58, 58, 58)", "rgb(58, 58, 58)", "3px"],
+      turn: ["0.8s", "linear", "infinite"],
+      screen: "rgb(26, 26, 26)",
+    });
+  });
+
+  it("first shows the welcome dialog with its texts", async () => {
+    await firstStart(NOTES);
+    await page.goto(`${server.origin}/app/`);
+    const dialog = page.locator(".welcome-overlay .welcome-dialog");
+    await dialog.waitFor();
+    expect(await page.getByRole("heading", { name: "Select a Folder" }).isVisible()).toBe(true);
+    expect(await page.locator(".welcome-dialog .description").innerText()).toBe(
+      "Select a folder to store your markdown notes.\n\nUse a cloud folder (iCloud Drive, Google Drive, Dropbox) to sync notes across all your devices automatically.",
+    );
+    expect(await page.locator(".welcome-dialog .app-icon").evaluate((img: HTMLImageElement) => [img.alt, new URL(img.src).pathname, img.width])).toEqual([
+      "Velumark",
+      "/app/apple-touch-icon.png",
+      64,
+    ]);
+    expect(await style(page.locator(".welcome-overlay"), "background-color")).toBe("rgba(0, 0, 0, 0.7)");
+    expect(await style(dialog, "background-color")).toBe("rgb(30, 30, 30)");
+    await page.screenshot({ path: join(SCREENSHOTS, "welcome.png") });
+  });
+
+  it("shows Loading... while the picker is open, then a failure's message, and enables the button again", async () => {
+    const button = page.locator(".select-button");
+    await page.evaluate(() => (window.holdPicker = true));
+    await button.click();
+    await poll(() => button.textContent()).toBe("Loading...");
+    expect(await button.isDisabled()).toBe(true);
+    await page.evaluate(() => {
+      window.pickerFolder = null;
+      window.releasePicker?.();
+    });
+    await page.locator(".welcome-dialog .error").waitFor();
+    expect(await page.locator(".welcome-dialog .error").textContent()).toMatch(/\S/);
+    expect([await button.textContent(), await button.isDisabled()]).toEqual(["Select Folder", false]);
+    expect(await page.locator(".app-container").count()).toBe(0);
+  });
+
+  it("shows the unsupported notice where folders cannot be picked", async () => {
+    await page.evaluate(() => delete (window as { showDirectoryPicker?: unknown }).showDirectoryPicker);
+    await page.locator(".select-button").click();
+    const notice = page.locator(".unsupported-notice");
+    await notice.waitFor();
+    expect(await texts(notice.locator("strong, p"))).toEqual([
+      "Browser Not Supported",
+      "Velumark requires the File System Access API, which is only available in Chromium-based browsers (Chrome, Edge, Opera).",
+    ]);
+    expect(await page.locator(".select-button").count()).toBe(0);
+  });
+});
+
+describe("main layout", () => {
+  it("opens on Select Folder and shows list and feed by date, newest first, with weekday dividers", async () => {
+    await firstStart(NOTES);
+    await openMainLayout();
+    expect(await listTitles()).toEqual(DATE_ORDER);
+    expect(await feedTitles()).toEqual(DATE_ORDER);
+    expect(await texts(page.locator(".snippet-list .date-divider"))).toEqual(HEADERS);
+    expect(await texts(page.locator(".content-panel-inner .date-header"))).toEqual(HEADERS);
+    expect(await page.locator(".folder-name").textContent()).toBe("notes");
+    expect(await searchInput().getAttribute("placeholder")).toMatch(/^(Search \(⌘K\)|Indexing\.\.\. \d+\/7)$/);
+    expect(await card("Meeting notes").getAttribute("data-snippet-key")).toBe("2024-05-03|Meeting notes");
+
+    await poll(() => card("Empty").locator(".card-content").innerHTML()).toContain('<p class="empty-content">Empty snippet</p>');
+    await poll(() => card("Weekly plan").locator("input[type=checkbox]").evaluateAll((boxes) => boxes.map((box) => (box as HTMLInputElement).disabled))).toEqual([
+      true,
+      true,
+    ]);
+  });
+
+  it("draws the palette, the layers and the sizes of the style", async () => {
+    const look = await page.evaluate(() => {
+      const of = (selector: string) => getComputedStyle(document.querySelector(selector) as Element);
+      const box = (selector: string) => (document.querySelector(selector) as Element).getBoundingClientRect();
+      return {
+        leftPanel: [of(".left-panel").backgroundColor, box(".left-panel").width],
+        divider: [of(".divider").backgroundColor, of(".divider").cursor, box(".divider").width],
+        content: of(".content-panel").backgroundColor,
+        dateDivider: [of(".date-divider").color, of(".date-header").color],
+        card: [of(".snippet-card").backgroundColor, of(".snippet-card").borderRadius],
+        cardIcon: [of(".card-icon").color, of(".card-icon").fontWeight, document.querySelector(".card-icon")?.textContent],
+        actions: [...document.querySelectorAll(".snippet-card .action-button")].slice(0, 2).map((button) => {
+          const size = button.getBoundingClientRect();
+          const icon = (button.querySelector("svg") as SVGElement).getBoundingClientRect();
+          return [button.getAttribute("title"), size.width, size.height, icon.width, icon.height];
+        }),
+        fab: [of(".fab").backgroundColor, of(".fab").zIndex, box(".fab").width, document.querySelector(".fab")?.getAttribute("title")],
+        body: [of("body").backgroundColor, of("body").color, of("html").overflow],
+      };
+    });
+    expect(look).toEqual({
+      leftPanel: ["rgb(37, 37, 37)", 280],
+      divider: ["rgb(58, 58, 58)", "col-resize", 4],
+      content: "rgb(26, 26, 26)",
+      dateDivider: ["rgb(230, 149, 0)", "rgb(230, 149, 0)"],
+      card: ["rgb(30, 30, 30)", "8px"],
+      cardIcon: ["rgb(233, 69, 96)", "700", "{v}"],
+      actions: [
+        ["Edit", 32, 32, 18, 18],
+        ["More options", 32, 32, 18, 18],
+      ],
+      fab: ["rgb(156, 39, 176)", "40", 56, "New snippet (Cmd+N)"],
+      body: ["rgb(26, 26, 26)", "rgb(255, 255, 255)", "hidden"],
+    });
+    await page.mouse.move(0, 0);
+    await page.screenshot({ path: join(SCREENSHOTS, "main.png") });
+  });
+
+  it("opens the about popup from the product header and closes it by Escape, the close button and the dimmed layer", async () => {
+    const popup = page.locator(".about-overlay .about-popup");
+    await page.locator(".app-header").click();
+    await popup.waitFor();
+    expect(await texts(popup.locator(".about-features li"))).toEqual([
+      "Local file storage — your data stays on your device",
+      "Notes organized by date, always in stable order",
+      "Rich markdown editing",
+      "Full-text search across all notes",
+      "Cross-platform: Web, macOS, Windows, Linux",
+    ]);
+    expect(await popup.locator(".about-version").textContent()).toBe("Version 1.1.0");
+    const site = popup.locator(".about-links a");
+    expect([await site.textContent(), await site.getAttribute("href"), await site.getAttribute("target"), await site.getAttribute("rel")]).toEqual([
+      "velumark.app",
+      "https://velumark.app",
+      "_blank",
+      "noopener noreferrer",
+    ]);
+    expect(await popup.locator(".about-contact").innerText()).toBe("Questions or feedback? hello@velumark.app");
+    expect(await popup.locator(".about-contact a").getAttribute("href")).toBe("mailto:hello@velumark.app");
+    await page.screenshot({ path: join(SCREENSHOTS, "about.png") });
+
+    await popup.locator(".about-description").click();
+    expect(await popup.isVisible()).toBe(true);
+    await page.keyboard.press("Escape");
+    await popup.waitFor({ state: "detached" });
+    await page.locator(".app-header").click();
+    await popup.locator(".about-close").click();
+    await popup.waitFor({ state: "detached" });
+    await page.locator(".app-header").click();
+    await page.mouse.click(5, 5);
+    await popup.waitFor({ state: "detached" });
+  });
+
+  it("searches on every keystroke and returns to date order on Escape", async () => {
+    await indexed();
+    const afterKey: string[][] = [];
+    await searchInput().focus();
+    for (const key of ["m", "e", "e"]) {
+      await page.keyboard.press(key);
+      afterKey.push(await listTitles());
+    }
+    // Hits come in score order; what matters is that each keystroke searched.
+    expect(afterKey.map((titles) => titles.sort())).toEqual([
+      ["Meeting notes", "Park plan", "R&D plan", "Unsafe"],
+      ["Meeting notes", "R&D plan", "Unsafe"],
+      ["Meeting notes"],
+    ]);
+    expect(await feedTitles()).toEqual(["Meeting notes"]);
+    await page.keyboard.press("Escape");
+    expect(await searchInput().inputValue()).toBe("");
+    expect(await listTitles()).toEqual(DATE_ORDER);
+    expect(await page.locator(".clear-button").count()).toBe(0);
+  });
+
+  it.each([
+    { query: "NOTES meet", title: "Meeting notes", html: "<mark>Meet</mark>ing <mark>notes</mark>" },
+    { query: "plan ark", title: "Park plan", html: "P<mark>ark</mark> <mark>plan</mark>" },
+    { query: "amp", title: "R&D plan", html: "R&amp;D plan" },
+    { query: "amp", title: "Amp & co", html: "<mark>Amp</mark> &amp; co" },
+    { query: "plan a", title: "Park plan", html: "P<mark>a</mark>rk <mark>pl<mark>a</mark>n</mark>" },
+  ])("highlights $query in $title in the list and the feed, leaving its text whole", async ({ query, title, html }) => {
+    await searchInput().fill(query);
+    const row = page.locator(".snippet-list .snippet-title", { hasText: title });
+    expect([await row.innerHTML(), await row.textContent()]).toEqual([html, title]);
+    const heading = card(title).locator(".card-title");
+    expect([await heading.innerHTML(), await heading.textContent()]).toEqual([html, title]);
+    await searchInput().press("Escape");
+  });
+
+  it("marks query words in the rendered text only, never in its markup", async () => {
+    await searchInput().fill("amp co");
+    const body = card("Amp & co").locator(".card-content p");
+    await poll(() => body.evaluate((paragraph) => paragraph.outerHTML)).toBe("<p><mark>Amp</mark> &amp; <mark>co</mark><br>se<mark>co</mark>nd line</p>");
+    expect(await style(body.locator("mark").first(), "background-color")).toBe("rgba(255, 213, 0, 0.4)");
+    await searchInput().press("Escape");
+  });
+
+  it("runs nothing from a note's markup or links", async () => {
+    const unsafe = card("Unsafe");
+    await poll(() => unsafe.locator(".card-content").innerHTML()).toContain("click me");
+    expect(await unsafe.locator(".card-content").innerHTML()).not.toMatch(/onerror|javascript:/);
+    await poll(() => unsafe.locator("img").evaluate((img: HTMLImageElement) => img.complete)).toBe(true);
+    await unsafe.locator(".card-content a").click();
+    expect(await page.evaluate(() => window.ran)).toBeUndefined();
+    expect(new URL(page.url()).pathname).toBe("/app/");
+  });
+
+  it("clamps the divider drag to 250..600 and keeps the width across a reload", async () => {
+    const divider = page.locator(".divider");
+    const width = () => page.locator(".left-panel").evaluate((panel) => panel.getBoundingClientRect().width);
+    const grip = (await divider.boundingBox())!;
+    await page.mouse.move(grip.x + 2, grip.y + 100);
+    await page.mouse.down();
+    expect([await divider.getAttribute("class"), await page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect])]).toEqual([
+      expect.stringContaining("dragging"),
+      ["col-resize", "none"],
+    ]);
+    await page.mouse.move(120, 300);
+    expect(await width()).toBe(250);
+    await page.mouse.move(900, 300);
+    expect(await width()).toBe(600);
+    // Away from the divider the drag keeps its colour.
+    await poll(() => style(divider, "background-color")).toBe("rgb(156, 39, 176)");
+    await page.mouse.up();
+    expect(await page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect])).toEqual(["", ""]);
+    await poll(() => page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").leftPanelWidth)).toBe(600);
+
+    // A release without a drag writes nothing.
+    await page.evaluate(() => localStorage.setItem("velumark-config", JSON.stringify({ ...JSON.parse(localStorage.getItem("velumark-config") ?? "{}"), leftPanelWidth: 420 })));
+    await page.mouse.move(700, 300);
+    await page.mouse.down();
+    await page.mouse.up();
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").leftPanelWidth)).toBe(420);
+
+    await page.reload();
+    await page.locator(".app-container").waitFor();
+    expect(await width()).toBe(420);
+    expect(await listTitles()).toEqual(DATE_ORDER);
+  });
+
+  it("deletes a note through its menu and the dialog", async () => {
+    const target = card("Weekly plan");
+    await target.getByTitle("More options").click();
+    const menu = target.locator(".dropdown-menu");
+    expect(await texts(menu.locator(".menu-item"))).toEqual(["2024-05-01 Weekly plan.md", "Delete"]);
+    expect(await target.getAttribute("class")).not.toContain("selected");
+
+    await page.mouse.click(700, 5);
+    await menu.waitFor({ state: "detached" });
+    await target.getByTitle("More options").click();
+    await menu.getByText("Delete").click();
+    const dialog = page.locator(".delete-overlay .delete-dialog");
+    expect(await dialog.locator(".filename").textContent()).toBe("2024-05-01 Weekly plan.md");
+    expect(await dialog.locator(".warning").textContent()).toBe(
+      "This will permanently delete the file from your local disk. This action cannot be undone and the file cannot be recovered from the recycle bin.",
+    );
+    expect(await target.getAttribute("class")).toContain("selected");
+
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+    expect(await folderNames()).toContain("2024-05-01 Weekly plan.md");
+
+    await target.getByTitle("More options").click();
+    await menu.getByText("Delete").click();
+    await dialog.getByRole("button", { name: "Delete" }).click();
+    await poll(listTitles).toEqual(DATE_ORDER.filter((title) => title !== "Weekly plan"));
+    expect(await folderNames()).not.toContain("2024-05-01 Weekly plan.md");
+  });
+
+  it("takes in a note added and a note changed by another program when the window gains focus", async () => {
+    await writeOutside("2024-05-04 From phone.md", "synced **text**");
+    await writeOutside("2024-05-03 Park plan.md", "Changed elsewhere");
+    expect(await listTitles()).not.toContain("From phone");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await poll(listTitles).toEqual(["From phone", "Park plan", "Meeting notes", "Amp & co", "R&D plan", "Empty", "Unsafe"]);
+    await poll(() => card("Park plan").locator(".card-content").innerText()).toBe("Changed elsewhere");
+    await poll(() => card("From phone").locator(".card-content p").evaluate((paragraph) => paragraph.outerHTML)).toBe("<p>synced <strong>text</strong></p>");
+  });
+});
+
+describe("folder menu", () => {
+  const rows = () => texts(page.locator(".recent-folder-item .item-name"));
+  const menu = () => page.locator(".folder-dropdown");
+
+  async function pickFromMenu(folder: string): Promise<void> {
+    await page.evaluate((folder) => (window.pickerFolder = folder), folder);
+    await page.locator(".folder-button").click();
+    await menu().getByText("Open Different Folder...").click();
+    await poll(() => page.locator(".folder-name").textContent()).toBe(folder);
+  }
+
+  it("lists the recent folders by name and keeps the menu open while one is removed", async () => {
+    await firstStart([]);
+    await openMainLayout("beta");
+    await pickFromMenu("alpha");
+    await pickFromMenu("gamma");
+    expect(await page.locator(".snippet-list .empty-state").textContent()).toBe("No snippets yet. Click + to create one.");
+    expect(await texts(page.locator(".content-panel-inner .empty-state p"))).toEqual(["No snippets to display.", "Create a new snippet using the + button."]);
+
+    await page.locator(".folder-button").click();
+    await poll(rows).toEqual(["alpha", "beta", "gamma"]);
+    expect(await texts(menu().locator(".dropdown-label"))).toEqual(["Recent Folders"]);
+    const beta = page.locator(".recent-folder-item", { hasText: "beta" });
+    const remove = beta.getByTitle("Remove from recent folders");
+    expect(await style(remove, "opacity")).toBe("0");
+    await beta.hover();
+    await poll(() => style(remove, "opacity")).toBe("1");
+    await remove.click();
+    await poll(rows).toEqual(["alpha", "gamma"]);
+    expect(await page.locator(".folder-name").textContent()).toBe("gamma");
+
+    await page.mouse.click(700, 400);
+    await menu().waitFor({ state: "detached" });
+  });
+
+  it("opens a recent folder, and removing the open one opens the first by name or returns to the welcome dialog", async () => {
+    await page.locator(".search-box input").fill("zzz");
+    await page.locator(".folder-button").click();
+    await page.locator(".recent-folder-item", { hasText: "alpha" }).click();
+    await poll(() => page.locator(".folder-name").textContent()).toBe("alpha");
+    expect([await menu().count(), await page.locator(".search-box input").inputValue()]).toEqual([0, ""]);
+
+    await page.locator(".folder-button").click();
+    await page.locator(".recent-folder-item", { hasText: "alpha" }).getByTitle("Remove from recent folders").click();
+    await poll(() => page.locator(".folder-name").textContent()).toBe("gamma");
+    await poll(rows).toEqual(["gamma"]);
+
+    await page.locator(".recent-folder-item", { hasText: "gamma" }).getByTitle("Remove from recent folders").click();
+    await page.locator(".welcome-dialog").waitFor();
+  });
+});
+
+describe("keys and the new-snippet button", () => {
+  const today = () => page.evaluate(() => new Date().toLocaleDateString("sv"));
+
+  it("creates snippets by Ctrl+N and by the button, ends editing by Escape, and focuses the search by Ctrl+K", async () => {
+    await firstStart(NOTES.slice(0, 2));
+    await openMainLayout();
+    const fab = page.locator(".fab");
+    await page.keyboard.press("Control+Shift+N");
+    await page.keyboard.press("Control+n");
+    const untitled = page.locator(".snippet-item", { hasText: /^Untitled\b/ });
+    await poll(() => untitled.first().getAttribute("class")).toContain("editing");
+    expect(await fab.count()).toBe(0);
+    expect(await style(untitled.first(), "background-color")).toBe("rgba(156, 39, 176, 0.3)");
+
+    await page.keyboard.press("Escape");
+    await fab.waitFor();
+    await fab.click();
+    await poll(listTitles).toEqual(["Untitled 1", "Untitled", "Unsafe", "Weekly plan"]);
+    expect(await folderNames()).toEqual([`${await today()} Untitled 1.md`, `${await today()} Untitled.md`, ...NOTES.slice(0, 2).map((note) => note.name)].sort());
+
+    await page.keyboard.press("Escape");
+    await page.locator(".content-panel-inner").click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press("Control+k");
+    expect(await page.evaluate(() => document.activeElement?.closest(".search-box") !== null)).toBe(true);
+  });
+});
+
+describe("lazy loading and following the selection", () => {
+  const MANY: Note[] = Array.from({ length: 40 }, (_, i) => ({
+    name: `2024-06-${String(30 - Math.floor(i / 4)).padStart(2, "0")} Note ${String(i).padStart(2, "0")}.md`,
+    text: Array.from({ length: 6 }, (_, line) => `Line ${line} of note ${i}`).join("\n\n"),
+  }));
+
+  const areaBox = () => page.locator(".content-panel-inner").evaluate((area) => area.getBoundingClientRect().toJSON() as DOMRect);
+  const cardTop = (title: string) => card(title).evaluate((element) => element.getBoundingClientRect().top);
+  const loaded = (title: string) => card(title).locator(".loading").count().then((count) => count === 0);
+
+  it("reads the first 20 at most 3 at a time, and a card far below only when scrolled near", async () => {
+    await firstStart(MANY);
+    await openMainLayout();
+    // The first run reads every file for the search index; the next start finds the index cached.
+    await poll(() =>
+        page.evaluate(
+          () =>
+            new Promise<number>((resolve) => {
+              const open = indexedDB.open("velumark-search");
+              open.onsuccess = () => {
+                const transaction = open.result.transaction(["file-meta", "search-index"]);
+                const files = transaction.objectStore("file-meta").count();
+                const indexes = transaction.objectStore("search-index").count();
+                transaction.oncomplete = () => resolve(indexes.result === 1 ? files.result : -1);
+              };
+            }),
+        ),
+      )
+      .toBe(40);
+    await page.evaluate(() => localStorage.setItem("velumark-e2e-read-delay", "100"));
+    await page.reload();
+    await page.locator(".app-container").waitFor();
+    const titles = await listTitles();
+    await poll(() => page.evaluate(() => window.reads.names.length)).toBe(20);
+    await poll(() => page.evaluate(() => window.reads.running)).toBe(0);
+    const reads = await page.evaluate(() => window.reads);
+    expect(reads.most).toBe(3);
+    expect(reads.names).toEqual(titles.slice(0, 20).map((title) => MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name));
+
+    const area = await areaBox();
+    let farTitle = "";
+    for (const title of titles.slice(20)) {
+      if ((await cardTop(title)) > area.bottom + 2000) {
+        farTitle = title;
+        break;
+      }
+    }
+    expect(await cardTop(farTitle)).toBeGreaterThan(area.bottom + 2000);
+    expect(await loaded(farTitle)).toBe(false);
+
+    // Its top 400 px below the bottom edge: within the 500 px margin.
+    await page.locator(".content-panel-inner").evaluate((area, by) => area.scrollBy(0, by), (await cardTop(farTitle)) - area.bottom - 400);
+    await poll(() => loaded(farTitle)).toBe(true);
+    const beyond = titles[titles.indexOf(farTitle) + 4]!;
+    expect(await cardTop(beyond)).toBeGreaterThan(area.bottom + 500);
+    expect(await loaded(beyond)).toBe(false);
+    expect(await page.evaluate(() => window.reads.most)).toBe(3);
+  });
+
+  it("scrolls a half-visible card to 16 px below the top when selected, and leaves a wholly visible one", async () => {
+    const titles = await listTitles();
+    await page.locator(".content-panel-inner").evaluate((area) => area.scrollTo(0, 0));
+    const area = await areaBox();
+    let half = "";
+    for (const title of titles) {
+      const box = await card(title).evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect);
+      if (box.top < area.bottom && box.bottom > area.bottom) {
+        half = title;
+        break;
+      }
+    }
+    expect(half).not.toBe("");
+    await page.locator(".snippet-list .snippet-item", { hasText: half }).click();
+    await poll(async () => Math.round((await cardTop(half)) - area.top)).toBe(16);
+    expect(await card(half).getAttribute("class")).toContain("selected");
+    expect(await page.locator(".snippet-list .snippet-item.selected").textContent()).toContain(half);
+
+    const scrolled = await page.locator(".content-panel-inner").evaluate((element) => element.scrollTop);
+    const visible = titles[titles.indexOf(half) + 1]!;
+    await page.locator(".snippet-list .snippet-item", { hasText: visible }).click();
+    await poll(() => card(visible).getAttribute("class")).toContain("selected");
+    expect(await page.locator(".content-panel-inner").evaluate((element) => element.scrollTop)).toBe(scrolled);
+  });
+
+  it("loads an unread snippet chosen far below before it scrolls its card into place", async () => {
+    const titles = await listTitles();
+    const far = titles[32]!;
+    expect(await loaded(far)).toBe(false);
+    await page.locator(".snippet-list .snippet-item", { hasText: far }).click();
+    const area = await areaBox();
+    await poll(async () => Math.round((await cardTop(far)) - area.top)).toBe(16);
+    expect(await loaded(far)).toBe(true);
+  });
+});
+
+describe("conflict question", () => {
+  it("keeps the local text or loads the disk version, as answered", async () => {
+    await firstStart(NOTES);
+    await page.route(`${server.origin}/e2e-app`, (route) => route.fulfill({ contentType: "text/html", body: '<!DOCTYPE html><div id="app"></div>' }));
+    await page.goto(`${server.origin}/e2e-app`);
+    await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
+    await page.evaluate(() => {
+      const { mount, App } = window.velumarkFixtures;
+      mount(App, { target: document.getElementById("app") as HTMLElement });
+    });
+    await page.getByRole("button", { name: "Select Folder" }).click();
+    await page.locator(".snippet-list .snippet-item", { hasText: "Park plan" }).dblclick();
+
+    // What typing in the editor leaves in the stores.
+    const typeInEditor = (text: string) =>
+      page.evaluate((text) => {
+        window.velumarkFixtures.state.editorContent.set(text);
+        window.velumarkFixtures.state.isDirty.set(true);
+      }, text);
+    const editor = () =>
+      page.evaluate(() => {
+        const { get, state } = window.velumarkFixtures;
+        return [get(state.editorContent), get(state.isDirty)];
+      });
+    const dialog = page.locator(".conflict-overlay .conflict-dialog");
+
+    await poll(() => page.evaluate(() => window.velumarkFixtures.get(window.velumarkFixtures.state.editingSnippetId)?.title)).toBe("Park plan");
+    await typeInEditor("my local text");
+    await writeOutside("2024-05-03 Park plan.md", "disk text one");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await dialog.waitFor();
+    expect(await dialog.locator("h3").textContent()).toBe("File Changed on Disk");
+    expect(await dialog.locator(".filename").textContent()).toBe("2024-05-03 Park plan.md");
+    expect(await dialog.locator(".message").textContent()).toBe(
+      "This file was modified externally while you have unsaved changes. What would you like to do?",
+    );
+    await dialog.getByRole("button", { name: "Keep My Changes" }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect(await editor()).toEqual(["my local text", true]);
+
+    await writeOutside("2024-05-03 Park plan.md", "disk text two");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await dialog.getByRole("button", { name: "Load Disk Version" }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect(await editor()).toEqual(["disk text two", false]);
+  });
+});

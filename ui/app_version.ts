@@ -1,0 +1,2 @@
+/** The version the about popup shows. */
+export const APP_VERSION = "1.1.0";
