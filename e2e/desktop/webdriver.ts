@@ -48,6 +48,11 @@ export class WebDriverSession {
     return this.command("POST", "/window/rect", rect);
   }
 
+  /** The page as drawn in the window, as PNG bytes. */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
+  }
+
   async close(): Promise<void> {
     await this.command("DELETE", "").catch(() => undefined);
   }

@@ -30,7 +30,7 @@ interface Note {
 // Several days; within a day the later-written note is newer and comes first.
 const NOTES: Note[] = [
   { name: "2024-05-01 Weekly plan.md", text: "- [x] done\n- [ ] open" },
-  { name: "2024-05-01 Unsafe.md", text: '<img src="x" onerror="window.ran = 1">\n\n[click me](javascript:window.ran=2)' },
+  { name: "2024-05-01 Unsafe.md", text: '<img src="x" alt="" onerror="window.ran = 1">\n\n[click me](javascript:window.ran=2)' },
   { name: "2024-05-01 Empty.md", text: "" },
   { name: "2024-05-02 R&D plan.md", text: "Budget memo with an amplifier" },
   { name: "2024-05-02 Amp & co.md", text: "Amp & co\nsecond line" },

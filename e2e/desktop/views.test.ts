@@ -1,0 +1,103 @@
+import { mkdir, utimes, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { SCREENSHOTS } from "./paths.ts";
+import { waitFor } from "./processes.ts";
+import type { WebDriverSession } from "./webdriver.ts";
+
+// Written oldest first, one minute apart, so the order within a day is certain.
+const NOTES = [
+  { name: "2024-05-01 Weekly plan.md", text: "- [x] done\n- [ ] open" },
+  { name: "2024-05-02 Budget.md", text: "Numbers **here**" },
+  { name: "2024-05-02 Meeting notes.md", text: "Discuss the roadmap\nsecond line" },
+];
+const TITLES = ["Meeting notes", "Budget", "Weekly plan"];
+const HEADERS = ["2024-05-02 Thu", "2024-05-01 Wed"];
+
+// What the main layout shows, once it is there and the first card's text has been read.
+const MAIN_LAYOUT = `
+  const deadline = Date.now() + 20000;
+  const ready = () => document.querySelector(".app-container") && !document.querySelector(".snippet-card .loading");
+  while (!ready()) {
+    if (Date.now() > deadline) return null;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  const texts = (selector) => [...document.querySelectorAll(selector)].map((node) => node.textContent);
+  return {
+    folder: document.querySelector(".folder-name").textContent,
+    list: texts(".snippet-list .snippet-title"),
+    dividers: texts(".snippet-list .date-divider"),
+    feed: texts(".content-panel-inner .card-title"),
+    headers: texts(".content-panel-inner .date-header"),
+    firstBody: document.querySelector(".snippet-card .card-content p").outerHTML,
+    icon: document.querySelector(".app-header img").naturalWidth,
+    panel: [getComputedStyle(document.querySelector(".left-panel")).backgroundColor, document.querySelector(".left-panel").offsetWidth],
+  };
+`;
+
+const EXPECTED = {
+  folder: "Notes",
+  list: TITLES,
+  dividers: HEADERS,
+  feed: TITLES,
+  headers: HEADERS,
+  firstBody: "<p>Discuss the roadmap<br>second line</p>",
+  icon: 32,
+  panel: ["rgb(37, 37, 37)", 280],
+};
+
+let home: TestHome;
+let notes: string;
+let app: DrivenApp | undefined;
+
+async function openApplicationPage(): Promise<WebDriverSession> {
+  app = await launchDriven(home);
+  await app.session.navigate("velumark://localhost/app/");
+  return app.session;
+}
+
+beforeAll(async () => {
+  home = await makeHome();
+  notes = join(home.path, "Notes");
+  await mkdir(notes);
+  let mtime = 1_714_550_400;
+  for (const note of NOTES) {
+    mtime += 60;
+    await writeFile(join(notes, note.name), note.text);
+    await utimes(join(notes, note.name), mtime, mtime);
+  }
+});
+
+afterAll(async () => {
+  await app?.quit();
+  await home?.remove();
+});
+
+describe("the views in the desktop window", () => {
+  it("asks for a folder, and shows the main layout for the folder picked in the host's dialog", async () => {
+    const session = await openApplicationPage();
+    const welcome = await session.run<string | null>(`
+      while (!document.querySelector(".welcome-dialog")) await new Promise((done) => setTimeout(done, 50));
+      return document.querySelector(".welcome-dialog h2").textContent;`);
+    expect(welcome).toBe("Select a Folder");
+
+    await session.click(".select-button");
+    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+    await pressKeys(home, dialog, "ctrl+l");
+    await xdotool(home, ["type", "--delay", "20", `${notes}/`]);
+    await xdotool(home, ["key", "Return"]);
+
+    expect(await session.run(MAIN_LAYOUT)).toEqual(EXPECTED);
+    // Two frames, so the window has drawn what the page now holds.
+    await session.run(`for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));`);
+    await mkdir(SCREENSHOTS, { recursive: true });
+    await writeFile(join(SCREENSHOTS, "desktop-main.png"), await session.screenshot());
+  });
+
+  it("reopens the last folder at the next start", async () => {
+    await app?.quit();
+    const session = await openApplicationPage();
+    expect(await session.run(MAIN_LAYOUT)).toEqual(EXPECTED);
+  });
+});
