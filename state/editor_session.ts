@@ -1,0 +1,93 @@
+import { get } from "svelte/store";
+import { sameSnippet, type Snippet } from "../notes/snippet.ts";
+import { SnippetService } from "../notes/snippet_service.ts";
+import { onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
+import { currentFolder, editingSnippetId, editorContent, isDirty } from "./stores.ts";
+
+// How long the editor waits after the last change of the document before it writes the text.
+const AUTO_SAVE_DELAY_MS = 3000;
+
+let autoSaveTimer: ReturnType<typeof setTimeout> | undefined;
+// Title and date commits run one after another: a blur while an Enter's commit still runs would otherwise
+// rename the old record a second time and answer with a false "already exists".
+let commits: Promise<unknown> = Promise.resolve();
+
+/** The user changed the document: takes its whole text, marks it unsaved and restarts the auto-save timer. */
+export function editorTextChanged(text: string): void {
+  editorContent.set(text);
+  isDirty.set(true);
+  cancelAutoSave();
+  autoSaveTimer = setTimeout(() => {
+    autoSaveTimer = undefined;
+    void autoSaveEditor();
+  }, AUTO_SAVE_DELAY_MS);
+}
+
+/** Drops a pending auto-save, as the editor does when it closes. */
+export function cancelAutoSave(): void {
+  clearTimeout(autoSaveTimer);
+  autoSaveTimer = undefined;
+}
+
+/** The title field changed: a title other than the one last taken marks the editor unsaved. */
+export function editorTitleChanged(title: string, takenTitle: string): void {
+  if (title !== takenTitle) isDirty.set(true);
+}
+
+// Writes the edited snippet's unsaved text; resolves false when the write failed (the backend logged it).
+async function autoSaveEditor(): Promise<boolean> {
+  const snippet = get(editingSnippetId);
+  const folder = get(currentFolder);
+  if (snippet === null || folder === null || !get(isDirty)) return true;
+  const text = get(editorContent);
+  try {
+    await new SnippetService(folder).writeSnippet(snippet, text);
+  } catch {
+    return false;
+  }
+  // The written file belongs to the folder it was written in, not to one opened meanwhile.
+  if (get(currentFolder) !== folder) return true;
+  onSnippetSaved(snippet, text);
+  if (sameSnippet(get(editingSnippetId), snippet) && get(editorContent) !== text) isDirty.set(true);
+  return true;
+}
+
+/** Renames the edited snippet to `title` after writing its text; resolves with the failure's message, or null. */
+export function commitEditorTitle(title: string): Promise<string | null> {
+  return oneAtATime(async () => {
+    const snippet = get(editingSnippetId);
+    if (snippet === null || title === snippet.title) return null;
+    return rename(snippet, snippet.date, title);
+  });
+}
+
+/** Moves the edited snippet to the picked day after writing its text; resolves with the failure's message, or null. */
+export function commitEditorDate(date: string): Promise<string | null> {
+  return oneAtATime(async () => {
+    const snippet = get(editingSnippetId);
+    // A native date input that was cleared reports "": there is no day to move to.
+    if (snippet === null || date === "" || date === snippet.date) return null;
+    return rename(snippet, date, snippet.title);
+  });
+}
+
+function oneAtATime<T>(commit: () => Promise<T>): Promise<T> {
+  const result = commits.then(commit);
+  commits = result.catch(() => undefined);
+  return result;
+}
+
+async function rename(snippet: Snippet, date: string, title: string): Promise<string | null> {
+  const folder = get(currentFolder);
+  if (folder === null) return null;
+  // The text goes under the old name first; if that fails the rename does not happen, and nothing is shown.
+  if (!(await autoSaveEditor())) return null;
+  let renamed: Snippet;
+  try {
+    renamed = await new SnippetService(folder).renameSnippet(snippet, date, title);
+  } catch (error) {
+    return error instanceof Error ? error.message : String(error);
+  }
+  if (get(currentFolder) === folder) onSnippetRenamed(snippet, renamed);
+  return null;
+}
