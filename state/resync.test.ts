@@ -210,3 +210,48 @@ describe("resyncOnFocus", () => {
     expect(requestsOf("fs.read_dir")).toBe(2);
   });
 });
+
+describe("resync after the editor's own writes", () => {
+  async function autoSave(): Promise<void> {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    run.state.editorTextChanged("saved text");
+    await vi.advanceTimersByTimeAsync(3000);
+    vi.useRealTimers();
+    await vi.waitFor(() => expect(get(run.state.isDirty)).toBe(false));
+  }
+
+  async function renameToPlanB(): Promise<void> {
+    run.state.editorTextChanged("saved text");
+    run.state.cancelAutoSave();
+    expect(await run.state.commitEditorTitle("Plan B")).toBeNull();
+  }
+
+  it.each([
+    { write: "auto-save", save: autoSave, file: "2024-05-01 Plan.md" },
+    { write: "rename", save: renameToPlanB, file: "2024-05-01 Plan B.md" },
+  ])("takes the file of the editor's own $write as known, without asking about it while the user types on", async ({ save, file }) => {
+    await editPlan();
+    await save();
+    // Newer than anything known, as a sync client or a coarse file clock may leave the time of our own write.
+    const ahead = Math.ceil(Date.now() / 1000) + 60;
+    await utimes(join(notes, file), ahead, ahead);
+    run.state.editorContent.set("saved text, typed on");
+    run.state.isDirty.set(true);
+
+    let asked = false;
+    const stopWatching = run.state.conflictStore.subscribe(({ show }) => {
+      if (!show) return;
+      asked = true;
+      run.state.resolveConflict("local");
+    });
+    await run.state.resync();
+    stopWatching();
+    expect(asked).toBe(false);
+    expect([get(run.state.editorContent), get(run.state.isDirty)]).toEqual(["saved text, typed on", true]);
+    expect(get(run.state.snippetList).find((snippet) => `${snippet.date} ${snippet.title}.md` === file)?.ts).toBe(ahead * 1000);
+
+    run.host.requests.length = 0;
+    await run.state.resync();
+    expect(requestsOf("fs.read_text_file")).toBe(0);
+  });
+});

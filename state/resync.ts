@@ -87,7 +87,10 @@ function takeRemoval(record: Snippet, collected: Collected[]): void {
 
 async function takeChange(record: Snippet, diskText: string, collected: Collected[]): Promise<void> {
   const key = snippetKey(record);
-  if (isEditedWithChanges(record)) {
+  // A file holding the text we know is nothing new: most often the editor's own save or rename, which leave the
+  // known time behind. Asking about it would put the user's own save to them as an outside change.
+  const known = get(snippetContents).get(key) === diskText;
+  if (!known && isEditedWithChanges(record)) {
     const choice = await askConflictChoice(record, diskText, get(editorContent));
     // The answer settles the editor only while it still holds this snippet; a close meanwhile wrote the local text.
     if (choice === "disk" && sameSnippet(get(editingSnippetId), record)) {
@@ -96,7 +99,7 @@ async function takeChange(record: Snippet, diskText: string, collected: Collecte
       isDirty.set(false);
       updateSearchIndex(record, diskText);
     }
-  } else {
+  } else if (!known) {
     collected.push({ kind: "contents", key, text: diskText });
     updateSearchIndex(record, diskText);
     if (sameSnippet(get(editingSnippetId), record)) editorContent.set(diskText);
