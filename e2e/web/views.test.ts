@@ -4,27 +4,17 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
 import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { firstStart, folderNames, openMainLayout, PICKER_SCRIPT, writeOutside, type Note } from "./notes_folder.ts";
 import { BUILT_UI, SCREENSHOTS } from "./paths.ts";
 import { startStaticServer, type StaticServer } from "./static_server.ts";
 
 declare global {
   interface Window {
     velumarkFixtures: Fixtures;
-    /** The folder the stand-in picker answers with, or null for one that is removed once picked. */
-    pickerFolder: string | null;
-    /** While set, the picker waits for `releasePicker`. */
-    holdPicker: boolean;
-    releasePicker?: () => void;
     /** Every `Blob.text()` call (how the web backend reads a file): names in call order, and the most under way at once. */
     reads: { names: string[]; running: number; most: number; delayMs: number };
     ran?: number;
   }
-}
-
-/** One note of the seeded folder; written in array order, so a later note of a day is the newer one. */
-interface Note {
-  name: string;
-  text: string;
 }
 
 // Several days; within a day the later-written note is newer and comes first.
@@ -40,18 +30,8 @@ const NOTES: Note[] = [
 const DATE_ORDER = ["Meeting notes", "Park plan", "Amp & co", "R&D plan", "Empty", "Unsafe", "Weekly plan"];
 const HEADERS = ["2024-05-03 Fri", "2024-05-02 Thu", "2024-05-01 Wed"];
 
-// Stands in for the browser's folder picker and counts file reads; runs before any page script.
-const INIT_SCRIPT = `
-  window.pickerFolder = "notes";
-  window.holdPicker = false;
-  window.showDirectoryPicker = async () => {
-    const root = await navigator.storage.getDirectory();
-    if (window.holdPicker) await new Promise((resolve) => (window.releasePicker = resolve));
-    if (window.pickerFolder !== null) return root.getDirectoryHandle(window.pickerFolder, { create: true });
-    const gone = await root.getDirectoryHandle("gone", { create: true });
-    await root.removeEntry("gone");
-    return gone;
-  };
+// Counts file reads; runs before any page script.
+const READS_SCRIPT = `
   window.reads = { names: [], running: 0, most: 0, delayMs: Number(localStorage.getItem("velumark-e2e-read-delay") ?? 0) };
   const text = Blob.prototype.text;
   Blob.prototype.text = async function () {
@@ -75,7 +55,8 @@ let page: Page;
 beforeAll(async () => {
   server = await startStaticServer(BUILT_UI, { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) });
   browser = await launchBrowser();
-  await browser.context.addInitScript({ content: INIT_SCRIPT });
+  await browser.context.addInitScript({ content: PICKER_SCRIPT });
+  await browser.context.addInitScript({ content: READS_SCRIPT });
   page = browser.context.pages()[0] ?? (await browser.context.newPage());
   await mkdir(SCREENSHOTS, { recursive: true });
 });
@@ -84,59 +65,6 @@ afterAll(async () => {
   await browser?.close();
   await server?.close();
 });
-
-/** A first start: no settings, no caches, and the "notes" folder holding exactly `notes`; the application page is not yet open. */
-async function firstStart(notes: Note[]): Promise<void> {
-  await page.goto(`${server.origin}/`);
-  await page.evaluate(async (notes) => {
-    localStorage.clear();
-    for (const name of ["velumark-handles", "velumark-search"]) {
-      await new Promise((resolve) => {
-        const request = indexedDB.deleteDatabase(name);
-        request.onsuccess = request.onerror = request.onblocked = resolve;
-      });
-    }
-    const root = await navigator.storage.getDirectory();
-    for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
-    const folder = await root.getDirectoryHandle("notes", { create: true });
-    for (const note of notes) {
-      const stream = await (await folder.getFileHandle(note.name, { create: true })).createWritable();
-      await stream.write(note.text);
-      await stream.close();
-      // Distinct modification times, so the order within a day is certain.
-      await new Promise((resolve) => setTimeout(resolve, 5));
-    }
-  }, notes);
-}
-
-/** Writes (or replaces) one note of the "notes" folder from inside the page, as another program would. */
-function writeOutside(name: string, text: string): Promise<void> {
-  return page.evaluate(
-    async ([name, text]) => {
-      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
-      const stream = await (await folder.getFileHandle(name, { create: true })).createWritable();
-      await stream.write(text);
-      await stream.close();
-    },
-    [name, text] as const,
-  );
-}
-
-async function folderNames(): Promise<string[]> {
-  return page.evaluate(async () => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
-    const names: string[] = [];
-    for await (const name of folder.keys()) names.push(name);
-    return names.sort();
-  });
-}
-
-async function openMainLayout(folder = "notes"): Promise<void> {
-  await page.goto(`${server.origin}/app/`);
-  await page.evaluate((folder) => (window.pickerFolder = folder), folder);
-  await page.getByRole("button", { name: "Select Folder" }).click();
-  await page.locator(".app-container").waitFor();
-}
 
 const texts = (locator: Locator): Promise<string[]> => locator.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
 const listTitles = () => texts(page.locator(".snippet-list .snippet-title"));
@@ -159,7 +87,7 @@ async function indexed(): Promise<void> {
 
 describe("start", () => {
   it("holds the loading screen while start-up runs", async () => {
-    await firstStart(NOTES);
+    await firstStart(page, server.origin, NOTES);
     // A last folder whose handle database never opens keeps start-up waiting.
     await page.evaluate(() => localStorage.setItem("velumark-config", JSON.stringify({ lastFolderPath: "fsa:notes:1" })));
     const stalled = await browser.context.newPage();
@@ -186,7 +114,7 @@ describe("start", () => {
   });
 
   it("first shows the welcome dialog with its texts", async () => {
-    await firstStart(NOTES);
+    await firstStart(page, server.origin, NOTES);
     await page.goto(`${server.origin}/app/`);
     const dialog = page.locator(".welcome-overlay .welcome-dialog");
     await dialog.waitFor();
@@ -235,8 +163,8 @@ describe("start", () => {
 
 describe("main layout", () => {
   it("opens on Select Folder and shows list and feed by date, newest first, with weekday dividers", async () => {
-    await firstStart(NOTES);
-    await openMainLayout();
+    await firstStart(page, server.origin, NOTES);
+    await openMainLayout(page, server.origin);
     expect(await listTitles()).toEqual(DATE_ORDER);
     expect(await feedTitles()).toEqual(DATE_ORDER);
     expect(await texts(page.locator(".snippet-list .date-divider"))).toEqual(HEADERS);
@@ -431,18 +359,18 @@ describe("main layout", () => {
     expect(await target.getAttribute("class")).toContain("selected");
 
     await dialog.getByRole("button", { name: "Cancel" }).click();
-    expect(await folderNames()).toContain("2024-05-01 Weekly plan.md");
+    expect(await folderNames(page)).toContain("2024-05-01 Weekly plan.md");
 
     await target.getByTitle("More options").click();
     await menu.getByText("Delete").click();
     await dialog.getByRole("button", { name: "Delete" }).click();
     await poll(listTitles).toEqual(DATE_ORDER.filter((title) => title !== "Weekly plan"));
-    expect(await folderNames()).not.toContain("2024-05-01 Weekly plan.md");
+    expect(await folderNames(page)).not.toContain("2024-05-01 Weekly plan.md");
   });
 
   it("takes in a note added and a note changed by another program when the window gains focus", async () => {
-    await writeOutside("2024-05-04 From phone.md", "synced **text**");
-    await writeOutside("2024-05-03 Park plan.md", "Changed elsewhere");
+    await writeOutside(page, "2024-05-04 From phone.md", "synced **text**");
+    await writeOutside(page, "2024-05-03 Park plan.md", "Changed elsewhere");
     expect(await listTitles()).not.toContain("From phone");
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
     await poll(listTitles).toEqual(["From phone", "Park plan", "Meeting notes", "Amp & co", "R&D plan", "Empty", "Unsafe"]);
@@ -463,8 +391,8 @@ describe("folder menu", () => {
   }
 
   it("lists the recent folders by name and keeps the menu open while one is removed", async () => {
-    await firstStart([]);
-    await openMainLayout("beta");
+    await firstStart(page, server.origin, []);
+    await openMainLayout(page, server.origin, "beta");
     await pickFromMenu("alpha");
     await pickFromMenu("gamma");
     expect(await page.locator(".snippet-list .empty-state").textContent()).toBe("No snippets yet. Click + to create one.");
@@ -507,8 +435,8 @@ describe("keys and the new-snippet button", () => {
   const today = () => page.evaluate(() => new Date().toLocaleDateString("sv"));
 
   it("creates snippets by Ctrl+N and by the button, ends editing by Escape, and focuses the search by Ctrl+K", async () => {
-    await firstStart(NOTES.slice(0, 2));
-    await openMainLayout();
+    await firstStart(page, server.origin, NOTES.slice(0, 2));
+    await openMainLayout(page, server.origin);
     const fab = page.locator(".fab");
     await page.keyboard.press("Control+Shift+N");
     await page.keyboard.press("Control+n");
@@ -521,7 +449,7 @@ describe("keys and the new-snippet button", () => {
     await fab.waitFor();
     await fab.click();
     await poll(listTitles).toEqual(["Untitled 1", "Untitled", "Unsafe", "Weekly plan"]);
-    expect(await folderNames()).toEqual([`${await today()} Untitled 1.md`, `${await today()} Untitled.md`, ...NOTES.slice(0, 2).map((note) => note.name)].sort());
+    expect(await folderNames(page)).toEqual([`${await today()} Untitled 1.md`, `${await today()} Untitled.md`, ...NOTES.slice(0, 2).map((note) => note.name)].sort());
 
     await page.keyboard.press("Escape");
     await page.locator(".content-panel-inner").click({ position: { x: 5, y: 5 } });
@@ -541,8 +469,8 @@ describe("lazy loading and following the selection", () => {
   const loaded = (title: string) => card(title).locator(".loading").count().then((count) => count === 0);
 
   it("reads the first 20 at most 3 at a time, and a card far below only when scrolled near", async () => {
-    await firstStart(MANY);
-    await openMainLayout();
+    await firstStart(page, server.origin, MANY);
+    await openMainLayout(page, server.origin);
     // The first run reads every file for the search index; the next start finds the index cached.
     await poll(() =>
         page.evaluate(
@@ -627,7 +555,7 @@ describe("lazy loading and following the selection", () => {
 
 describe("conflict question", () => {
   it("keeps the local text or loads the disk version, as answered", async () => {
-    await firstStart(NOTES);
+    await firstStart(page, server.origin, NOTES);
     await page.route(`${server.origin}/e2e-app`, (route) => route.fulfill({ contentType: "text/html", body: '<!DOCTYPE html><div id="app"></div>' }));
     await page.goto(`${server.origin}/e2e-app`);
     await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
@@ -653,7 +581,7 @@ describe("conflict question", () => {
 
     await poll(() => page.evaluate(() => window.velumarkFixtures.get(window.velumarkFixtures.state.editingSnippetId)?.title)).toBe("Park plan");
     await typeInEditor("my local text");
-    await writeOutside("2024-05-03 Park plan.md", "disk text one");
+    await writeOutside(page, "2024-05-03 Park plan.md", "disk text one");
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
     await dialog.waitFor();
     expect(await dialog.locator("h3").textContent()).toBe("File Changed on Disk");
@@ -665,7 +593,7 @@ describe("conflict question", () => {
     await dialog.waitFor({ state: "detached" });
     expect(await editor()).toEqual(["my local text", true]);
 
-    await writeOutside("2024-05-03 Park plan.md", "disk text two");
+    await writeOutside(page, "2024-05-03 Park plan.md", "disk text two");
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
     await dialog.getByRole("button", { name: "Load Disk Version" }).click();
     await dialog.waitFor({ state: "detached" });

@@ -1,0 +1,94 @@
+import type { Page } from "playwright-core";
+
+declare global {
+  interface Window {
+    /** The folder the stand-in picker answers with, or null for one that is removed once picked. */
+    pickerFolder: string | null;
+    /** While set, the picker waits for `releasePicker`. */
+    holdPicker: boolean;
+    releasePicker?: () => void;
+  }
+}
+
+/** One note of the seeded folder; written in array order, so a later note of a day is the newer one. */
+export interface Note {
+  name: string;
+  text: string;
+}
+
+/** Stands in for the browser's folder picker with a folder of the origin-private file system; add it before any page script. */
+export const PICKER_SCRIPT = `
+  window.pickerFolder = "notes";
+  window.holdPicker = false;
+  window.showDirectoryPicker = async () => {
+    const root = await navigator.storage.getDirectory();
+    if (window.holdPicker) await new Promise((resolve) => (window.releasePicker = resolve));
+    if (window.pickerFolder !== null) return root.getDirectoryHandle(window.pickerFolder, { create: true });
+    const gone = await root.getDirectoryHandle("gone", { create: true });
+    await root.removeEntry("gone");
+    return gone;
+  };
+`;
+
+/** A first start: no settings, no caches, and the "notes" folder holding exactly `notes`; the application page is not yet open. */
+export async function firstStart(page: Page, origin: string, notes: Note[]): Promise<void> {
+  await page.goto(`${origin}/`);
+  await page.evaluate(async (notes) => {
+    localStorage.clear();
+    for (const name of ["velumark-handles", "velumark-search"]) {
+      await new Promise((resolve) => {
+        const request = indexedDB.deleteDatabase(name);
+        request.onsuccess = request.onerror = request.onblocked = resolve;
+      });
+    }
+    const root = await navigator.storage.getDirectory();
+    for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
+    const folder = await root.getDirectoryHandle("notes", { create: true });
+    for (const note of notes) {
+      const stream = await (await folder.getFileHandle(note.name, { create: true })).createWritable();
+      await stream.write(note.text);
+      await stream.close();
+      // Distinct modification times, so the order within a day is certain.
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  }, notes);
+}
+
+/** Opens the application page and picks `folder` in the welcome dialog. */
+export async function openMainLayout(page: Page, origin: string, folder = "notes"): Promise<void> {
+  await page.goto(`${origin}/app/`);
+  await page.evaluate((folder) => (window.pickerFolder = folder), folder);
+  await page.getByRole("button", { name: "Select Folder" }).click();
+  await page.locator(".app-container").waitFor();
+}
+
+/** Writes (or replaces) one note of the "notes" folder from inside the page, as another program would. */
+export function writeOutside(page: Page, name: string, text: string): Promise<void> {
+  return page.evaluate(
+    async ([name, text]) => {
+      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const stream = await (await folder.getFileHandle(name, { create: true })).createWritable();
+      await stream.write(text);
+      await stream.close();
+    },
+    [name, text] as const,
+  );
+}
+
+/** The file names of the "notes" folder, sorted. */
+export function folderNames(page: Page): Promise<string[]> {
+  return page.evaluate(async () => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+    const names: string[] = [];
+    for await (const name of folder.keys()) names.push(name);
+    return names.sort();
+  });
+}
+
+/** The text of one note of the "notes" folder. */
+export function readNote(page: Page, name: string): Promise<string> {
+  return page.evaluate(async (name) => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+    return (await (await folder.getFileHandle(name)).getFile()).text();
+  }, name);
+}
