@@ -77,7 +77,9 @@ describe("the driven application", () => {
       link.href = "https://example.org/elsewhere";
       link.target = "_blank";
       link.textContent = "elsewhere";
-      document.body.prepend(link);`);
+      // Above whatever the application shows, so the click reaches the link.
+      link.style.cssText = "position: fixed; top: 0; left: 0; z-index: 2147483647; background: white";
+      document.body.append(link);`);
     await session.click("#outside");
     const opened = await waitFor("the system browser", async () => (await readFile(browserRecord, "utf8").catch(() => "")) || undefined);
     expect(opened.trim()).toBe("https://example.org/elsewhere");
