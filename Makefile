@@ -25,8 +25,9 @@ test: build
 	npm run test:web
 	npm run test:desktop
 
-bench: setup
-	npm run bench:search
+# Builds what the benchmarks drive (the app and its test flavour, the C++ benchmarks), then runs them all.
+bench: build
+	npm run bench
 
 clean:
 	rm -rf $(BUILD)

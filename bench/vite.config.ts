@@ -12,7 +12,13 @@ export default defineConfig({
     emptyOutDir: true,
     target: "node20",
     rollupOptions: {
-      input: { search_latency: fromRoot("search_latency.ts") },
+      input: {
+        search_latency: fromRoot("search_latency.ts"),
+        index_export: fromRoot("index_export.ts"),
+        desktop: fromRoot("desktop/desktop_benchmarks.ts"),
+        report: fromRoot("report.ts"),
+        run_all: fromRoot("run_all.ts"),
+      },
     },
   },
 });

@@ -1,0 +1,34 @@
+// Runs every benchmark in turn, then prints the table; a benchmark that fails leaves its figures out and the run goes on.
+import { spawn } from "node:child_process";
+import { rm } from "node:fs/promises";
+import { PARTS_DIR } from "./paths.ts";
+
+const STEPS: { name: string; command: string; args: string[] }[] = [
+  { name: "1 search latency", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/search_latency.js"] },
+  { name: "2 index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
+  { name: "8 asset serving", command: "build/cmake/bench/velumark_bench_asset_serving", args: [`${PARTS_DIR}/8_asset_serving.json`] },
+  { name: "3–7 desktop", command: "node", args: ["build/bench/js/desktop.js"] },
+  { name: "report", command: "node", args: ["build/bench/js/report.js"] },
+];
+
+function runStep(command: string, args: string[]): Promise<number | null> {
+  return new Promise((resolve) => {
+    const child = spawn(command, args, { stdio: "inherit" });
+    child.once("error", () => resolve(null));
+    child.once("exit", (code) => resolve(code));
+  });
+}
+
+await rm(PARTS_DIR, { recursive: true, force: true });
+const failed: string[] = [];
+for (const { name, command, args } of STEPS) {
+  console.log(`\n== ${name}`);
+  const started = Date.now();
+  const code = await runStep(command, args);
+  if (code !== 0) failed.push(name);
+  console.log(`== ${name}: ${code === 0 ? "done" : `failed (${code})`} in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+}
+if (failed.length > 0) {
+  console.error(`\nFailed: ${failed.join(", ")}`);
+  process.exitCode = 1;
+}
