@@ -1,0 +1,381 @@
+import { mkdir } from "node:fs/promises";
+import { join } from "node:path";
+import type { Locator, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { firstStart, folderNames, openMainLayout, PICKER_SCRIPT, readNote, writeOutside, type Note } from "./notes_folder.ts";
+import { BUILT_UI, SCREENSHOTS } from "./paths.ts";
+import { startStaticServer, type StaticServer } from "./static_server.ts";
+
+declare global {
+  interface Window {
+    /** The name of each file opened for writing, in order. */
+    writes: string[];
+    /** The card's animations: the sampled keyframes' opacity and transform, and the duration. */
+    cardAnimations: { frames: { opacity: string; transform: string }[]; duration: number }[];
+    /** Escape key presses that reached the window. */
+    escapesAtWindow: number;
+  }
+}
+
+// Records what the page writes and how the card moves; runs before any page script.
+const RECORDING_SCRIPT = `
+  window.writes = [];
+  const createWritable = FileSystemFileHandle.prototype.createWritable;
+  FileSystemFileHandle.prototype.createWritable = function (...args) {
+    window.writes.push(this.name);
+    return createWritable.apply(this, args);
+  };
+  window.cardAnimations = [];
+  const animate = Element.prototype.animate;
+  Element.prototype.animate = function (keyframes, options) {
+    // Animations that run, not the zero-length one that holds the first frame until they start.
+    if (this.classList.contains("floating-editor") && Array.isArray(keyframes) && options.duration > 0) {
+      const frames = keyframes.map((frame) => ({ opacity: String(frame.opacity), transform: String(frame.transform) }));
+      window.cardAnimations.push({ frames, duration: options.duration });
+    }
+    return animate.call(this, keyframes, options);
+  };
+  window.escapesAtWindow = 0;
+  window.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") window.escapesAtWindow += 1;
+  });
+`;
+
+const NOTES: Note[] = [
+  { name: "2024-05-01 Budget.md", text: "Numbers" },
+  { name: "2024-05-03 Park plan.md", text: "A walk in the park" },
+  {
+    name: "2024-05-03 Meeting notes.md",
+    text: "# Meeting notes\n\n- [x] agenda sent\n- [ ] review the **roadmap**\n\n> Keep it short.\n\nSee `budget.md` and [the plan](https://example.com).",
+  },
+];
+
+let server: StaticServer;
+let browser: TestBrowser;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startStaticServer(BUILT_UI);
+  browser = await launchBrowser();
+  await browser.context.addInitScript({ content: PICKER_SCRIPT });
+  await browser.context.addInitScript({ content: RECORDING_SCRIPT });
+  page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  await mkdir(SCREENSHOTS, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Redraws, reads and writes take their time on a busy machine; the auto-save's own wait is 3 s.
+const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
+const card = () => page.locator(".floating-editor");
+const titleField = () => card().locator(".title-input");
+const dot = () => card().locator(".dirty-indicator");
+const documentText = () => card().locator(".cm-line").evaluateAll((lines) => lines.map((line) => line.textContent ?? "").join("\n"));
+const writes = () => page.evaluate(() => window.writes);
+const clearWrites = () => page.evaluate(() => (window.writes = []));
+const today = () => page.evaluate(() => new Date().toLocaleDateString("sv"));
+const focusIn = (selector: string) => page.evaluate((selector) => document.activeElement?.closest(selector) !== null, selector);
+const box = (locator: Locator) => locator.evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect);
+const listRows = () =>
+  page.locator(".snippet-list .date-divider, .snippet-list .snippet-title").evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
+
+async function openNote(title: string): Promise<void> {
+  await page.locator(".snippet-list .snippet-item", { hasText: title }).dblclick();
+  await poll(() => titleField().inputValue()).toBe(title);
+}
+
+/** Puts the cursor at the end of the text. */
+async function intoText(): Promise<void> {
+  await card().locator(".cm-content").click();
+  await page.keyboard.press("Control+End");
+}
+
+/** Answers the next alert and gives its message. */
+function nextAlert(): Promise<string> {
+  return new Promise((resolve) => page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))));
+}
+
+describe("the floating editor", () => {
+  it("draws the card over the feed, sliding and fading in and out", async () => {
+    await firstStart(page, server.origin, NOTES);
+    await openMainLayout(page, server.origin);
+    await openNote("Meeting notes");
+    await poll(() => page.evaluate(() => window.cardAnimations.length)).toBe(1);
+    await intoText();
+    await page.keyboard.type("\n\nNext: the ");
+
+    const look = await card().evaluate((element) => {
+      const of = (selector: string) => getComputedStyle(element.querySelector(selector) as Element);
+      const size = (selector: string) => {
+        const { width, height } = (element.querySelector(selector) as Element).getBoundingClientRect();
+        return [width, height];
+      };
+      const cardLook = getComputedStyle(element);
+      const bounds = element.getBoundingClientRect();
+      const dateInput = element.querySelector(".date-input-hidden") as HTMLInputElement;
+      return {
+        card: [bounds.width, bounds.height, innerWidth - bounds.right, innerHeight - bounds.bottom, cardLook.position, cardLook.zIndex],
+        cardStyle: [cardLook.backgroundColor, cardLook.borderRadius, cardLook.boxShadow, cardLook.borderTopColor],
+        handles: [...element.querySelectorAll(".resize-handle")].map((handle) => [
+          handle.className.replace(/ svelte-\w+/, ""),
+          handle.getAttribute("role"),
+          getComputedStyle(handle).cursor,
+          ...size(`.${handle.className.split(" ").join(".")}`),
+        ]),
+        header: [of(".editor-header").backgroundColor, of(".editor-header").borderBottomColor],
+        icon: [element.querySelector(".editor-icon")?.textContent, of(".editor-icon").color, of(".editor-icon").fontWeight],
+        title: [
+          (element.querySelector(".title-input") as HTMLInputElement).placeholder,
+          of(".title-input").fontSize,
+          of(".title-input").fontWeight,
+          of(".title-input").backgroundColor,
+        ],
+        date: [element.querySelector(".date-icon")?.textContent, element.querySelector(".date-label")?.textContent, of(".date-picker").backgroundColor],
+        dateInput: [dateInput.type, dateInput.value, of(".date-input-hidden").opacity, of(".date-input-hidden").pointerEvents, of(".date-input-hidden").colorScheme],
+        close: [element.querySelector(".close-button")?.getAttribute("title"), element.querySelector(".close-button")?.textContent, ...size(".close-button")],
+        dot: [
+          element.querySelector(".dirty-indicator")?.getAttribute("title"),
+          ...size(".dirty-indicator"),
+          of(".dirty-indicator").backgroundColor,
+          of(".dirty-indicator").animationDuration,
+          of(".dirty-indicator").animationIterationCount,
+        ],
+      };
+    });
+    expect(look).toEqual({
+      card: [700, 500, 16, 16, "fixed", "50"],
+      cardStyle: ["rgb(30, 30, 30)", "12px", "rgba(0, 0, 0, 0.5) 0px 12px 48px 0px", "rgb(58, 58, 58)"],
+      handles: [
+        ["resize-handle corner", "separator", "nwse-resize", 16, 16],
+        ["resize-handle top", "separator", "ns-resize", 700 - 2 - 16, 6],
+        ["resize-handle left", "separator", "ew-resize", 6, 500 - 2 - 16],
+      ],
+      header: ["rgb(37, 37, 37)", "rgb(58, 58, 58)"],
+      icon: ["{v}", "rgb(233, 69, 96)", "700"],
+      title: ["Title", "18px", "600", "rgb(47, 47, 47)"],
+      date: ["▦", "2024-05-03", "rgb(47, 47, 47)"],
+      dateInput: ["date", "2024-05-03", "0", "none", "dark"],
+      close: ["Close", "×", 32, 32],
+      dot: ["Unsaved changes", 8, 8, "rgb(156, 39, 176)", "2s", "infinite"],
+    });
+    await page.mouse.move(0, 0);
+    await page.screenshot({ path: join(SCREENSHOTS, "editor.png") });
+
+    await card().locator(".close-button").click();
+    await card().waitFor({ state: "detached" });
+    const [opened, closed] = await page.evaluate(() => window.cardAnimations);
+    const ends = (animation: typeof opened) => {
+      const frames = animation?.frames ?? [];
+      return { duration: animation?.duration, frames: [frames[0], frames[(frames.length - 1) / 2], frames[frames.length - 1]] };
+    };
+    // Decelerating: half the time covers 1 − (1 − ½)³ = 7/8 of the way.
+    expect(ends(opened)).toEqual({
+      duration: 200,
+      frames: [
+        { opacity: "0", transform: "translate(0px, 20px)" },
+        { opacity: "0.875", transform: "translate(0px, 2.5px)" },
+        { opacity: "1", transform: "translate(0px, 0px)" },
+      ],
+    });
+    expect(ends(closed)).toEqual({
+      duration: 200,
+      frames: [
+        { opacity: "1", transform: "translate(0px, 0px)" },
+        { opacity: "0.125", transform: "translate(0px, 17.5px)" },
+        { opacity: "0", transform: "translate(0px, 20px)" },
+      ],
+    });
+    expect(await readNote(page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the $/);
+  });
+
+  it("writes nothing while the user types, then once 3 s after the last key, and the dot goes", async () => {
+    await openNote("Park plan");
+    await intoText();
+    await clearWrites();
+    for (const letter of ", then lunch") {
+      await page.keyboard.type(letter);
+      await page.waitForTimeout(400);
+    }
+    expect(await writes()).toEqual([]);
+    expect(await dot().count()).toBe(1);
+
+    await dot().waitFor({ state: "detached", timeout: 20_000 });
+    expect(await writes()).toEqual(["2024-05-03 Park plan.md"]);
+    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe("A walk in the park, then lunch");
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await writes()).toEqual(["2024-05-03 Park plan.md"]);
+  });
+
+  it("shows a text changed on disk after the window gains focus, with no dot; typing shows the dot again", async () => {
+    await openNote("Park plan");
+    await writeOutside(page, "2024-05-03 Park plan.md", "Rewritten on the phone");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await poll(documentText).toBe("Rewritten on the phone");
+    expect(await dot().count()).toBe(0);
+    await intoText();
+    await page.keyboard.type("!");
+    await dot().waitFor();
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe("Rewritten on the phone!");
+  });
+
+  it("closes and saves by Escape and Mod-Enter in the text and the title, and by the close button", async () => {
+    let title = "Budget";
+    const closings = [
+      { how: "Escape in the text", key: "Escape", newTitle: null },
+      { how: "Ctrl+Enter in the text", key: "Control+Enter", newTitle: null },
+      { how: "Escape in the title", key: "Escape", newTitle: "Budget 2025" },
+      { how: "Ctrl+Enter in the title", key: "Control+Enter", newTitle: "Budget 2026" },
+      { how: "the close button", key: null, newTitle: null },
+    ];
+    const outcomes = [];
+    for (const [at, { how, key, newTitle }] of closings.entries()) {
+      await openNote(title);
+      await intoText();
+      await page.keyboard.type(` ${at}`);
+      const escapes = await page.evaluate(() => window.escapesAtWindow);
+      if (newTitle !== null) {
+        await titleField().fill(newTitle);
+        await titleField().press(key ?? "");
+        title = newTitle;
+      } else if (key !== null) {
+        await page.keyboard.press(key);
+      } else {
+        await card().locator(".close-button").click();
+      }
+      await card().waitFor({ state: "detached" });
+      outcomes.push({
+        how,
+        text: await readNote(page, `2024-05-01 ${title}.md`),
+        escapeAtWindow: (await page.evaluate(() => window.escapesAtWindow)) > escapes,
+      });
+    }
+    expect(outcomes).toEqual([
+      { how: "Escape in the text", text: "Numbers 0", escapeAtWindow: true },
+      { how: "Ctrl+Enter in the text", text: "Numbers 0 1", escapeAtWindow: false },
+      { how: "Escape in the title", text: "Numbers 0 1 2", escapeAtWindow: false },
+      { how: "Ctrl+Enter in the title", text: "Numbers 0 1 2 3", escapeAtWindow: false },
+      { how: "the close button", text: "Numbers 0 1 2 3 4", escapeAtWindow: false },
+    ]);
+    expect((await folderNames(page)).filter((name) => name.startsWith("2024-05-01"))).toEqual(["2024-05-01 Budget 2026.md"]);
+  });
+
+  it("builds a new editor at each opening, so an undo stays within its own note", async () => {
+    await openNote("Meeting notes");
+    await intoText();
+    await page.keyboard.type("budget");
+    await openNote("Budget 2026");
+    await intoText();
+    await page.keyboard.press("Control+z");
+    expect(await documentText()).toBe("Numbers 0 1 2 3 4");
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await readNote(page, "2024-05-01 Budget 2026.md")).toBe("Numbers 0 1 2 3 4");
+    expect(await readNote(page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the budget$/);
+  });
+
+  it("takes the keyboard focus away right after closing, also from outside the card", async () => {
+    await openNote("Park plan");
+    await page.locator(".search-box input").click();
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    await poll(() => page.evaluate(() => document.activeElement === document.body)).toBe(true);
+  });
+
+  it("moves the note to the day picked in the date input; its own day or a cleared date does nothing", async () => {
+    await openNote("Park plan");
+    const dateInput = card().locator(".date-input-hidden");
+    const pick = (date: string) =>
+      dateInput.evaluate((input: HTMLInputElement, date) => {
+        input.value = date;
+        input.dispatchEvent(new Event("change", { bubbles: true }));
+      }, date);
+    await clearWrites();
+    await pick("2024-05-03");
+    await pick("");
+    expect([await dateInput.inputValue(), await writes()]).toEqual(["2024-05-03", []]);
+
+    await pick("2024-05-01");
+    await poll(() => card().locator(".date-label").textContent()).toBe("2024-05-01");
+    expect(await dateInput.inputValue()).toBe("2024-05-01");
+    expect(await folderNames(page)).toContain("2024-05-01 Park plan.md");
+    expect(await listRows()).toEqual(["2024-05-03 Fri", "Meeting notes", "2024-05-01 Wed", "Park plan", "Budget 2026"]);
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+});
+
+describe("titles", () => {
+  it("selects a new note's Untitled title, renames the file on Enter and moves the focus into the text", async () => {
+    await page.keyboard.press("Control+n");
+    await poll(() => focusIn(".title-input")).toBe(true);
+    expect(await titleField().evaluate((input: HTMLInputElement) => [input.value, input.selectionStart, input.selectionEnd])).toEqual(["Untitled", 0, 8]);
+    expect(await card().locator(".cm-placeholder").textContent()).toBe("Write your markdown here...");
+
+    await page.keyboard.type("Plan");
+    await page.keyboard.press("Enter");
+    await poll(() => focusIn(".cm-content")).toBe(true);
+    expect(await folderNames(page)).toContain(`${await today()} Plan.md`);
+    expect(await folderNames(page)).not.toContain(`${await today()} Untitled.md`);
+    await page.keyboard.type("first line");
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await readNote(page, `${await today()} Plan.md`)).toBe("first line");
+  });
+
+  it("refuses a title taken on the same day in an alert and shows the old title again", async () => {
+    await page.keyboard.press("Control+n");
+    await poll(() => focusIn(".title-input")).toBe(true);
+    await page.keyboard.type("Plan");
+    const alert = nextAlert();
+    await page.keyboard.press("Enter");
+    expect(await alert).toBe(`Snippet "Plan" already exists on ${await today()}`);
+    await poll(() => titleField().inputValue()).toBe("Untitled");
+    expect(await folderNames(page)).toEqual(expect.arrayContaining([`${await today()} Plan.md`, `${await today()} Untitled.md`]));
+    expect(await readNote(page, `${await today()} Plan.md`)).toBe("first line");
+  });
+
+  it("renames a change of letter case in place when the title field loses the focus", async () => {
+    await titleField().fill("UNTITLED");
+    await card().locator(".cm-content").click();
+    await poll(() => folderNames(page)).toContain(`${await today()} UNTITLED.md`);
+    expect(await folderNames(page)).not.toContain(`${await today()} Untitled.md`);
+    expect(await page.locator(".snippet-list .snippet-item.editing").textContent()).toContain("UNTITLED");
+  });
+});
+
+describe("resizing", () => {
+  it("drags the corner far to the top left for 800 × 600, kept for the next opening, and the top edge for the height alone", async () => {
+    const corner = await box(card().locator(".resize-handle.corner"));
+    await page.mouse.move(corner.x + 8, corner.y + 8);
+    await page.mouse.down();
+    await page.mouse.move(5, 5, { steps: 5 });
+    await page.mouse.up();
+    expect(await box(card())).toMatchObject({ width: 800, height: 600 });
+    await poll(() => page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize)).toEqual({ width: 800, height: 600 });
+
+    const top = await box(card().locator(".resize-handle.top"));
+    await page.mouse.move(top.x + 100, top.y + 3);
+    await page.mouse.down();
+    await page.mouse.move(top.x + 300, 500, { steps: 5 });
+    await page.mouse.up();
+    expect(await box(card())).toMatchObject({ width: 800, height: 300 });
+    await poll(() => page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize)).toEqual({ width: 800, height: 300 });
+
+    // The mirrored sizes only fill the moment before the configuration is read.
+    await page.evaluate(() => {
+      localStorage.setItem("velumark-editorWidth", "500");
+      localStorage.setItem("velumark-editorHeight", "400");
+    });
+    await page.reload();
+    await page.locator(".app-container").waitFor();
+    await openNote("Park plan");
+    await poll(() => box(card()).then(({ width, height }) => [width, height])).toEqual([800, 300]);
+  });
+});
