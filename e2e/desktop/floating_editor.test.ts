@@ -1,0 +1,73 @@
+import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { SCREENSHOTS } from "./paths.ts";
+import { waitFor } from "./processes.ts";
+
+const MTIME = 1_714_550_400; // seconds
+
+let home: TestHome;
+let notes: string;
+let app: DrivenApp | undefined;
+
+beforeAll(async () => {
+  home = await makeHome();
+  notes = join(home.path, "Notes");
+  await mkdir(notes);
+  const note = join(notes, "2024-05-01 Plan.md");
+  await writeFile(note, "The plan");
+  await utimes(note, MTIME, MTIME);
+  // The folder opened in an earlier run, which start-up reopens.
+  const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
+  await mkdir(appData, { recursive: true });
+  await writeFile(
+    join(appData, "config.json"),
+    JSON.stringify({ recentFolders: [{ name: "Notes", path: notes, lastOpened: MTIME * 1000 }], lastFolderPath: notes }),
+  );
+});
+
+afterAll(async () => {
+  await app?.quit();
+  await home?.remove();
+});
+
+/** Runs `condition` (a page expression) until it holds; false when it never did. */
+function pageReaches(condition: string): string {
+  return `
+    const deadline = Date.now() + 20000;
+    while (!(${condition})) {
+      if (Date.now() > deadline) return false;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    return true;`;
+}
+
+describe("the floating editor in the desktop window", () => {
+  it("saves what is typed to the note's file, which holds it after quitting through the menu", async () => {
+    app = await launchDriven(home);
+    const { session } = app;
+    await session.navigate("velumark://localhost/app/");
+    expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
+
+    await session.click('.snippet-card [title="Edit"]');
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
+    await session.click(".floating-editor .cm-content");
+
+    // Real key presses, through the window system.
+    const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
+    await pressKeys(home, window, "End");
+    await xdotool(home, ["type", "--delay", "30", " for the week"]);
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === "The plan for the week"`))).toBe(true);
+    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(true);
+
+    // The auto-save writes through the host 3 s after the last key and the dot goes.
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .dirty-indicator") === null`))).toBe(true);
+    await mkdir(SCREENSHOTS, { recursive: true });
+    await writeFile(join(SCREENSHOTS, "desktop-editor.png"), await session.screenshot());
+
+    await app.quitWithKeys();
+    app = undefined;
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("The plan for the week");
+  });
+});
