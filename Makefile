@@ -2,8 +2,11 @@
 BUILD := build
 CMAKE_DIR := $(BUILD)/cmake
 JOBS ?= $(shell nproc)
+# The fuzz targets: a clang build of their own; each runs FUZZ_SECONDS (20 in `make test`).
+FUZZ_DIR := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup ui build run test test-unit test-web test-desktop bench clean
+.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -24,6 +27,14 @@ test: build
 	npm run test:unit
 	npm run test:web
 	npm run test:desktop
+	$(MAKE) fuzz FUZZ_SECONDS=20
+
+fuzz-build: setup
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	ctest --test-dir $(FUZZ_DIR) -L fuzz --output-on-failure -j $(JOBS)
 
 # Builds what the benchmarks drive (the app and its test flavour, the C++ benchmarks), then runs them all.
 bench: build

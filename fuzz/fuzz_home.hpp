@@ -1,0 +1,63 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace velumark::fuzzing {
+
+/// A throw-away root for one fuzzing run: a fake HOME with a few entries, and an "outside"
+/// folder the scope never grants unless a folder in it was picked. Removed at exit.
+class FuzzHome {
+ public:
+  FuzzHome() {
+    std::string name = (std::filesystem::temp_directory_path() / "velumark-fuzz-XXXXXX").native();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a fuzzing folder");
+    root_ = std::filesystem::canonical(name);
+    namespace fs = std::filesystem;
+    fs::create_directories(home() / "notes" / "deep");
+    fs::create_directories(home() / ".hidden");
+    fs::create_directories(outside() / "picked" / "sub");
+    fs::create_directories(data());
+    fs::create_symlink(outside(), home() / "out");
+    fs::create_symlink(outside() / "missing", home() / "dangling");
+    fs::create_symlink(home() / "notes", outside() / "back");
+  }
+  ~FuzzHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  FuzzHome(const FuzzHome&) = delete;
+  FuzzHome& operator=(const FuzzHome&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+  [[nodiscard]] std::filesystem::path home() const { return root_ / "home"; }
+  [[nodiscard]] std::filesystem::path outside() const { return root_ / "outside"; }
+  [[nodiscard]] std::filesystem::path picked() const { return outside() / "picked"; }
+  [[nodiscard]] std::filesystem::path data() const { return root_ / "data"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+/// Whether `path` is `folder` or lies below it, component by component.
+inline bool within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto p = path.begin();
+  for (const auto& part : folder) {
+    if (p == path.end() || *p != part) return false;
+    ++p;
+  }
+  return true;
+}
+
+/// Whether any "/"-separated component of `path` is "..".
+inline bool has_parent_component(const std::string& path) {
+  for (const auto& part : std::filesystem::path(path)) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+}  // namespace velumark::fuzzing
