@@ -48,4 +48,19 @@ describe("listenToWindow", () => {
     expect(get(state.editingSnippetId)).toEqual(plan);
     expect(requestsOf("fs.read_dir")).toBe(1);
   });
+
+  it("offers the shell a save of the editor's unsaved text to await before it quits, until removed", async () => {
+    const { state } = run;
+    const target = new EventTarget() as EventTarget & { velumarkBeforeQuit?: () => Promise<void> };
+    const stop = state.listenToWindow(target as Window);
+
+    state.editorContent.set("typed just before quitting");
+    state.isDirty.set(true);
+    await target.velumarkBeforeQuit?.();
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("typed just before quitting");
+    expect(get(state.isDirty)).toBe(false);
+
+    stop();
+    expect(target.velumarkBeforeQuit).toBeUndefined();
+  });
 });

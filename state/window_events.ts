@@ -28,16 +28,23 @@ export function handleGlobalKeydown(event: KeyboardEvent): void {
   }
 }
 
-/** Installs the focus, blur and key handlers on the window; returns their removal. */
-export function listenToWindow(target: Window): () => void {
+/** What the desktop shell awaits before it quits or closes the window: neither blurs the page first. */
+export interface BeforeQuitWindow extends Window {
+  velumarkBeforeQuit?: () => Promise<void>;
+}
+
+/** Installs the focus, blur and key handlers and the shell's before-quit save on the window; returns their removal. */
+export function listenToWindow(target: BeforeQuitWindow): () => void {
   const onFocus = (): void => void resyncOnFocus();
   const onBlur = (): void => void autoSaveOnBlur();
   target.addEventListener("focus", onFocus);
   target.addEventListener("blur", onBlur);
   target.addEventListener("keydown", handleGlobalKeydown);
+  target.velumarkBeforeQuit = autoSaveOnBlur;
   return () => {
     target.removeEventListener("focus", onFocus);
     target.removeEventListener("blur", onBlur);
     target.removeEventListener("keydown", handleGlobalKeydown);
+    delete target.velumarkBeforeQuit;
   };
 }

@@ -70,4 +70,24 @@ describe("the floating editor in the desktop window", () => {
     app = undefined;
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("The plan for the week");
   });
+
+  it("saves text typed just before quitting, without waiting for the auto-save", async () => {
+    app = await launchDriven(home);
+    const { session } = app;
+    await session.navigate("velumark://localhost/app/");
+    expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
+    await session.click('.snippet-card [title="Edit"]');
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
+    await session.click(".floating-editor .cm-content");
+
+    const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
+    await pressKeys(home, window, "End");
+    await xdotool(home, ["type", "--delay", "30", ", then rest"]);
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(", then rest")`))).toBe(true);
+    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(true);
+
+    await app.quitWithKeys();
+    app = undefined;
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("The plan for the week, then rest");
+  });
 });

@@ -32,7 +32,10 @@ void show_about(GSimpleAction*, GVariant*, gpointer data) {
   gtk_widget_show_all(dialog);
 }
 
-void quit(GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
+void quit(GSimpleAction*, GVariant*, gpointer data) {
+  const auto& target = *static_cast<MenuTarget*>(data);
+  if (target.quit) target.quit();
+}
 
 void close_window(GSimpleAction*, GVariant*, gpointer app) {
   if (GtkWindow* window = active_window(app)) gtk_window_close(window);
@@ -113,7 +116,6 @@ Owned<GMenu> menu_bar(const MenuInfo& info) {
 
 void install_default_menu(GtkApplication* app, MenuTarget& target) {
   const GActionEntry app_actions[] = {
-      {"quit", quit, nullptr, nullptr, nullptr, {}},
       {"close-window", close_window, nullptr, nullptr, nullptr, {}},
       {"minimize", minimize, nullptr, nullptr, nullptr, {}},
       {"maximize", maximize, nullptr, nullptr, nullptr, {}},
@@ -122,6 +124,7 @@ void install_default_menu(GtkApplication* app, MenuTarget& target) {
   g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions), app);
   const GActionEntry target_actions[] = {
       {"about", show_about, nullptr, nullptr, nullptr, {}},
+      {"quit", quit, nullptr, nullptr, nullptr, {}},
       {"undo", edit<undo>, nullptr, nullptr, nullptr, {}},
       {"redo", edit<redo>, nullptr, nullptr, nullptr, {}},
       {"cut", edit<cut>, nullptr, nullptr, nullptr, {}},

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "shell/platform/window_shell.hpp"
 
 namespace velumark::platform::gtk {
@@ -10,6 +12,7 @@ namespace velumark::platform::gtk {
 struct MenuTarget {
   MenuInfo info;
   GtkWidget* view = nullptr;  // the Edit items' web view, once it exists
+  std::function<void()> quit;  // ends the application once the page has saved what it holds
 };
 
 /// Installs the default menu bar with its actions and their keys.

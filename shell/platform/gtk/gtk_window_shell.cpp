@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/platform/gtk/gtk_automation.hpp"
+#include "shell/platform/gtk/gtk_before_quit.hpp"
 #include "shell/platform/gtk/gtk_event_sink.hpp"
 #include "shell/platform/gtk/gtk_folder_picker.hpp"
 #include "shell/platform/gtk/gtk_main_thread.hpp"
@@ -72,6 +73,7 @@ class GtkWindowShell final : public WindowShell {
   static GtkWindowShell& as_shell(gpointer self) { return *static_cast<GtkWindowShell*>(self); }
 
   void startup(GtkApplication* app) {
+    menu_.quit = [this, app] { save_page_then_run([app] { g_application_quit(G_APPLICATION(app)); }); };
     install_default_menu(app, menu_);
     const UserDirs dirs = user_dirs();
     const WebStorageDirs storage{in_folder(dirs.app_data_dir, "webview"), in_folder(dirs.app_cache_dir, "webview")};
@@ -114,9 +116,8 @@ class GtkWindowShell final : public WindowShell {
       as_shell(self).configured();
       return FALSE;
     }, this);
-    connect(window, "delete-event", +[](GtkWindow*, GdkEvent*, gpointer self) -> gboolean {
-      as_shell(self).events_.close_requested(as_shell(self).label_);
-      return FALSE;
+    connect(window, "delete-event", +[](GtkWindow* closing, GdkEvent*, gpointer self) -> gboolean {
+      return as_shell(self).close_requested(closing);
     }, this);
     connect(window, "destroy", +[](GtkWindow*, gpointer self) {
       as_shell(self).menu_.view = nullptr;
@@ -140,6 +141,30 @@ class GtkWindowShell final : public WindowShell {
     }
   }
 
+  // The page writes an editor's unsaved text only on its own timer or when the window loses focus,
+  // neither of which a quit or a closed window waits for: ask it to save first.
+  void save_page_then_run(std::function<void()> then) {
+    if (saving_before_quit_) return;
+    if (menu_.view == nullptr) return then();
+    saving_before_quit_ = true;
+    save_page_then(WEBKIT_WEB_VIEW(menu_.view), [this, then = std::move(then)] {
+      saving_before_quit_ = false;
+      then();
+    });
+  }
+
+  gboolean close_requested(GtkWindow* window) {
+    if (!close_saved_) {
+      save_page_then_run([this, window] {
+        close_saved_ = true;
+        gtk_window_close(window);
+      });
+      return TRUE;
+    }
+    events_.close_requested(label_);
+    return FALSE;
+  }
+
   void shutdown() {
     picker_.close_all();
     on_exit_();
@@ -158,6 +183,8 @@ class GtkWindowShell final : public WindowShell {
   std::string label_;
   PhysicalSize last_size_;
   PhysicalPosition last_position_;
+  bool saving_before_quit_ = false;
+  bool close_saved_ = false;
 };
 
 }  // namespace
