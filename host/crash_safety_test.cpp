@@ -37,6 +37,9 @@ struct Kind {
   std::array<std::string, 2> versions;
 };
 
+// Names the case in test listings instead of dumping its megabytes.
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
 std::string config_bytes(int version) {
   return json_store_codec().serialize({{crash_save::config_key, crash_save::config_value(version)}}).value();
 }
