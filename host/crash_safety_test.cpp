@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/crash_save_versions.hpp"
 #include "host/scratch_folder.hpp"

@@ -4,11 +4,14 @@
 //   crash_save_loop config <data dir>    store set and save of <data dir>/config.json
 //   crash_save_loop window-state <dir>   the window-state writer of <dir>/.window-state.json
 // It prints "ready" after its first save, so the test kills it only while it saves.
-#include <cstdio>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "host/crash_save_versions.hpp"
 #include "host/event_sink.hpp"

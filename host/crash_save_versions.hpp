@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -9,8 +10,8 @@
 
 namespace velumark::crash_save {
 
-/// The two contents the save loop writes in turn (`version` 0 or 1), one set per saved file.
-/// Each is large, so that a kill lands inside a write far more often than between two.
+// The two contents the save loop writes in turn (`version` 0 or 1), one pair per saved file. Each
+// is large, so that a kill lands inside a write far more often than between two.
 
 inline constexpr std::size_t note_size = 1024 * 1024;
 
@@ -23,9 +24,10 @@ inline std::string note_text(int version) {
   return text;
 }
 
-/// The settings key the loop sets, and its value: recent folders with long paths. Long strings
-/// rather than many small values, so that writing the file, not making its text, takes the time.
+/// The settings key the loop sets.
 inline constexpr const char* config_key = "recentFolders";
+
+/// Recent folders with long paths: long strings, so writing the file takes the time, not making its text.
 inline nlohmann::json config_value(int version) {
   nlohmann::json folders = nlohmann::json::array();
   for (int number = 0; number < 16; ++number) {
@@ -37,7 +39,7 @@ inline nlohmann::json config_value(int version) {
   return folders;
 }
 
-/// Windows with long labels, for the same reason.
+/// Windows with long labels, for the same reason as the long folder paths.
 inline WindowStateCache window_cache(int version) {
   WindowStateCache cache;
   for (int number = 0; number < 16; ++number) {
