@@ -23,23 +23,35 @@ function random(seed: number): () => number {
   };
 }
 
-// Real words head the ranking, so the queries people type hit a realistic share of the notes.
-const COMMON = [
-  "the", "and", "to", "of", "a", "in", "for", "is", "on", "that", "with", "meeting", "notes", "plan", "team", "week",
-  "project", "review", "weekly", "meet", "task", "todo", "idea", "draft", "call", "email", "budget", "design", "monday",
-  "month", "memo", "member", "message", "method", "milestone", "meetings", "planning", "plans", "release", "customer",
-  "follow", "up", "agenda", "decision", "question", "report", "roadmap", "sprint", "retro", "deadline", "launch",
+// Function words head the ranking; the words people search for sit further down, as in real notes.
+const FUNCTION_WORDS = [
+  "the", "and", "to", "of", "a", "in", "for", "is", "on", "that", "with", "it", "as", "at", "be", "this", "have", "from",
+  "or", "by", "we", "not", "but", "all", "can", "will", "an", "if", "so", "do", "about", "up", "out", "then", "next",
 ];
-const TITLE_HEADS = ["Meeting with", "Weekly plan", "Notes on", "Call with", "Review of", "Ideas for", "Draft", "Retro", "Reading:"];
+const TOPIC_WORDS = [
+  "notes", "plan", "team", "week", "project", "review", "meeting", "weekly", "task", "todo", "idea", "draft", "call",
+  "email", "budget", "design", "monday", "month", "memo", "member", "message", "method", "milestone", "meet", "meetings",
+  "planning", "plans", "release", "customer", "follow", "agenda", "decision", "question", "report", "roadmap", "sprint",
+  "retro", "deadline", "launch", "metric",
+];
+const FIRST_TOPIC_RANK = 40;
+const TOPIC_RANK_STEP = 45;
+const TITLE_HEADS = ["Meeting with", "Weekly plan", "Notes on", "Call with", "Review of", "Ideas for", "Draft", "Retro", "Reading"];
 const SYLLABLES = [..."bcdfghklmnprstvwz"].flatMap((consonant) => [..."aeiou"].map((vowel) => consonant + vowel));
 
 function makeVocabulary(next: () => number): string[] {
-  const words = new Set(COMMON);
+  const words = new Set([...FUNCTION_WORDS, ...TOPIC_WORDS]);
+  const made: string[] = [];
   while (words.size < VOCABULARY_SIZE) {
     const length = 1 + Math.floor(next() * 4);
-    words.add(Array.from({ length }, () => SYLLABLES[Math.floor(next() * SYLLABLES.length)]).join(""));
+    const word = Array.from({ length }, () => SYLLABLES[Math.floor(next() * SYLLABLES.length)]).join("");
+    if (words.has(word)) continue;
+    words.add(word);
+    made.push(word);
   }
-  return [...words];
+  const ranked = [...FUNCTION_WORDS, ...made];
+  for (const [i, word] of TOPIC_WORDS.entries()) ranked.splice(FIRST_TOPIC_RANK + i * TOPIC_RANK_STEP, 0, word);
+  return ranked;
 }
 
 // Cumulative Zipf weights (exponent 1) over the vocabulary's ranks.

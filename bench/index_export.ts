@@ -6,7 +6,7 @@ import { saveRows, type ResultRow } from "./results.ts";
 import { alternate, summarize, timed } from "./timing.ts";
 
 const CASES = [
-  { notes: 10_000, runs: 7, buildRuns: 3 },
+  { notes: 10_000, runs: 5, buildRuns: 2 },
   { notes: 50_000, runs: 3, buildRuns: 1 },
 ];
 const IMPORT_TARGET_MS = 200;

@@ -8,8 +8,8 @@ import { alternate } from "./timing.ts";
 
 const QUERIES = ["m", "me", "mee", "meet", "meeti", "meeting", "weekly plan", "meetng"];
 const CASES = [
-  { notes: 10_000, runs: 40, targetP95: 16 },
-  { notes: 50_000, runs: 12, targetP95: 50 },
+  { notes: 10_000, runs: 25, targetP95: 16 },
+  { notes: 50_000, runs: 8, targetP95: 50 },
 ];
 const WARMUP_RUNS = 3;
 

@@ -14,14 +14,15 @@ const APP_PAGE = "velumark://localhost/app/";
 const BRIDGE = { batches: 100, perBatch: 20 };
 const LISTING = [
   { notes: 10_000, runs: 3, targetMs: 1000 },
-  { notes: 50_000, runs: 2, targetMs: null },
+  { notes: 50_000, runs: 1, targetMs: null },
 ];
-const REOPEN = { notes: 10_000, runs: 2, targetMs: 500 };
+// The cold pass waits between its batches of reads, so it is long: one of it, then the warm reopens.
+const REOPEN = { notes: 10_000, warmRuns: 3, targetMs: 500 };
 const STARTS = 5;
 const START_TARGET_MS = 500;
 const MEMORY_TARGET_MB = 250;
 const MEMORY_SAMPLES = 3;
-const SETTLE_MS = 3000;
+const SETTLE_MS = 5000;
 
 const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
@@ -204,12 +205,9 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
     }
 
     const folder = folders.get(REOPEN.notes) ?? "";
+    const cold = [await app.runLong<number>(REOPEN_FOLDER, folder, REOPEN.notes, true)];
     const warm: number[] = [];
-    const cold: number[] = [];
-    for (let i = 0; i < REOPEN.runs; i++) {
-      cold.push(await app.runLong<number>(REOPEN_FOLDER, folder, REOPEN.notes, true));
-      warm.push(await app.runLong<number>(REOPEN_FOLDER, folder, REOPEN.notes, false));
-    }
+    for (let i = 0; i < REOPEN.warmRuns; i++) warm.push(await app.runLong<number>(REOPEN_FOLDER, folder, REOPEN.notes, false));
     const summary = summarize(warm);
     rows.push({
       id: 5,
@@ -218,7 +216,7 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
       ours: summary,
       reference: { name: "cold first pass", value: summarize(cold) },
       target: { text: `≤ ${REOPEN.targetMs} ms`, met: summary.median <= REOPEN.targetMs },
-      note: "openFolder to indexingProgress {n, n, false}",
+      note: `openFolder to indexingProgress {n, n, false}; ${REOPEN.warmRuns} warm reopens after one cold pass`,
     });
     console.log(`reopen: ${summary.median.toFixed(0)} ms warm, ${summarize(cold).median.toFixed(0)} ms cold`);
   } finally {
