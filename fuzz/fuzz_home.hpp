@@ -8,8 +8,9 @@
 
 namespace velumark::fuzzing {
 
-/// A throw-away root for one fuzzing run: a fake HOME with a few entries, and an "outside"
-/// folder the scope never grants unless a folder in it was picked. Removed at exit.
+// An "outside" folder beside the fake HOME: the scope never grants it unless a folder in it was
+// picked. Links lead from one to the other, and one dangles.
+/// A throw-away fake HOME with a few entries, and a folder outside it; removed at exit.
 class FuzzHome {
  public:
   FuzzHome() {
