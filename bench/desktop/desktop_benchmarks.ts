@@ -79,12 +79,12 @@ const REOPEN_FOLDER = `
   return ms;
 `;
 
-// The page's first contentful paint (or, where the web view reports none, its load end), in epoch ms.
+// The page's first contentful paint (or, where the web view reports none a second after loading, its load end), in epoch ms.
 const FIRST_PAINT = `
   const deadline = Date.now() + 20000;
   const paint = () => performance.getEntriesByType("paint").find((entry) => entry.name === "first-contentful-paint");
-  while (!paint() && document.readyState !== "complete" && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
-  await new Promise((r) => setTimeout(r, 200));
+  const loadedLongAgo = () => performance.timing.loadEventEnd > 0 && Date.now() - performance.timing.loadEventEnd > 1000;
+  while (!paint() && !loadedLongAgo() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
   const timing = performance.timing;
   const entry = paint();
   return {
