@@ -43,20 +43,25 @@ function pageReaches(condition: string): string {
     return true;`;
 }
 
+/** Starts the application, opens the note in the floating editor and puts the caret at the end of its text. */
+async function openEditorAtTheEnd(): Promise<DrivenApp> {
+  app = await launchDriven(home);
+  const { session } = app;
+  await session.navigate("velumark://localhost/app/");
+  expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
+  await session.click('.snippet-card [title="Edit"]');
+  expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
+  await session.click(".floating-editor .cm-content");
+  // Real key presses, through the window system.
+  const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
+  await pressKeys(home, window, "End");
+  return app;
+}
+
 describe("the floating editor in the desktop window", () => {
   it("saves what is typed to the note's file, which holds it after quitting through the menu", async () => {
-    app = await launchDriven(home);
-    const { session } = app;
-    await session.navigate("velumark://localhost/app/");
-    expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
-
-    await session.click('.snippet-card [title="Edit"]');
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
-    await session.click(".floating-editor .cm-content");
-
-    // Real key presses, through the window system.
-    const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
-    await pressKeys(home, window, "End");
+    const opened = await openEditorAtTheEnd();
+    const { session } = opened;
     await xdotool(home, ["type", "--delay", "30", " for the week"]);
     expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === "The plan for the week"`))).toBe(true);
     expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(true);
@@ -66,27 +71,19 @@ describe("the floating editor in the desktop window", () => {
     await mkdir(SCREENSHOTS, { recursive: true });
     await writeFile(join(SCREENSHOTS, "desktop-editor.png"), await session.screenshot());
 
-    await app.quitWithKeys();
+    await opened.quitWithKeys();
     app = undefined;
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("The plan for the week");
   });
 
   it("saves text typed just before quitting, without waiting for the auto-save", async () => {
-    app = await launchDriven(home);
-    const { session } = app;
-    await session.navigate("velumark://localhost/app/");
-    expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
-    await session.click('.snippet-card [title="Edit"]');
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
-    await session.click(".floating-editor .cm-content");
-
-    const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
-    await pressKeys(home, window, "End");
+    const opened = await openEditorAtTheEnd();
+    const { session } = opened;
     await xdotool(home, ["type", "--delay", "30", ", then rest"]);
     expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(", then rest")`))).toBe(true);
     expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(true);
 
-    await app.quitWithKeys();
+    await opened.quitWithKeys();
     app = undefined;
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("The plan for the week, then rest");
   });
