@@ -1,5 +1,6 @@
 import { checkFileName } from "./check_file_name.ts";
 import { invokeHost } from "./host_request.ts";
+import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
 import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
 
@@ -15,6 +16,9 @@ interface PathStatus {
 }
 
 const TAG = "[DesktopStorage]";
+// Enough status requests in flight to keep the host's workers busy, so a large folder lists
+// in a fraction of the time one-after-another requests take; few enough not to flood the channel.
+const STATUS_REQUESTS_IN_FLIGHT = 32;
 const CREATE_NEW = JSON.stringify({ createNew: true });
 // The host's text for a write that failed after it had opened the file.
 const WRITE_FAILED = "failed to write bytes to file at path: ";
@@ -44,12 +48,11 @@ export class DesktopStorageBackend implements StorageBackend {
   async listFiles(folder: FolderHandle): Promise<FileEntry[]> {
     const path = folderPath(folder);
     const entries = await invokeHost<DirectoryEntry[]>("fs.read_dir", { path });
-    const files: FileEntry[] = [];
-    for (const entry of entries) {
-      if (!entry.isFile || !entry.name.endsWith(".md")) continue;
-      files.push({ name: entry.name, lastModified: await this.#modifiedTime(`${path}/${entry.name}`) });
-    }
-    return files;
+    const notes = entries.filter((entry) => entry.isFile && entry.name.endsWith(".md"));
+    return mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) => ({
+      name: entry.name,
+      lastModified: await this.#modifiedTime(`${path}/${entry.name}`),
+    }));
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {
