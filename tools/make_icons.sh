@@ -52,6 +52,12 @@ done
 for size in 48 64 256; do
   convert "$work/rounded-512.png" -filter Lanczos -resize "${size}x${size}" "${png_opts[@]}" "PNG32:$work/rounded-$size.png"
 done
+# The hicolor theme sizes the package installs; icon-512.png is already the 512 one.
+for size in 16 32 48 128 256; do
+  [ -f "$work/rounded-$size.png" ] ||
+    convert "$work/rounded-512.png" -filter Lanczos -resize "${size}x${size}" "${png_opts[@]}" "PNG32:$work/rounded-$size.png"
+  cp "$work/rounded-$size.png" "$out/icon-$size.png"
+done
 cp "$work/rounded-16.png" "$out/favicon-16x16.png"
 cp "$work/rounded-32.png" "$out/favicon-32x32.png"
 
