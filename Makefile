@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench clean
+.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench package web clean
 
 setup:
 	@bash tools/setup.sh
@@ -39,6 +39,15 @@ fuzz: fuzz-build
 # Builds what the benchmarks drive (the app and its test flavour, the C++ benchmarks), then runs them all.
 bench: build
 	npm run bench
+
+# The Debian package, build/velumark_<version>_amd64.deb.
+package: build
+	cd $(CMAKE_DIR) && cpack
+
+# The interface alone (Node 20 runs no TypeScript, so the server script is bundled first), served on 127.0.0.1 for Chromium over the File System Access API.
+web: ui
+	npx rolldown tools/serve_web.ts --platform node --format esm --file $(BUILD)/tools/serve_web.mjs > /dev/null
+	node $(BUILD)/tools/serve_web.mjs $(BUILD)/ui
 
 clean:
 	rm -rf $(BUILD)
