@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Draws the "{v}" application icons into ui/assets/icons/ with ImageMagick.
+# Draws the "{v}" application icons into ui/assets/icons/ and packaging/icons/ with ImageMagick.
 # The glyph is drawn as strokes, not text, so the result does not depend on installed fonts.
 # The outputs are committed: building the interface never needs ImageMagick.
 set -euo pipefail
 
-out="$(cd "$(dirname "$0")/.." && pwd)/ui/assets/icons"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/ui/assets/icons"
 mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -52,11 +53,13 @@ done
 for size in 48 64 256; do
   convert "$work/rounded-512.png" -filter Lanczos -resize "${size}x${size}" "${png_opts[@]}" "PNG32:$work/rounded-$size.png"
 done
-# The hicolor theme sizes the package installs; icon-512.png is already the 512 one.
-for size in 16 32 48 128 256; do
+# The hicolor theme sizes the Debian package installs; kept out of the interface's assets.
+hicolor="$root/packaging/icons"
+mkdir -p "$hicolor"
+for size in 16 32 48 128 256 512; do
   [ -f "$work/rounded-$size.png" ] ||
     convert "$work/rounded-512.png" -filter Lanczos -resize "${size}x${size}" "${png_opts[@]}" "PNG32:$work/rounded-$size.png"
-  cp "$work/rounded-$size.png" "$out/icon-$size.png"
+  cp "$work/rounded-$size.png" "$hicolor/icon-$size.png"
 done
 cp "$work/rounded-16.png" "$out/favicon-16x16.png"
 cp "$work/rounded-32.png" "$out/favicon-32x32.png"
