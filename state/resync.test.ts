@@ -158,10 +158,10 @@ describe("resync", () => {
   });
 
   it("keeps a snippet created while the folder was being listed", async () => {
-    // The directory is read; the file times are still to come.
+    // The directory is read; the times of both files are asked for and still to come.
     const release = run.host.hold("fs.stat");
     const resyncing = run.state.resync();
-    await vi.waitFor(() => expect(requestsOf("fs.stat")).toBe(1));
+    await vi.waitFor(() => expect(requestsOf("fs.stat")).toBe(2));
     await run.state.createNewSnippet();
     release();
     await resyncing;
