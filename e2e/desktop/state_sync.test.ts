@@ -90,6 +90,9 @@ describe("auto-save and resync through the desktop host", () => {
     await session.run(`await window.velumarkFixtures.state.resync();`);
     expect(await session.run(SHOWN)).toEqual({ folder: notes, titles: ["Plan", "Trip"], editor: "changed elsewhere", dirty: false, conflict: false, reads: 1 });
 
+    // Quit as a user does; the settings store writes every open store at exit.
+    await app?.quitWithKeys();
+    app = undefined;
     const restarted = await start();
     await restarted.session.run(`await window.velumarkFixtures.state.autoLoadLastFolder();`);
     expect(await restarted.session.run(SHOWN)).toMatchObject({ folder: notes, titles: expect.arrayContaining(["Plan", "Trip"]) });
