@@ -92,3 +92,23 @@ export function readNote(page: Page, name: string): Promise<string> {
     return (await (await folder.getFileHandle(name)).getFile()).text();
   }, name);
 }
+
+/**
+ * The titles of the "notes" folder in display order as its files stand: the latest day first and,
+ * within a day, the most recently modified first. Read from the files, since a loaded machine can
+ * give two notes written milliseconds apart the same modification time.
+ */
+export function displayOrderOnDisk(page: Page): Promise<string[]> {
+  return page.evaluate(async () => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+    const notes: { date: string; title: string; modified: number }[] = [];
+    for await (const [name, handle] of folder.entries()) {
+      const parsed = /^(\d{4}-\d{2}-\d{2})\s+(.+)\.md$/.exec(name);
+      if (handle.kind !== "file" || !parsed) continue;
+      notes.push({ date: parsed[1] ?? "", title: parsed[2] ?? "", modified: (await (handle as FileSystemFileHandle).getFile()).lastModified });
+    }
+    return notes
+      .sort((a, b) => (a.date === b.date ? b.modified - a.modified : b.date.localeCompare(a.date)))
+      .map((note) => note.title);
+  });
+}

@@ -4,7 +4,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
 import { launchBrowser, type TestBrowser } from "./browser.ts";
-import { firstStart, folderNames, openMainLayout, PICKER_SCRIPT, writeOutside, type Note } from "./notes_folder.ts";
+import { displayOrderOnDisk, firstStart, folderNames, openMainLayout, PICKER_SCRIPT, writeOutside, type Note } from "./notes_folder.ts";
 import { BUILT_UI, SCREENSHOTS } from "./paths.ts";
 import { startStaticServer, type StaticServer } from "./static_server.ts";
 
@@ -27,7 +27,6 @@ const NOTES: Note[] = [
   { name: "2024-05-03 Park plan.md", text: "A walk in the park, an ark and more" },
   { name: "2024-05-03 Meeting notes.md", text: "Discuss the **roadmap**" },
 ];
-const DATE_ORDER = ["Meeting notes", "Park plan", "Amp & co", "R&D plan", "Empty", "Unsafe", "Weekly plan"];
 const HEADERS = ["2024-05-03 Fri", "2024-05-02 Thu", "2024-05-01 Wed"];
 
 // Counts file reads; runs before any page script.
@@ -165,8 +164,8 @@ describe("main layout", () => {
   it("opens on Select Folder and shows list and feed by date, newest first, with weekday dividers", async () => {
     await firstStart(page, server.origin, NOTES);
     await openMainLayout(page, server.origin);
-    expect(await listTitles()).toEqual(DATE_ORDER);
-    expect(await feedTitles()).toEqual(DATE_ORDER);
+    expect(await listTitles()).toEqual(await displayOrderOnDisk(page));
+    expect(await feedTitles()).toEqual(await displayOrderOnDisk(page));
     expect(await texts(page.locator(".snippet-list .date-divider"))).toEqual(HEADERS);
     expect(await texts(page.locator(".content-panel-inner .date-header"))).toEqual(HEADERS);
     expect(await page.locator(".folder-name").textContent()).toBe("notes");
@@ -270,7 +269,7 @@ describe("main layout", () => {
     expect(await feedTitles()).toEqual(["Meeting notes"]);
     await page.keyboard.press("Escape");
     expect(await searchInput().inputValue()).toBe("");
-    expect(await listTitles()).toEqual(DATE_ORDER);
+    expect(await listTitles()).toEqual(await displayOrderOnDisk(page));
     expect(await page.locator(".clear-button").count()).toBe(0);
   });
 
@@ -337,7 +336,7 @@ describe("main layout", () => {
     await page.reload();
     await page.locator(".app-container").waitFor();
     expect(await width()).toBe(420);
-    expect(await listTitles()).toEqual(DATE_ORDER);
+    expect(await listTitles()).toEqual(await displayOrderOnDisk(page));
   });
 
   it("deletes a note through its menu and the dialog", async () => {
@@ -364,7 +363,8 @@ describe("main layout", () => {
     await target.getByTitle("More options").click();
     await menu.getByText("Delete").click();
     await dialog.getByRole("button", { name: "Delete" }).click();
-    await poll(listTitles).toEqual(DATE_ORDER.filter((title) => title !== "Weekly plan"));
+    await poll(listTitles).not.toContain("Weekly plan");
+    expect(await listTitles()).toEqual(await displayOrderOnDisk(page));
     expect(await folderNames(page)).not.toContain("2024-05-01 Weekly plan.md");
   });
 
