@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/io_failure.hpp"
+#include "host/path_status.hpp"
 #include "shell/percent_decode.hpp"
 
 namespace velumark {
@@ -27,13 +28,21 @@ std::optional<unsigned char> entry_type(DIR* dir, const dirent& entry) {
   return IFTODT(status.st_mode);
 }
 
+// The same milliseconds `stat` reports; a regular file is no link, so not following changes nothing.
+std::optional<std::int64_t> modified_time(DIR* dir, const char* name) {
+  struct statx status {};
+  if (::statx(::dirfd(dir), name, AT_SYMLINK_NOFOLLOW, STATX_MTIME, &status) != 0) return std::nullopt;
+  return milliseconds(status, STATX_MTIME, status.stx_mtime);
+}
+
 }  // namespace
 
 nlohmann::ordered_json to_json(const DirectoryEntry& entry) {
   return {{"name", entry.name},
           {"isDirectory", entry.is_directory},
           {"isFile", entry.is_file},
-          {"isSymlink", entry.is_symlink}};
+          {"isSymlink", entry.is_symlink},
+          {"mtime", entry.mtime ? nlohmann::ordered_json(*entry.mtime) : nlohmann::ordered_json(nullptr)}};
 }
 
 Result<std::vector<DirectoryEntry>> read_directory(const std::filesystem::path& path) {
@@ -45,7 +54,9 @@ Result<std::vector<DirectoryEntry>> read_directory(const std::filesystem::path& 
     if (name == "." || name == ".." || to_valid_utf8(name) != name) continue;
     const auto type = entry_type(dir.get(), *entry);
     if (!type) continue;
-    entries.push_back({name, *type == DT_DIR, *type == DT_REG, *type == DT_LNK});
+    const bool is_file = *type == DT_REG;
+    entries.push_back({name, *type == DT_DIR, is_file, *type == DT_LNK,
+                       is_file ? modified_time(dir.get(), entry->d_name) : std::nullopt});
   }
   return entries;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct DirectoryEntry {
   bool is_directory = false;
   bool is_file = false;
   bool is_symlink = false;
+  // A regular file's modification time, so a folder lists without a status request per file.
+  std::optional<std::int64_t> mtime;
 };
 
 nlohmann::ordered_json to_json(const DirectoryEntry& entry);

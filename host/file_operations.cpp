@@ -26,10 +26,14 @@ Result<FsArguments> FileOperations::checked_arguments(const HostRequest& request
 Result<HostReply> FileOperations::read_dir(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
-  const auto entries = read_directory(arguments.value().path);
+  auto entries = read_directory(arguments.value().path);
   if (!entries.ok()) return Failure{entries.error()};
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const auto& entry : entries.value()) list.push_back(to_json(entry));
+  for (auto& entry : entries.value()) {
+    // A time is only told where `stat` would tell it.
+    if (entry.mtime && !check_.check(arguments.value().path / entry.name, scope).ok()) entry.mtime.reset();
+    list.push_back(to_json(entry));
+  }
   return ordered_json_reply(list);
 }
 

@@ -37,11 +37,16 @@ TEST_F(FsServiceTest, ReadDirReportsEachEntryByItsOwnType) {
   std::map<std::string, json> by_name;
   for (const auto& entry : json_of(outcome.value())) by_name[entry["name"]] = entry;
   ASSERT_EQ(by_name.size(), 3u);
-  EXPECT_EQ(by_name["2024-05-01 A.md"],
-            json({{"name", "2024-05-01 A.md"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}}));
-  EXPECT_EQ(by_name["sub"], json({{"name", "sub"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}}));
+  const json file_time = json_of(call("fs.stat", {{"path", (notes() / "2024-05-01 A.md").native()}}).value())["mtime"];
+  EXPECT_EQ(by_name["2024-05-01 A.md"], json({{"name", "2024-05-01 A.md"},
+                                              {"isDirectory", false},
+                                              {"isFile", true},
+                                              {"isSymlink", false},
+                                              {"mtime", file_time}}));
+  EXPECT_EQ(by_name["sub"],
+            json({{"name", "sub"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}, {"mtime", nullptr}}));
   EXPECT_EQ(by_name["link.md"],
-            json({{"name", "link.md"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}}));
+            json({{"name", "link.md"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}, {"mtime", nullptr}}));
   const std::string text = fs_test::text_of(outcome.value().body);
   EXPECT_LT(text.find("\"name\""), text.find("\"isDirectory\""));
   EXPECT_LT(text.find("\"isFile\""), text.find("\"isSymlink\""));
@@ -154,7 +159,13 @@ TEST_F(FsServiceTest, HiddenNoteIsListedButNotRead) {
   write_text(notes() / ".hidden.md", "h");
   const auto listing = call("fs.read_dir", {{"path", notes().native()}});
   ASSERT_TRUE(listing.ok()) << listing.error();
-  EXPECT_NE(fs_test::text_of(listing.value().body).find("\".hidden.md\""), std::string::npos);
+  bool listed = false;
+  for (const auto& entry : json_of(listing.value())) {
+    if (entry["name"] != ".hidden.md") continue;
+    listed = true;
+    EXPECT_EQ(entry["mtime"], nullptr) << "the listing must not tell what stat refuses";
+  }
+  EXPECT_TRUE(listed);
   const std::string hidden = (notes() / ".hidden.md").native();
   EXPECT_EQ(error_of("fs.stat", {{"path", hidden}}), "forbidden path: " + hidden);
   EXPECT_EQ(error_of("fs.read_text_file", {{"path", hidden}}), "forbidden path: " + hidden);

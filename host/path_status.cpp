@@ -11,18 +11,16 @@
 namespace velumark {
 namespace {
 
-// Whole seconds × 1000 plus the sub-second part in whole milliseconds.
-std::optional<std::int64_t> milliseconds(const struct statx& status, unsigned mask,
-                                         const struct statx_timestamp& time) {
-  if ((status.stx_mask & mask) == 0) return std::nullopt;
-  return time.tv_sec * 1000 + time.tv_nsec / 1'000'000;
-}
-
 nlohmann::ordered_json nullable(const std::optional<std::int64_t>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
+
+std::optional<std::int64_t> milliseconds(const struct statx& status, unsigned mask, const struct statx_timestamp& time) {
+  if ((status.stx_mask & mask) == 0) return std::nullopt;
+  return time.tv_sec * 1000 + time.tv_nsec / 1'000'000;
+}
 
 nlohmann::ordered_json to_json(const PathStatus& status) {
   return {{"isFile", status.is_file},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -30,6 +32,10 @@ struct PathStatus {
   std::uint64_t blksize = 0;
   std::uint64_t blocks = 0;
 };
+
+/// Milliseconds since 1970-01-01T00:00:00Z: whole seconds × 1000 plus the sub-second part in
+/// whole milliseconds; absent when `mask` is not among the times the status carries.
+std::optional<std::int64_t> milliseconds(const struct statx& status, unsigned mask, const struct statx_timestamp& time);
 
 /// The status as the page sees it; `fileAttributes`, a Windows-only field, is null here.
 nlohmann::ordered_json to_json(const PathStatus& status);

@@ -1,4 +1,4 @@
-import { mkdir, readdir, readFile, symlink, writeFile } from "node:fs/promises";
+import { mkdir, readdir, readFile, symlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DesktopStorageBackend } from "./desktop_storage_backend.ts";
@@ -44,29 +44,28 @@ describe("selectFolder", () => {
 });
 
 describe("listFiles", () => {
-  it("lists only the files named *.md, with one status request per listed file", async () => {
+  it("lists only the files named *.md, timed by the listing itself", async () => {
     await writeFile(join(host.folder, "a.md"), "a");
     await writeFile(join(host.folder, "b.MD"), "b");
     await writeFile(join(host.folder, "c.txt"), "c");
     await mkdir(join(host.folder, "d.md"));
     await symlink(join(host.folder, "a.md"), join(host.folder, "e.md"));
-    host.answer("fs.stat", async () => ({ mtime: 1_714_550_400_123 }));
+    await utimes(join(host.folder, "a.md"), 1_714_550_400, 1_714_550_400.5);
 
-    expect(await backend.listFiles(host.folder)).toEqual([{ name: "a.md", lastModified: 1_714_550_400_123 }]);
-    expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([
-      ["fs.read_dir", { path: host.folder }],
-      ["fs.stat", { path: `${host.folder}/a.md` }],
-    ]);
+    expect(await backend.listFiles(host.folder)).toEqual([{ name: "a.md", lastModified: 1_714_550_400_500 }]);
+    expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([["fs.read_dir", { path: host.folder }]]);
   });
 
-  it.each<{ name: string; stat: () => Promise<unknown> }>([
-    { name: "has no modification time", stat: async () => ({ mtime: null }) },
-    { name: "cannot be read", stat: () => Promise.reject("failed to get metadata of path") },
-  ])("lists a file whose status $name with the current time", async ({ stat }) => {
+  it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number }>([
+    { name: "gives a time", stat: async () => ({ mtime: 1_714_550_400_123 }), lastModified: 1_714_550_400_123 },
+    { name: "has no modification time", stat: async () => ({ mtime: null }), lastModified: 1_700_000_000_000 },
+    { name: "cannot be read", stat: () => Promise.reject("failed to get metadata of path"), lastModified: 1_700_000_000_000 },
+  ])("asks for the status of a file listed without a time, which $name", async ({ stat, lastModified }) => {
     vi.useFakeTimers({ now: 1_700_000_000_000, toFake: ["Date"] });
-    await writeFile(join(host.folder, "2024-05-01 a.md"), "");
+    await writeFile(join(host.folder, ".2024-05-01 a.md"), "");
     host.answer("fs.stat", stat);
-    expect(await backend.listFiles(host.folder)).toEqual([{ name: "2024-05-01 a.md", lastModified: 1_700_000_000_000 }]);
+    expect(await backend.listFiles(host.folder)).toEqual([{ name: ".2024-05-01 a.md", lastModified }]);
+    expect(host.requests.map((r) => r.cmd)).toEqual(["fs.read_dir", "fs.stat"]);
   });
 
   it("fails as a whole when the folder cannot be read", async () => {

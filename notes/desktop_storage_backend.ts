@@ -9,6 +9,8 @@ interface DirectoryEntry {
   isDirectory: boolean;
   isFile: boolean;
   isSymlink: boolean;
+  // The host tells a listed file's modification time where a status request would; null elsewhere.
+  mtime?: number | null;
 }
 
 interface PathStatus {
@@ -16,8 +18,8 @@ interface PathStatus {
 }
 
 const TAG = "[DesktopStorage]";
-// Enough status requests in flight to keep the host's workers busy, so a large folder lists
-// in a fraction of the time one-after-another requests take; few enough not to flood the channel.
+// For listed files without a time: enough status requests in flight to keep the host's workers
+// busy, few enough not to flood the channel.
 const STATUS_REQUESTS_IN_FLIGHT = 32;
 const CREATE_NEW = JSON.stringify({ createNew: true });
 // The host's text for a write that failed after it had opened the file.
@@ -51,7 +53,7 @@ export class DesktopStorageBackend implements StorageBackend {
     const notes = entries.filter((entry) => entry.isFile && entry.name.endsWith(".md"));
     return mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) => ({
       name: entry.name,
-      lastModified: await this.#modifiedTime(`${path}/${entry.name}`),
+      lastModified: typeof entry.mtime === "number" ? entry.mtime : await this.#modifiedTime(`${path}/${entry.name}`),
     }));
   }
 

@@ -38,7 +38,14 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
   const operations = new Map<string, Operation>([
     ["fs.read_dir", async ({ path }) => {
       const entries = await readdir(String(path), { withFileTypes: true }).catch(failure("failed to read directory at path", String(path)));
-      return entries.map((entry) => ({ name: entry.name, isDirectory: entry.isDirectory(), isFile: entry.isFile(), isSymlink: entry.isSymbolicLink() }));
+      return Promise.all(entries.map(async (entry) => ({
+        name: entry.name,
+        isDirectory: entry.isDirectory(),
+        isFile: entry.isFile(),
+        isSymlink: entry.isSymbolicLink(),
+        // Like the host: a regular file's time, except where a status request would be refused.
+        mtime: entry.isFile() && !entry.name.startsWith(".") ? Math.trunc((await lstat(join(String(path), entry.name))).mtimeMs) : null,
+      })));
     }],
     ["fs.stat", async ({ path }) => {
       const status = await stat(String(path)).catch(failure("failed to get metadata of path", String(path)));

@@ -158,10 +158,10 @@ describe("resync", () => {
   });
 
   it("keeps a snippet created while the folder was being listed", async () => {
-    // The directory is read; the times of both files are asked for and still to come.
-    const release = run.host.hold("fs.stat");
+    // The directory listing, which carries the file times, is still to come.
+    const release = run.host.hold("fs.read_dir");
     const resyncing = run.state.resync();
-    await vi.waitFor(() => expect(requestsOf("fs.stat")).toBe(2));
+    await vi.waitFor(() => expect(requestsOf("fs.read_dir")).toBe(1));
     await run.state.createNewSnippet();
     release();
     await resyncing;

@@ -61,7 +61,7 @@ describe("file operations and the folder picker from the page", () => {
     expect(status.value).toMatchObject({ isFile: true, size: Buffer.byteLength(text) });
     expect(status.value.mtime).toBeGreaterThan(Date.now() - 60_000);
     expect(await invoke(session, "fs.read_dir", { path: notes })).toEqual({
-      value: [{ name: "2024-05-01 Café plan.md", isDirectory: false, isFile: true, isSymlink: false }],
+      value: [{ name: "2024-05-01 Café plan.md", isDirectory: false, isFile: true, isSymlink: false, mtime: status.value.mtime }],
     });
     expect(await invoke(session, "fs.exists", { path: note })).toEqual({ value: true });
 
@@ -95,7 +95,7 @@ describe("file operations and the folder picker from the page", () => {
 
     expect(await invoke(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({ value: "# Picked\n" });
     expect(await invoke(session, "fs.read_dir", { path: outside })).toEqual({
-      value: [{ name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false }],
+      value: [{ name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false, mtime: expect.any(Number) }],
     });
   });
 });
