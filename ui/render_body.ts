@@ -10,15 +10,31 @@ const markdown = new Marked({ gfm: true, breaks: true, async: false });
 // What GitHub's tag filter refuses in raw HTML; the sanitizer removes what could run.
 const FILTERED_TAGS = ["title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext"];
 
+// Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
+const SANITIZED_KEPT = 1000;
+const sanitizedByText = new Map<string, string>();
+
 /** A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked. */
 export function renderBody(text: string, query: string): string {
   if (text.trim() === "") return EMPTY_BODY;
-  const html = markdown.parse(text, { async: false });
   // A template's content is inert: nothing in it loads or runs while the marks go in.
   const body = document.createElement("template");
-  body.innerHTML = DOMPurify.sanitize(html, { FORBID_TAGS: FILTERED_TAGS });
+  body.innerHTML = sanitizedHtml(text);
   for (const word of queryWords(query)) markWord(body.content, word);
   return body.innerHTML;
+}
+
+function sanitizedHtml(text: string): string {
+  let html = sanitizedByText.get(text);
+  if (html === undefined) {
+    html = DOMPurify.sanitize(markdown.parse(text, { async: false }), { FORBID_TAGS: FILTERED_TAGS });
+    if (sanitizedByText.size >= SANITIZED_KEPT) sanitizedByText.delete(sanitizedByText.keys().next().value as string);
+  } else {
+    sanitizedByText.delete(text);
+  }
+  // Most recently used last, so the oldest goes first.
+  sanitizedByText.set(text, html);
+  return html;
 }
 
 // Only text nodes are searched, so tags, attributes and character references stay as they are.
