@@ -1,4 +1,5 @@
 import { checkFileName } from "./check_file_name.ts";
+import { decodeFileText, type FileText } from "./file_text.ts";
 import { invokeHost } from "./host_request.ts";
 import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
@@ -58,11 +59,14 @@ export class DesktopStorageBackend implements StorageBackend {
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {
+    return (await this.readFileText(folder, name)).text;
+  }
+
+  async readFileText(folder: FolderHandle, name: string): Promise<FileText> {
     const path = filePath(folder, name);
     return this.#queue.run(path, async () => {
       try {
-        // The default decoder drops a leading byte-order mark and turns malformed bytes into U+FFFD.
-        return new TextDecoder().decode(await invokeHost<ArrayBuffer>("fs.read_text_file", { path }));
+        return decodeFileText(await invokeHost<ArrayBuffer>("fs.read_text_file", { path }));
       } catch (error) {
         console.error(`${TAG} Failed to read file: ${path}`, error);
         throw error;

@@ -1,4 +1,5 @@
 import { checkSnippetDate, checkSnippetTitle } from "./check_snippet_name.ts";
+import type { FileText } from "./file_text.ts";
 import { formatLocalDate, parseSnippetFileName, snippetFileName, type Snippet } from "./snippet.ts";
 import { currentStorage } from "./storage.ts";
 import type { FolderHandle } from "./storage_backend.ts";
@@ -18,6 +19,11 @@ export class SnippetService {
 
   async readSnippet(snippet: Snippet): Promise<string> {
     return currentStorage().readFile(this.folder, snippetFileName(snippet));
+  }
+
+  /** The snippet's text with whether it holds the file's bytes exactly; an inexact text must not be written back. */
+  async readSnippetText(snippet: Snippet): Promise<FileText> {
+    return currentStorage().readFileText(this.folder, snippetFileName(snippet));
   }
 
   async writeSnippet(snippet: Snippet, text: string): Promise<void> {
@@ -48,9 +54,11 @@ export class SnippetService {
   async renameSnippet(snippet: Snippet, date: string, title: string): Promise<Snippet> {
     checkSnippetDate(date);
     checkSnippetTitle(title);
-    const text = await this.readSnippet(snippet);
-    const renamed: Snippet = { date, title, ts: Date.now() };
     const oldName = snippetFileName(snippet);
+    const { text, exact } = await this.readSnippetText(snippet);
+    // Its malformed bytes would come out as U+FFFD in the new file, and the old one would be gone.
+    if (!exact) throw new Error(`Cannot rename "${oldName}": the file is not valid UTF-8 text`);
+    const renamed: Snippet = { date, title, ts: Date.now() };
     const newName = snippetFileName(renamed);
     if (oldName === newName) {
       await this.writeSnippet(renamed, text);

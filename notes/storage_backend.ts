@@ -1,3 +1,5 @@
+import type { FileText } from "./file_text.ts";
+
 /** A notes folder as only its backend reads it: a path on the desktop, a directory handle in a browser. */
 export type FolderHandle = string | FileSystemDirectoryHandle;
 
@@ -14,6 +16,8 @@ export interface StorageBackend {
   getFolderName(folder: FolderHandle): string;
   listFiles(folder: FolderHandle): Promise<FileEntry[]>;
   readFile(folder: FolderHandle, name: string): Promise<string>;
+  /** The file's text with whether it holds the file's bytes exactly (well-formed UTF-8). */
+  readFileText(folder: FolderHandle, name: string): Promise<FileText>;
   writeFile(folder: FolderHandle, name: string, text: string): Promise<void>;
   /** Creates the file with `text` unless a file of that name exists: then it answers false and writes nothing. */
   createFile(folder: FolderHandle, name: string, text: string): Promise<boolean>;

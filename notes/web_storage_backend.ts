@@ -1,4 +1,5 @@
 import { checkFileName } from "./check_file_name.ts";
+import { decodeFileText, type FileText } from "./file_text.ts";
 import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
 
 type DirectoryPicker = (options: { mode: "readwrite" }) => Promise<FileSystemDirectoryHandle>;
@@ -33,8 +34,12 @@ export class WebStorageBackend implements StorageBackend {
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {
+    return (await this.readFileText(folder, name)).text;
+  }
+
+  async readFileText(folder: FolderHandle, name: string): Promise<FileText> {
     const handle = await fileHandle(folder, name);
-    return (await handle.getFile()).text();
+    return decodeFileText(await (await handle.getFile()).arrayBuffer());
   }
 
   async writeFile(folder: FolderHandle, name: string, text: string): Promise<void> {
