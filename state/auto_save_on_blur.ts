@@ -1,9 +1,10 @@
 import { get } from "svelte/store";
 import { sameSnippet, snippetKey } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
+import { failureText } from "./failure_text.ts";
 import { knownModifiedTimes } from "./known_modified_times.ts";
 import { onSnippetSaved } from "./snippet_updates.ts";
-import { currentFolder, editingSnippetId, editorContent, isDirty } from "./stores.ts";
+import { currentFolder, editingSnippetId, editorContent, isDirty, saveFailure } from "./stores.ts";
 
 /** Writes the editor's unsaved text when the window loses focus; a failure is logged and leaves the edits unsaved. */
 export async function autoSaveOnBlur(): Promise<void> {
@@ -15,10 +16,12 @@ export async function autoSaveOnBlur(): Promise<void> {
     await new SnippetService(folder).writeSnippet(snippet, text);
   } catch (error) {
     console.error("[Sync] Failed to auto-save:", error);
+    if (sameSnippet(get(editingSnippetId), snippet)) saveFailure.set(failureText(error));
     return;
   }
   // The written file belongs to the folder it was written in, not to one opened meanwhile.
   if (get(currentFolder) !== folder) return;
+  if (sameSnippet(get(editingSnippetId), snippet)) saveFailure.set(null);
   const savedAt = Date.now();
   onSnippetSaved(snippet, text, savedAt);
   knownModifiedTimes.set(snippetKey(snippet), savedAt);

@@ -2,6 +2,7 @@ import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
+import { failureText } from "./failure_text.ts";
 import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
 
 const MAX_RUNNING = 3;
@@ -26,8 +27,7 @@ export async function loadSnippetContent(snippet: Snippet): Promise<void> {
   } catch (error) {
     console.error("[ContentPanel] Failed to load snippet:", snippet.date, snippet.title, error);
     if (get(currentFolder) !== folder) return;
-    const message = error instanceof Error ? error.message : String(error);
-    snippetContents.update((contents) => new Map(contents).set(key, `[Error loading content: ${message}]`));
+    snippetContents.update((contents) => new Map(contents).set(key, `[Error loading content: ${failureText(error)}]`));
   } finally {
     loadingSnippetIds.update((keys) => {
       const left = new Set(keys);

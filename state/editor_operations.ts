@@ -2,10 +2,24 @@ import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
+import { failureText } from "./failure_text.ts";
 import { isLoadErrorText } from "./load_error_text.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
 import { onSnippetSaved } from "./snippet_updates.ts";
-import { currentFolder, editingSnippetId, editorContent, isDirty, selectedSnippetId, snippetContents, snippetList } from "./stores.ts";
+import {
+  currentFolder,
+  editingSnippetId,
+  editorContent,
+  editorReadOnly,
+  isDirty,
+  saveFailure,
+  selectedSnippetId,
+  snippetContents,
+  snippetList,
+} from "./stores.ts";
+
+// Malformed UTF-8 always decodes to it; a text without it is the file's bytes exactly.
+const REPLACEMENT_CHARACTER = "\uFFFD";
 
 // Bumped by every openEditor, so that a slow read never opens its snippet over a later choice.
 let openRequest = 0;
@@ -16,10 +30,11 @@ export async function openEditor(snippet: Snippet): Promise<void> {
   if (get(editingSnippetId) !== null) stopEditing();
   const folder = get(currentFolder);
   let text = get(snippetContents).get(snippetKey(snippet));
-  if (text === undefined || isLoadErrorText(text)) {
+  let exact = true;
+  if (text === undefined || isLoadErrorText(text) || text.includes(REPLACEMENT_CHARACTER)) {
     if (folder === null) return;
     try {
-      text = await new SnippetService(folder).readSnippet(snippet);
+      ({ text, exact } = await new SnippetService(folder).readSnippetText(snippet));
     } catch (error) {
       console.error("[App] Failed to open snippet:", error);
       return;
@@ -28,6 +43,8 @@ export async function openEditor(snippet: Snippet): Promise<void> {
     // Something else may have opened the editor while the file was read; its edits are written first.
     if (get(editingSnippetId) !== null) stopEditing();
   }
+  editorReadOnly.set(!exact);
+  saveFailure.set(null);
   editingSnippetId.set(snippet);
   editorContent.set(text);
   selectedSnippetId.set(snippet);
@@ -43,7 +60,16 @@ export function stopEditing(): void {
   onSnippetSaved(snippet, text);
   const folder = get(currentFolder);
   if (folder === null) return;
-  new SnippetService(folder).writeSnippet(snippet, text).catch((error: unknown) => console.error("[App] Failed to save snippet:", error));
+  new SnippetService(folder).writeSnippet(snippet, text).catch((error: unknown) => {
+    console.error("[App] Failed to save snippet:", error);
+    // The text exists nowhere else: it comes back into the editor, unsaved, with the reason, unless another snippet took the editor.
+    if (get(currentFolder) !== folder || get(editingSnippetId) !== null) return;
+    editorReadOnly.set(false);
+    saveFailure.set(failureText(error));
+    editingSnippetId.set(snippet);
+    editorContent.set(text);
+    isDirty.set(true);
+  });
 }
 
 /** Creates an empty "Untitled" snippet of today in the open folder and opens the editor on it. */
@@ -64,6 +90,8 @@ export async function createNewSnippet(): Promise<void> {
     snippetContents.update((contents) => new Map(contents).set(snippetKey(created), ""));
     console.log("[App] Opening editor for new snippet");
     if (get(editingSnippetId) !== null) stopEditing();
+    editorReadOnly.set(false);
+    saveFailure.set(null);
     editingSnippetId.set(created);
     editorContent.set("");
     updateSearchIndex(created, "");

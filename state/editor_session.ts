@@ -1,8 +1,9 @@
 import { get } from "svelte/store";
 import { sameSnippet, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
+import { failureText } from "./failure_text.ts";
 import { onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
-import { currentFolder, editingSnippetId, editorContent, isDirty } from "./stores.ts";
+import { currentFolder, editingSnippetId, editorContent, editorReadOnly, isDirty, saveFailure } from "./stores.ts";
 
 // How long the editor waits after the last change of the document before it writes the text.
 const AUTO_SAVE_DELAY_MS = 3000;
@@ -14,6 +15,8 @@ let commits: Promise<unknown> = Promise.resolve();
 
 /** The user changed the document: takes its whole text, marks it unsaved and restarts the auto-save timer. */
 export function editorTextChanged(text: string): void {
+  // A text that is not the file's bytes is never marked for writing.
+  if (get(editorReadOnly)) return;
   editorContent.set(text);
   isDirty.set(true);
   cancelAutoSave();
@@ -31,7 +34,7 @@ export function cancelAutoSave(): void {
 
 /** The title field changed: a title other than the one last taken marks the editor unsaved. */
 export function editorTitleChanged(title: string, takenTitle: string): void {
-  if (title !== takenTitle) isDirty.set(true);
+  if (title !== takenTitle && !get(editorReadOnly)) isDirty.set(true);
 }
 
 // Writes the edited snippet's unsaved text; resolves false when the write failed (the backend logged it).
@@ -42,11 +45,13 @@ async function autoSaveEditor(): Promise<boolean> {
   const text = get(editorContent);
   try {
     await new SnippetService(folder).writeSnippet(snippet, text);
-  } catch {
+  } catch (error) {
+    if (sameSnippet(get(editingSnippetId), snippet)) saveFailure.set(failureText(error));
     return false;
   }
   // The written file belongs to the folder it was written in, not to one opened meanwhile.
   if (get(currentFolder) !== folder) return true;
+  if (sameSnippet(get(editingSnippetId), snippet)) saveFailure.set(null);
   onSnippetSaved(snippet, text);
   if (sameSnippet(get(editingSnippetId), snippet) && get(editorContent) !== text) isDirty.set(true);
   return true;
@@ -86,7 +91,7 @@ async function rename(snippet: Snippet, date: string, title: string): Promise<st
   try {
     renamed = await new SnippetService(folder).renameSnippet(snippet, date, title);
   } catch (error) {
-    return error instanceof Error ? error.message : String(error);
+    return failureText(error);
   }
   if (get(currentFolder) === folder) onSnippetRenamed(snippet, renamed);
   return null;

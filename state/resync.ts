@@ -1,12 +1,13 @@
 import { get } from "svelte/store";
 import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
+import type { FileText } from "../notes/file_text.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { removeFromSearchIndex, updateSearchIndex } from "../search/search_operations.ts";
 import { askConflictChoice } from "./conflict_question.ts";
 import { knownModifiedTimes } from "./known_modified_times.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
-import { currentFolder, editingSnippetId, editorContent, isDirty, snippetContents, snippetList } from "./stores.ts";
+import { currentFolder, editingSnippetId, editorContent, editorReadOnly, isDirty, snippetContents, snippetList } from "./stores.ts";
 
 // Changes to the list and the contents, collected while the resync waits and applied together at its end.
 type Collected =
@@ -44,9 +45,9 @@ export async function resync(): Promise<void> {
     }
     for (const record of removed) takeRemoval(record, collected);
     for (const record of changed) {
-      const text = await service.readSnippet(record);
+      const disk = await service.readSnippetText(record);
       stayIn(folder);
-      await takeChange(record, text, collected);
+      await takeChange(record, disk, collected);
       stayIn(folder);
     }
     if (added.length + removed.length + changed.length === 0) return;
@@ -85,8 +86,9 @@ function takeRemoval(record: Snippet, collected: Collected[]): void {
   }
 }
 
-async function takeChange(record: Snippet, diskText: string, collected: Collected[]): Promise<void> {
+async function takeChange(record: Snippet, disk: FileText, collected: Collected[]): Promise<void> {
   const key = snippetKey(record);
+  const diskText = disk.text;
   // A file holding the text we know is nothing new: most often the editor's own save or rename, which leave the
   // known time behind. Asking about it would put the user's own save to them as an outside change.
   const known = get(snippetContents).get(key) === diskText;
@@ -95,6 +97,7 @@ async function takeChange(record: Snippet, diskText: string, collected: Collecte
     // The answer settles the editor only while it still holds this snippet; a close meanwhile wrote the local text.
     if (choice === "disk" && sameSnippet(get(editingSnippetId), record)) {
       collected.push({ kind: "contents", key, text: diskText });
+      editorReadOnly.set(!disk.exact);
       editorContent.set(diskText);
       isDirty.set(false);
       updateSearchIndex(record, diskText);
@@ -102,7 +105,10 @@ async function takeChange(record: Snippet, diskText: string, collected: Collecte
   } else if (!known) {
     collected.push({ kind: "contents", key, text: diskText });
     updateSearchIndex(record, diskText);
-    if (sameSnippet(get(editingSnippetId), record)) editorContent.set(diskText);
+    if (sameSnippet(get(editingSnippetId), record)) {
+      editorReadOnly.set(!disk.exact);
+      editorContent.set(diskText);
+    }
   }
   knownModifiedTimes.set(key, record.ts || Date.now());
   collected.push({ kind: "replace", record });

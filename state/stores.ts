@@ -41,6 +41,10 @@ export const editingSnippetId = writable<Snippet | null>(null);
 export const editorContent = writable("");
 /** Whether the editor holds changes not yet written. */
 export const isDirty = writable(false);
+/** Whether the edited snippet's file is not valid UTF-8, so the editor must not write its text back. */
+export const editorReadOnly = writable(false);
+/** Why the edited snippet's last save failed, or null; the editor shows it until a save succeeds. */
+export const saveFailure = writable<string | null>(null);
 /** The open conflict question, hidden while none waits. */
 export const conflictStore = writable<ConflictState>(hiddenConflict());
 /** Set from start-up until the start-up flow has ended, successfully or not. */

@@ -1,7 +1,7 @@
 import { history, defaultKeymap, historyKeymap, indentWithTab, isolateHistory } from "@codemirror/commands";
 import { markdown } from "@codemirror/lang-markdown";
 import { indentUnit, syntaxHighlighting } from "@codemirror/language";
-import { Annotation, EditorState } from "@codemirror/state";
+import { Annotation, Compartment, EditorState } from "@codemirror/state";
 import { EditorView, keymap, placeholder } from "@codemirror/view";
 import { continueListItem } from "./continue_list_item.ts";
 import { editorTheme } from "./editor_theme.ts";
@@ -11,6 +11,8 @@ import { highlightStyle } from "./highlight_style.ts";
 export interface MarkdownEditorOptions {
   parent: HTMLElement;
   text: string;
+  /** Refuses the user's changes; the owner's `replace` still works. */
+  readOnly?: boolean;
   onChange: (text: string) => void;
   onClose: () => void;
 }
@@ -20,6 +22,7 @@ export interface MarkdownEditor {
   /** Sets the whole document in one change that is not reported to `onChange`. */
   replace(text: string): void;
   read(): string;
+  setReadOnly(readOnly: boolean): void;
   focus(): void;
   destroy(): void;
 }
@@ -27,7 +30,8 @@ export interface MarkdownEditor {
 const ownerReplace = Annotation.define<true>();
 
 /** Builds the editor inside `parent` without taking the keyboard focus. */
-export function createMarkdownEditor({ parent, text, onChange, onClose }: MarkdownEditorOptions): MarkdownEditor {
+export function createMarkdownEditor({ parent, text, readOnly = false, onChange, onClose }: MarkdownEditorOptions): MarkdownEditor {
+  const readOnlyness = new Compartment();
   const close = (): boolean => {
     onClose();
     return true;
@@ -48,6 +52,7 @@ export function createMarkdownEditor({ parent, text, onChange, onClose }: Markdo
         ...historyKeymap,
         indentWithTab,
       ]),
+      readOnlyness.of(EditorState.readOnly.of(readOnly)),
       indentUnit.of("  "),
       EditorState.tabSize.of(4),
       placeholder("Write your markdown here..."),
@@ -70,6 +75,7 @@ export function createMarkdownEditor({ parent, text, onChange, onClose }: Markdo
       });
     },
     read: () => view.state.doc.toString(),
+    setReadOnly: (next) => view.dispatch({ effects: readOnlyness.reconfigure(EditorState.readOnly.of(next)) }),
     focus: () => view.focus(),
     destroy: () => view.destroy(),
   };
