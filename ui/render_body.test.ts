@@ -41,6 +41,20 @@ describe("renderBody", () => {
     expect(renderBody(text, "")).not.toContain(gone);
   });
 
+  it.each([
+    { what: "a remote image", text: '<img src="https://beacon.example/a.png" alt="a">', html: '<img alt="a">' },
+    { what: "a remote markdown image", text: "![a](//beacon.example/a.png)", html: '<p><img alt="a"></p>' },
+    { what: "a remote candidate of a srcset", text: '<img srcset="b.png 1x, https://beacon.example/b.png 2x">', html: "<img>" },
+    { what: "a remote poster", text: '<video poster="https://beacon.example/p.png"></video>', html: "<p><video></video></p>" },
+    { what: "a remote svg image", text: '<svg><image href="https://beacon.example/i.svg"></image></svg>', html: "<p><svg><image></image></svg></p>" },
+    { what: "a style attribute", text: "<div style=\"background: url('https://beacon.example/s')\">x</div>", html: "<div>x</div>" },
+    { what: "nothing of a page's own image", text: '<img src="icon.png">', html: '<img src="icon.png">' },
+    { what: "nothing of a data image", text: '<img src="data:image/png;base64,AA==">', html: '<img src="data:image/png;base64,AA==">' },
+    { what: "nothing of a remote link", text: "[go](https://example.org/a)", html: '<p><a href="https://example.org/a">go</a></p>' },
+  ])("fetches nothing from elsewhere: drops $what", ({ text, html }) => {
+    expect(renderBody(text, "").trim()).toBe(html);
+  });
+
   it("keeps harmless raw HTML", () => {
     const html = renderBody("Press <kbd>Ctrl</kbd>\n\n<details><summary>more</summary>x</details>", "");
     expect(html).toContain("<p>Press <kbd>Ctrl</kbd></p>");

@@ -9,6 +9,18 @@ const markdown = new Marked({ gfm: true, breaks: true, async: false });
 
 // What GitHub's tag filter refuses in raw HTML; the sanitizer removes what could run.
 const FILTERED_TAGS = ["title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext"];
+// CSS can fetch from anywhere (url(), image-set()); GitHub drops style attributes too.
+const FILTERED_ATTRIBUTES = ["style"];
+// Attributes the browser fetches by itself, without a click; a link's href fetches only when followed.
+const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background", "href", "xlink:href"]);
+
+// The program uses no network: a remote image in a note would tell a server that the note was opened.
+const purify = DOMPurify(window);
+purify.addHook("uponSanitizeAttribute", (node, attribute) => {
+  if (!FETCHING_ATTRIBUTES.has(attribute.attrName)) return;
+  if (attribute.attrName.endsWith("href") && (node.localName === "a" || node.localName === "area")) return;
+  if (urlsOf(attribute.attrName, attribute.attrValue).some(fetchesElsewhere)) attribute.keepAttr = false;
+});
 
 // Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
 const SANITIZED_KEPT = 1000;
@@ -27,7 +39,7 @@ export function renderBody(text: string, query: string): string {
 function sanitizedHtml(text: string): string {
   let html = sanitizedByText.get(text);
   if (html === undefined) {
-    html = DOMPurify.sanitize(markdown.parse(text, { async: false }), { FORBID_TAGS: FILTERED_TAGS });
+    html = purify.sanitize(markdown.parse(text, { async: false }), { FORBID_TAGS: FILTERED_TAGS, FORBID_ATTR: FILTERED_ATTRIBUTES });
     if (sanitizedByText.size >= SANITIZED_KEPT) sanitizedByText.delete(sanitizedByText.keys().next().value as string);
   } else {
     sanitizedByText.delete(text);
@@ -35,6 +47,23 @@ function sanitizedHtml(text: string): string {
   // Most recently used last, so the oldest goes first.
   sanitizedByText.set(text, html);
   return html;
+}
+
+// A srcset lists candidates "url descriptor, ..."; splitting a data URL at its comma only adds harmless relative pieces.
+function urlsOf(attribute: string, value: string): string[] {
+  if (attribute !== "srcset") return [value];
+  return value.split(",").map((candidate) => candidate.trim().split(/\s+/)[0] ?? "");
+}
+
+// Compared by scheme and host, since a custom scheme's origin is opaque ("null") for every page on it.
+function fetchesElsewhere(value: string): boolean {
+  let url: URL;
+  try {
+    url = new URL(value, location.href);
+  } catch {
+    return false;
+  }
+  return url.protocol !== "data:" && (url.protocol !== location.protocol || url.host !== location.host);
 }
 
 // Only text nodes are searched, so tags, attributes and character references stay as they are.
