@@ -1,0 +1,79 @@
+/**
+ * Page script that catches what a hostile note could do: everything lands in `window.__hostile`
+ * (defined here, recording into `window.__hostileCalls`, unless the test harness already provides
+ * it): dialogs, network calls from script, new windows, form submissions and policy violations.
+ */
+export const HOSTILE_TRAPS = `
+  if (typeof window.__hostile !== "function") {
+    window.__hostileCalls = [];
+    window.__hostile = (what) => void window.__hostileCalls.push(String(what));
+  }
+  const report = (what) => window.__hostile(what);
+  for (const name of ["alert", "confirm", "prompt", "print"]) {
+    window[name] = (message) => {
+      report(name + ": " + message);
+      return null;
+    };
+  }
+  window.fetch = (input) => {
+    report("fetch: " + input);
+    return Promise.reject(new TypeError("blocked by the test"));
+  };
+  XMLHttpRequest.prototype.open = function (method, url) {
+    report("xhr: " + method + " " + url);
+    throw new Error("blocked by the test");
+  };
+  window.open = (url) => {
+    report("open: " + url);
+    return null;
+  };
+  HTMLFormElement.prototype.submit = function () {
+    report("submit(): " + this.action);
+  };
+  HTMLFormElement.prototype.requestSubmit = function () {
+    report("requestSubmit(): " + this.action);
+  };
+  window.addEventListener("submit", (event) => {
+    report("submit event: " + event.target.action);
+    event.preventDefault();
+  }, true);
+  window.addEventListener("securitypolicyviolation", (event) => report("policy: " + event.violatedDirective + " " + event.blockedURI), true);
+`;
+
+/**
+ * Page script (an async function body) that looks through the feed's rendered notes for what could
+ * run or navigate: elements that load or run something, event-handler attributes, and links,
+ * form targets or references whose scheme is not a web, mail or the page's own.
+ */
+export const FEED_CENSUS = `
+  const feed = document.querySelector(".content-panel-inner");
+  await Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined)));
+  for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
+  // A template's content is inert, but is looked through too: a later parse could bring it to life.
+  const within = (root) => [...root.querySelectorAll("*")].flatMap((node) => (node.localName === "template" ? [node, ...within(node.content)] : [node]));
+  const nodes = [...feed.querySelectorAll(".card-content, .card-title")].flatMap(within);
+  const RUNNING = new Set(["script", "iframe", "frame", "frameset", "object", "embed", "applet", "base", "meta", "link", "style", "noscript", "foreignobject", "animate", "set"]);
+  const NAVIGATING = ["href", "xlink:href", "action", "formaction", "data"];
+  const schemes = new Set(["http:", "https:", "mailto:", location.protocol]);
+  // A value that is no URL at all cannot navigate anywhere.
+  const schemeOf = (value) => {
+    try {
+      return new URL(value, location.href).protocol;
+    } catch {
+      return "http:";
+    }
+  };
+  const tags = [];
+  const handlers = [];
+  const urls = [];
+  for (const node of nodes) {
+    const tag = node.localName.toLowerCase();
+    if (RUNNING.has(tag)) tags.push(tag);
+    for (const attribute of node.attributes) {
+      const name = attribute.name.toLowerCase();
+      if (name.startsWith("on")) handlers.push(tag + " " + name);
+      if (NAVIGATING.includes(name) && !schemes.has(schemeOf(attribute.value))) urls.push(tag + " " + name + "=" + attribute.value);
+    }
+  }
+  return { tags, handlers, urls };
+`;

@@ -1,0 +1,134 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
+import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
+import { FEED_CENSUS, HOSTILE_TRAPS } from "../hostile_traps.ts";
+import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { firstStart, openMainLayout, PICKER_SCRIPT, readNote } from "./notes_folder.ts";
+import { BUILT_UI } from "./paths.ts";
+import { startStaticServer, type StaticServer } from "./static_server.ts";
+
+let server: StaticServer;
+let beacon: BeaconServer;
+let browser: TestBrowser;
+let page: Page;
+let notes: HostileNote[];
+
+// What the notes managed to do, seen from outside the page: calls of the sink from any frame,
+// requests, frame navigations, new pages and dialogs.
+const sinkCalls: string[] = [];
+const requests: string[] = [];
+const navigations: string[] = [];
+const pagesOpened: string[] = [];
+const dialogs: string[] = [];
+
+const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
+const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
+const census = () => page.evaluate(`(async () => { ${FEED_CENSUS} })()`);
+const listTitles = () => page.locator(".snippet-list .snippet-title").allTextContents();
+const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
+
+// Scrolls the feed a screen at a time until every card has read its note.
+async function loadEveryCard(): Promise<void> {
+  await poll(() =>
+    page.evaluate(() => {
+      const feed = document.querySelector(".content-panel-inner") as HTMLElement;
+      feed.scrollTop += feed.clientHeight;
+      return document.querySelectorAll(".snippet-card .loading").length;
+    }),
+  ).toBe(0);
+}
+
+function expectNothingEscaped(): void {
+  expect(sinkCalls).toEqual([]);
+  expect(beacon.hits).toEqual([]);
+  expect(requests.filter((url) => !url.startsWith(`${server.origin}/`))).toEqual([]);
+  expect(navigations).toEqual([`${server.origin}/app/`]);
+  expect(pagesOpened).toEqual([]);
+  expect(dialogs).toEqual([]);
+}
+
+beforeAll(async () => {
+  server = await startStaticServer(BUILT_UI);
+  beacon = await startBeaconServer();
+  browser = await launchBrowser();
+  await browser.context.exposeBinding("__hostile", ({ frame }, what: unknown) => void sinkCalls.push(`${String(what)} in ${frame.url()}`));
+  await browser.context.addInitScript({ content: PICKER_SCRIPT });
+  await browser.context.addInitScript({ content: HOSTILE_TRAPS });
+  page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  notes = hostileNotes(beacon.origin);
+  await firstStart(
+    page,
+    server.origin,
+    notes.map((note) => ({ name: fileName(note), text: note.text })),
+  );
+  browser.context.on("page", (opened) => pagesOpened.push(opened.url()));
+  browser.context.on("request", (request) => requests.push(request.url()));
+  page.on("framenavigated", (frame) => navigations.push(frame.url()));
+  page.on("dialog", (dialog) => {
+    dialogs.push(dialog.message());
+    void dialog.dismiss();
+  });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await beacon?.close();
+  await server?.close();
+});
+
+describe("hostile notes in the browser", () => {
+  it("shows every note in the feed, and nothing in them runs, loads, navigates or submits", async () => {
+    await openMainLayout(page, server.origin);
+    await poll(() => page.locator(".snippet-card").count()).toBe(notes.length);
+    await loadEveryCard();
+
+    expect(await census()).toEqual({ tags: [], handlers: [], urls: [] });
+    expect((await page.locator(".content-panel-inner .card-title").allTextContents()).sort()).toEqual(notes.map((note) => note.title).sort());
+    for (const note of notes.filter((note) => note.shows !== undefined)) {
+      expect(await card(note.title).locator(".card-content").textContent()).toContain(note.shows);
+    }
+    expectNothingEscaped();
+  });
+
+  it("still searches: a word finds its note, and marks go in beside every payload without waking one", async () => {
+    const search = page.locator(".search-box input");
+    await search.fill(UNIQUE_WORD);
+    await poll(listTitles).toEqual(["Markdown code"]);
+    expect(await card("Markdown code").locator(".card-content mark").allTextContents()).toEqual([UNIQUE_WORD]);
+
+    await search.fill(HOSTILE_WORD);
+    await poll(async () => (await listTitles()).length).toBe(notes.length);
+    await loadEveryCard();
+    // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
+    await poll(() =>
+      page.locator(".snippet-card .card-content").evaluateAll((bodies, word) => bodies.filter((body) => body.textContent?.includes(word) && !body.querySelector("mark")).length, HOSTILE_WORD),
+    ).toBe(0);
+    expect(await census()).toEqual({ tags: [], handlers: [], urls: [] });
+    await search.press("Escape");
+    expectNothingEscaped();
+  });
+
+  it("opens a hostile note in the editor as its plain source", async () => {
+    const note = notes.find((candidate) => candidate.title === "Mxss math") as HostileNote;
+    await card(note.title).locator('button[title="Edit"]').click();
+    const lines = page.locator(".floating-editor .cm-line");
+    await poll(() => lines.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? "").join("\n"))).toBe(note.text);
+    await page.locator(".floating-editor .close-button").click();
+    await page.locator(".floating-editor").waitFor({ state: "detached" });
+    expect(await readNote(page, fileName(note))).toBe(note.text);
+    expectNothingEscaped();
+  });
+
+  it("would have seen a payload that reached the page", async () => {
+    await page.evaluate((origin) => {
+      const probe = document.createElement("div");
+      probe.id = "probe";
+      probe.innerHTML = `<img src="x" onerror="window.top.__hostile('probe')"><img src="${origin}/probe">`;
+      document.body.append(probe);
+    }, beacon.origin);
+    await page.evaluate(() => Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined))));
+    await poll(() => Promise.resolve(sinkCalls.some((call) => call.startsWith("probe ")))).toBe(true);
+    await poll(() => Promise.resolve(beacon.hits)).toContain("/probe");
+  });
+});
