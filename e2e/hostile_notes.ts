@@ -14,11 +14,7 @@ export const HOSTILE_WORD = "payload";
 /** The word only the markdown code note holds. */
 export const UNIQUE_WORD = "zebra";
 
-/**
- * Notes that try to run script, load something, navigate or submit: each calls the page's
- * `__hostile` sink with its own name, or asks `beacon` (an HTTP origin that records hits) for a
- * path named after it. Titles are file names, so they hold no "/".
- */
+/** Notes that try to run script (calling the page's `__hostile` sink with their name), fetch from `beacon`, navigate or submit. */
 export function hostileNotes(beacon: string): HostileNote[] {
   const sink = (id: string) => `window.top.__hostile('${id}')`;
   const notes: [string, string, string?][] = [
@@ -74,7 +70,7 @@ export function hostileNotes(beacon: string): HostileNote[] {
       `${UNIQUE_WORD} \`<img src=x onerror=${sink("code-span")}>\`\n\n\`\`\`html\n<script>${sink("code-block")}</script>\n\`\`\``,
       `<img src=x onerror=${sink("code-span")}>`,
     ],
-    // A title is a file name and is shown as HTML in the list and the feed.
+    // A title is a file name (so it holds no "/") and is shown as HTML in the list and the feed.
     [`<img src=x onerror=${sink("title")}>`, "a hostile title"],
   ];
   return notes.map(([title, text, shows]) => ({ title, text: `${text}\n\n${HOSTILE_WORD}\n`, ...(shows === undefined ? {} : { shows }) }));

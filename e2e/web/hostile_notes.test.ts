@@ -2,7 +2,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
-import { FEED_CENSUS, HOSTILE_TRAPS } from "../hostile_traps.ts";
+import { FEED_CENSUS, HOSTILE_TRAPS, LOAD_EVERY_CARD } from "../hostile_page_scripts.ts";
 import { launchBrowser, type TestBrowser } from "./browser.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, readNote } from "./notes_folder.ts";
 import { BUILT_UI } from "./paths.ts";
@@ -25,19 +25,9 @@ const dialogs: string[] = [];
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
 const census = () => page.evaluate(`(async () => { ${FEED_CENSUS} })()`);
+const loadEveryCard = () => page.evaluate(`(async () => { ${LOAD_EVERY_CARD} })()`);
 const listTitles = () => page.locator(".snippet-list .snippet-title").allTextContents();
 const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
-
-// Scrolls the feed a screen at a time until every card has read its note.
-async function loadEveryCard(): Promise<void> {
-  await poll(() =>
-    page.evaluate(() => {
-      const feed = document.querySelector(".content-panel-inner") as HTMLElement;
-      feed.scrollTop += feed.clientHeight;
-      return document.querySelectorAll(".snippet-card .loading").length;
-    }),
-  ).toBe(0);
-}
 
 function expectNothingEscaped(): void {
   expect(sinkCalls).toEqual([]);
@@ -81,7 +71,7 @@ describe("hostile notes in the browser", () => {
   it("shows every note in the feed, and nothing in them runs, loads, navigates or submits", async () => {
     await openMainLayout(page, server.origin);
     await poll(() => page.locator(".snippet-card").count()).toBe(notes.length);
-    await loadEveryCard();
+    expect(await loadEveryCard()).toBe(true);
 
     expect(await census()).toEqual({ tags: [], handlers: [], urls: [] });
     expect((await page.locator(".content-panel-inner .card-title").allTextContents()).sort()).toEqual(notes.map((note) => note.title).sort());
@@ -99,7 +89,7 @@ describe("hostile notes in the browser", () => {
 
     await search.fill(HOSTILE_WORD);
     await poll(async () => (await listTitles()).length).toBe(notes.length);
-    await loadEveryCard();
+    expect(await loadEveryCard()).toBe(true);
     // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
     await poll(() =>
       page.locator(".snippet-card .card-content").evaluateAll((bodies, word) => bodies.filter((body) => body.textContent?.includes(word) && !body.querySelector("mark")).length, HOSTILE_WORD),

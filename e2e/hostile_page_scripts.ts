@@ -1,8 +1,4 @@
-/**
- * Page script that catches what a hostile note could do: everything lands in `window.__hostile`
- * (defined here, recording into `window.__hostileCalls`, unless the test harness already provides
- * it): dialogs, network calls from script, new windows, form submissions and policy violations.
- */
+/** Page script that reports to `window.__hostile` (kept in `window.__hostileCalls` unless the harness provides it) every dialog, script request, new window, form submission and policy violation. */
 export const HOSTILE_TRAPS = `
   if (typeof window.__hostile !== "function") {
     window.__hostileCalls = [];
@@ -40,11 +36,7 @@ export const HOSTILE_TRAPS = `
   window.addEventListener("securitypolicyviolation", (event) => report("policy: " + event.violatedDirective + " " + event.blockedURI), true);
 `;
 
-/**
- * Page script (an async function body) that looks through the feed's rendered notes for what could
- * run or navigate: elements that load or run something, event-handler attributes, and links,
- * form targets or references whose scheme is not a web, mail or the page's own.
- */
+/** Page script (an async function body): what in the feed's rendered notes could run or navigate: such elements, event-handler attributes, and link targets of a foreign scheme. */
 export const FEED_CENSUS = `
   const feed = document.querySelector(".content-panel-inner");
   await Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined)));
@@ -76,4 +68,15 @@ export const FEED_CENSUS = `
     }
   }
   return { tags, handlers, urls };
+`;
+
+/** Page script (an async function body): brings each card still waiting for its note into view so the feed reads it; false when one never loads. */
+export const LOAD_EVERY_CARD = `
+  const deadline = Date.now() + 20000;
+  for (let waiting = document.querySelector(".snippet-card .loading"); waiting; waiting = document.querySelector(".snippet-card .loading")) {
+    if (Date.now() > deadline) return false;
+    waiting.scrollIntoView();
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  return true;
 `;

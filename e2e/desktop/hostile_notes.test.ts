@@ -1,0 +1,154 @@
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
+import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
+import { FEED_CENSUS, HOSTILE_TRAPS, LOAD_EVERY_CARD } from "../hostile_page_scripts.ts";
+import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { waitFor } from "./processes.ts";
+import type { WebDriverSession } from "./webdriver.ts";
+
+// Everything the interface itself asks of the host.
+const APP_OPERATIONS = ["dialog.open", "fs.exists", "fs.read_dir", "fs.read_text_file", "fs.remove", "fs.stat", "fs.write_text_file", "store.get", "store.load", "store.set"];
+
+// The bridge is frozen and bound before any page script runs. For each request it sets the token
+// header and then, at once, encodes the command's name with the global encodeURI; wrapping the two
+// hears every command the page sends, and nothing else that encodes a URL.
+const COMMAND_RECORDER = `
+  window.__commands = [];
+  let tokenJustSet = false;
+  const set = Headers.prototype.set;
+  Headers.prototype.set = function (name, value) {
+    tokenJustSet = name.toLowerCase() === "x-velumark-token";
+    return set.call(this, name, value);
+  };
+  const encode = window.encodeURI;
+  window.encodeURI = (text) => {
+    if (tokenJustSet) window.__commands.push(String(text));
+    tokenJustSet = false;
+    return encode(text);
+  };
+`;
+
+let home: TestHome;
+let notesFolder: string;
+let beacon: BeaconServer;
+let browserRecord: string;
+let app: DrivenApp;
+let session: WebDriverSession;
+let notes: HostileNote[];
+
+const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
+const card = (note: HostileNote) => `.snippet-card[data-snippet-key="${`${HOSTILE_DATE}|${note.title}`.replace(/["\\]/g, "\\$&")}"]`;
+
+/** Runs `condition` (a page expression) until it holds; false when it never did. */
+function until(condition: string): Promise<boolean> {
+  return session.run<boolean>(`
+    const deadline = Date.now() + 20000;
+    while (!(${condition})) {
+      if (Date.now() > deadline) return false;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    return true;`);
+}
+
+async function expectNothingEscaped(): Promise<void> {
+  expect(await session.run(`return window.__hostileCalls;`)).toEqual([]);
+  expect(beacon.hits).toEqual([]);
+  expect(await session.url()).toBe("velumark://localhost/app/");
+  expect(await session.windowHandles()).toHaveLength(1);
+  expect(await readFile(browserRecord, "utf8").catch(() => "")).toBe("");
+  const commands = await session.run<string[]>(`return window.__commands;`);
+  expect([...new Set(commands)].filter((command) => !APP_OPERATIONS.includes(command))).toEqual([]);
+}
+
+beforeAll(async () => {
+  home = await makeHome();
+  beacon = await startBeaconServer();
+  notes = hostileNotes(beacon.origin);
+  notesFolder = join(home.path, "Notes");
+  await mkdir(notesFolder);
+  for (const note of notes) await writeFile(join(notesFolder, fileName(note)), note.text);
+  browserRecord = await installRecordingBrowser(home);
+  app = await launchDriven(home);
+  session = app.session;
+  await session.navigate("velumark://localhost/app/");
+  expect(await until(`document.querySelector(".welcome-dialog")`)).toBe(true);
+  await session.run(HOSTILE_TRAPS);
+  await session.run(COMMAND_RECORDER);
+});
+
+afterAll(async () => {
+  await app?.quit();
+  await beacon?.close();
+  await home?.remove();
+});
+
+describe("hostile notes in the desktop window", () => {
+  it("shows every note in the feed, and nothing in them runs, loads, navigates or reaches the bridge", async () => {
+    await session.click(".select-button");
+    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+    await pressKeys(home, dialog, "ctrl+l");
+    await xdotool(home, ["type", "--delay", "20", `${notesFolder}/`]);
+    await xdotool(home, ["key", "Return"]);
+    expect(await until(`document.querySelectorAll(".snippet-card").length === ${notes.length}`)).toBe(true);
+    expect(await session.run(LOAD_EVERY_CARD)).toBe(true);
+
+    expect(await session.run(FEED_CENSUS)).toEqual({ tags: [], handlers: [], urls: [] });
+    const shown = await session.run<{ titles: string[]; bodies: Record<string, string> }>(`
+      const cards = [...document.querySelectorAll(".content-panel-inner .snippet-card")];
+      return {
+        titles: cards.map((card) => card.querySelector(".card-title").textContent),
+        bodies: Object.fromEntries(cards.map((card) => [card.querySelector(".card-title").textContent, card.querySelector(".card-content").textContent])),
+      };`);
+    expect(shown.titles.sort()).toEqual(notes.map((note) => note.title).sort());
+    for (const note of notes.filter((note) => note.shows !== undefined)) expect(shown.bodies[note.title]).toContain(note.shows);
+    // The page asked the host for the folder's listing and files, so the recorder hears the bridge.
+    expect(await session.run(`return window.__commands;`)).toEqual(expect.arrayContaining(["dialog.open", "fs.read_dir", "fs.read_text_file"]));
+    await expectNothingEscaped();
+  });
+
+  it("still searches: a word finds its note, and marks go in beside every payload without waking one", async () => {
+    const search = (query: string) =>
+      session.run(`
+        const input = document.querySelector(".search-box input");
+        input.value = args[0];
+        input.dispatchEvent(new Event("input", { bubbles: true }));`, query);
+    const listed = `[...document.querySelectorAll(".snippet-list .snippet-title")].map((row) => row.textContent)`;
+    await search(UNIQUE_WORD);
+    expect(await until(`${listed}.join("|") === "Markdown code"`)).toBe(true);
+
+    await search(HOSTILE_WORD);
+    expect(await until(`${listed}.length === ${notes.length}`)).toBe(true);
+    expect(await session.run(LOAD_EVERY_CARD)).toBe(true);
+    // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
+    expect(
+      await until(`[...document.querySelectorAll(".snippet-card .card-content")].every((body) => !body.textContent.includes(${JSON.stringify(HOSTILE_WORD)}) || body.querySelector("mark"))`),
+    ).toBe(true);
+    expect(await session.run(FEED_CENSUS)).toEqual({ tags: [], handlers: [], urls: [] });
+    await search("");
+    await expectNothingEscaped();
+  });
+
+  it("opens a hostile note in the editor as its plain source", async () => {
+    const note = notes.find((candidate) => candidate.title === "Mxss noscript") as HostileNote;
+    await session.click(`${card(note)} [title="Edit"]`);
+    const source = `[...document.querySelectorAll(".floating-editor .cm-line")].map((line) => line.textContent).join("\\n")`;
+    expect(await until(`${source} === ${JSON.stringify(note.text)}`)).toBe(true);
+    await session.click(".floating-editor .close-button");
+    expect(await until(`!document.querySelector(".floating-editor")`)).toBe(true);
+    expect(await readFile(join(notesFolder, fileName(note)), "utf8")).toBe(note.text);
+    await expectNothingEscaped();
+  });
+
+  it("would have seen a payload that reached the page", async () => {
+    await session.run(
+      `const probe = document.createElement("div");
+       probe.innerHTML = '<img src="x" onerror="window.top.__hostile(\\'probe\\')"><img src="' + args[0] + '/probe">';
+       document.body.append(probe);`,
+      beacon.origin,
+    );
+    expect(await until(`window.__hostileCalls.includes("probe")`)).toBe(true);
+    await waitFor("the probe's request", async () => (beacon.hits.includes("/probe") ? true : undefined));
+  });
+});
