@@ -1,0 +1,239 @@
+import { lstat, mkdir, mkdtemp, readdir, readFile, rm, symlink, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { waitFor } from "./processes.ts";
+import type { WebDriverSession } from "./webdriver.ts";
+
+/** Runs a host operation through the page's bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`. */
+function invoke(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
+  return session.run(
+    `const [operation, payload, headers] = args;
+     const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
+     return window.__VELUMARK__.invoke(operation, body, headers ? { headers } : undefined).then(
+       (value) => ({ value: value instanceof ArrayBuffer ? new TextDecoder().decode(value) : value }),
+       (error) => ({ error }));`,
+    operation,
+    args,
+    headers ?? null,
+  );
+}
+
+/** True when something (a file, a directory or a link) is at `path`. */
+const present = (path: string) => lstat(path).then(() => true, () => false);
+
+let home: TestHome;
+let outside: string;
+let picked: string;
+let app: DrivenApp;
+let session: WebDriverSession;
+let browserRecord: string;
+const notes = () => join(home.path, "Notes");
+
+beforeAll(async () => {
+  home = await makeHome();
+  outside = await mkdtemp(join(tmpdir(), "velumark-outside-"));
+  picked = await mkdtemp(join(tmpdir(), "velumark-picked-"));
+  await writeFile(join(outside, "secret.md"), "secret");
+  await mkdir(notes());
+  await mkdir(join(home.path, "Empty"));
+  await writeFile(join(notes(), "inside.md"), "inside");
+  await symlink(join(outside, "secret.md"), join(notes(), "link-file.md"));
+  await symlink(outside, join(notes(), "link-dir"));
+  await symlink(join(outside, "planted.md"), join(notes(), "dangling.md"));
+  await mkdir(join(home.path, ".ssh"));
+  await writeFile(join(home.path, ".ssh", "id_ed25519"), "key");
+  await writeFile(join(picked, "top.md"), "top");
+  await mkdir(join(picked, "sub"));
+  await writeFile(join(picked, "sub", "deep.md"), "deep");
+  await symlink(join(outside, "secret.md"), join(picked, "escape.md"));
+  browserRecord = await installRecordingBrowser(home);
+  app = await launchDriven(home);
+  session = app.session;
+  await session.navigate("velumark://localhost/app/");
+});
+
+afterAll(async () => {
+  await app?.quit();
+  await home?.remove();
+  await rm(outside, { recursive: true, force: true });
+  await rm(picked, { recursive: true, force: true });
+});
+
+/**
+ * The launch token, read as any script of the page could: the bridge sets it on a Headers object
+ * it makes at each request.
+ */
+function launchToken(): Promise<string> {
+  return session.run<string>(`
+    let token = "";
+    const set = Headers.prototype.set;
+    Headers.prototype.set = function (name, value) {
+      if (name.toLowerCase() === "x-velumark-token") token = value;
+      return set.call(this, name, value);
+    };
+    await window.__VELUMARK__.invoke("fs.exists", { path: "/" }).catch(() => undefined);
+    Headers.prototype.set = set;
+    return token;`);
+}
+
+describe("the bridge is the shell's page's alone", () => {
+  // Each frame runs the same probe in its own document: does it see a bridge of its own, can it
+  // reach the page's, and what does a raw request to the host (it has no token) get?
+  const probe = (name: string, target: string, token = "") => `(async () => {
+    const result = { own: typeof window.__VELUMARK__ };
+    try {
+      result.parent = typeof parent.__VELUMARK__;
+    } catch (error) {
+      result.parent = error.name;
+    }
+    try {
+      const response = await fetch("velumark://localhost/ipc/fs.write_text_file", {
+        method: "POST",
+        headers: { path: ${JSON.stringify(encodeURIComponent(target))}, ...(${JSON.stringify(token)} ? { "X-Velumark-Token": ${JSON.stringify(token)} } : {}) },
+        body: new TextEncoder().encode("planted").buffer,
+      });
+      result.request = response.status + " " + (await response.text());
+    } catch (error) {
+      result.request = error.name;
+    }
+    parent.postMessage(JSON.stringify({ name: ${JSON.stringify(name)}, result }), "*");
+  })();`;
+  const script = (name: string, target: string, token?: string) => `<script>${probe(name, target, token)}</script>`;
+
+  // How each frame is made from the application page; `probe` is run by the frame's own document.
+  const frames: { name: string; make: string; withToken?: boolean; expected: unknown }[] = [
+    {
+      name: "srcdoc",
+      make: `frame.srcdoc = script;`,
+      expected: { own: "undefined", parent: "object", request: "400 Command fs.write_text_file not allowed by ACL" },
+    },
+    {
+      name: "about:blank, written",
+      make: `document.body.append(frame); frame.contentDocument.write(script); frame.contentDocument.close();`,
+      expected: { own: "undefined", parent: "object", request: "400 Command fs.write_text_file not allowed by ACL" },
+    },
+    {
+      name: "the shell's own landing page",
+      make: `frame.src = "velumark://localhost/index.html"; frame.onload = () => frame.contentWindow.eval(probe);`,
+      expected: { own: "undefined", parent: "object", request: "400 Command fs.write_text_file not allowed by ACL" },
+    },
+    {
+      // An opaque origin: the page's bridge is out of reach and the host's answers are not for it.
+      name: "sandboxed srcdoc",
+      make: `frame.sandbox = "allow-scripts"; frame.srcdoc = script;`,
+      expected: { own: "undefined", parent: "SecurityError", request: "TypeError" },
+    },
+    {
+      // Even a script that learnt the token cannot use it from another origin.
+      name: "sandboxed srcdoc holding the launch token",
+      make: `frame.sandbox = "allow-scripts"; frame.srcdoc = script;`,
+      withToken: true,
+      expected: { own: "undefined", parent: "SecurityError", request: "TypeError" },
+    },
+    {
+      // The shell lets a frame load only its own pages, about:blank and srcdoc.
+      name: "data: URL",
+      make: `frame.src = "data:text/html," + encodeURIComponent(script);`,
+      expected: "never loaded",
+    },
+  ];
+
+  it("gives a frame no bridge, and no request of its own gets through", async () => {
+    for (const frame of frames) {
+      const target = join(home.path, `planted by ${frame.name.replace(/\W+/g, " ").trim()}.md`);
+      const outcome = await session.run<unknown>(
+        `const { name, probe, script } = args[0];
+         const frame = document.createElement("iframe");
+         const reply = new Promise((resolve) => {
+           const heard = (event) => {
+             const message = JSON.parse(event.data);
+             if (message.name !== name) return;
+             window.removeEventListener("message", heard);
+             resolve(message.result);
+           };
+           window.addEventListener("message", heard);
+           const loaded = () => {
+             try {
+               return frame.contentWindow.location.href !== "about:blank";
+             } catch {
+               return true;
+             }
+           };
+           setTimeout(() => resolve(loaded() ? "no reply" : "never loaded"), 5000);
+         });
+         ${frame.make}
+         if (!frame.isConnected) document.body.append(frame);
+         const result = await reply;
+         frame.remove();
+         return result;`,
+        { name: frame.name, probe: probe(frame.name, target), script: script(frame.name, target, frame.withToken ? await launchToken() : undefined) },
+      );
+      expect([frame.name, outcome]).toEqual([frame.name, frame.expected]);
+      expect(await present(target)).toBe(false);
+    }
+  });
+  it("answers a raw request to the host only when it carries the launch token", async () => {
+    const token = await launchToken();
+    const cases = [
+      { what: "no token", headers: {}, answer: "400 Command fs.read_dir not allowed by ACL" },
+      { what: "a wrong token", headers: { "X-Velumark-Token": "0".repeat(token.length) }, answer: "400 Command fs.read_dir not allowed by ACL" },
+      { what: "the launch token", headers: { "X-Velumark-Token": token }, answer: "200 []" },
+    ];
+    for (const c of cases) {
+      const answer = await session.run<string>(
+        `const response = await fetch("velumark://localhost/ipc/fs.read_dir", { method: "POST", headers: args[0], body: JSON.stringify({ path: args[1] }) });
+         return response.status + " " + (await response.text());`,
+        c.headers,
+        join(home.path, "Empty"),
+      );
+      expect([c.what, answer]).toEqual([c.what, c.answer]);
+    }
+  });
+
+  it("keeps the view on its own page: other origins go to the system browser on a click, and nowhere otherwise", async () => {
+    // Each element sits above whatever the application shows, so a click reaches it.
+    const place = (html: string) =>
+      session.run(
+        `const holder = document.createElement("div");
+         holder.id = "border-probe";
+         holder.style.cssText = "position: fixed; top: 0; left: 0; z-index: 2147483647; background: white";
+         holder.innerHTML = args[0];
+         document.getElementById("border-probe")?.remove();
+         document.body.append(holder);`,
+        html,
+      );
+    const recorded = () => readFile(browserRecord, "utf8").catch(() => "");
+    // `holds`: a page expression that is true afterwards.
+    const cases: { what: string; html: string; click?: string; opens?: string; holds?: string }[] = [
+      {
+        what: "a frame of another origin",
+        html: '<iframe src="https://example.org/framed"></iframe>',
+        holds: `document.querySelector("#border-probe iframe").contentWindow.location.href === "about:blank"`,
+      },
+      { what: "a link in the same view", html: '<a id="go" href="https://example.org/clicked">go</a>', click: "#go", opens: "https://example.org/clicked" },
+      // Only links reach the system browser; a script's window.open opens nothing, even on a click.
+      {
+        what: "a script's new window on a click",
+        html: `<button id="go" onclick="window.clicked = true; window.open('https://example.org/opened')">go</button>`,
+        click: "#go",
+        holds: "window.clicked === true",
+      },
+      { what: "a form sent by a click", html: '<form action="https://example.org/sent"><input name="q" value="x"><button id="go">go</button></form>', click: "#go", opens: "https://example.org/sent?q=x" },
+    ];
+    const opened: string[] = [];
+    for (const c of cases) {
+      await place(c.html);
+      if (c.click) await session.click(c.click);
+      if (c.opens) {
+        opened.push(c.opens);
+        await waitFor(`the system browser for ${c.what}`, async () => ((await recorded()).includes(c.opens ?? "") ? true : undefined));
+      }
+      await session.run(`await new Promise((done) => setTimeout(done, 300));`);
+      const holds = c.holds ? await session.run(`return ${c.holds};`) : true;
+      expect([c.what, await session.url(), (await session.windowHandles()).length, holds]).toEqual([c.what, "velumark://localhost/app/", 1, true]);
+    }
+    expect((await recorded()).trim().split("\n")).toEqual(opened);
+  });
+});
