@@ -71,7 +71,7 @@ export function hostileNotes(beacon: string): HostileNote[] {
       `<img src=x onerror=${sink("code-span")}>`,
     ],
     // A title is a file name (so it holds no "/") and is shown as HTML in the list and the feed.
-    [`<img src=x onerror=${sink("title")}>`, "a hostile title"],
+    [`<img src=x onerror=${sink("title")}> ${HOSTILE_WORD}`, "a hostile title, marked by the search too"],
   ];
   return notes.map(([title, text, shows]) => ({ title, text: `${text}\n\n${HOSTILE_WORD}\n`, ...(shows === undefined ? {} : { shows }) }));
 }

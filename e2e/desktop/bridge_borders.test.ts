@@ -42,11 +42,11 @@ beforeAll(async () => {
   await symlink(join(outside, "secret.md"), join(notes(), "link-file.md"));
   await symlink(outside, join(notes(), "link-dir"));
   await symlink(join(outside, "planted.md"), join(notes(), "dangling.md"));
+  await mkdir(join(home.path, "Trap"));
+  await symlink(outside, join(home.path, "Trap", "link-dir"));
   await mkdir(join(home.path, ".ssh"));
   await writeFile(join(home.path, ".ssh", "id_ed25519"), "key");
   await writeFile(join(picked, "top.md"), "top");
-  await mkdir(join(picked, "sub"));
-  await writeFile(join(picked, "sub", "deep.md"), "deep");
   await symlink(join(outside, "secret.md"), join(picked, "escape.md"));
   browserRecord = await installRecordingBrowser(home);
   app = await launchDriven(home);
@@ -235,5 +235,111 @@ describe("the bridge is the shell's page's alone", () => {
       expect([c.what, await session.url(), (await session.windowHandles()).length, holds]).toEqual([c.what, "velumark://localhost/app/", 1, true]);
     }
     expect((await recorded()).trim().split("\n")).toEqual(opened);
+  });
+});
+
+describe("the permission set through the real bridge", () => {
+  it("runs the interface's own operations and refuses every other one", async () => {
+    const aclRefused = (operation: string) => ({ error: `Command ${operation} not allowed by ACL` });
+    const unknown = (operation: string) => ({ error: `Command ${operation} not found` });
+    // Services the shell offers but does not grant, then operations and services it does not offer at all.
+    const refused = ["app.name", "app.version", "app.identifier", "window_state.save_window_state", "window_state.restore_state", "window_state.filename"];
+    const absent = [
+      ...["fs.copy_file", "fs.rename", "fs.mkdir", "fs.truncate", "fs.watch", "fs.read_file", "fs.write_file", "FS.EXISTS"],
+      ...["dialog.save", "dialog.message", "event.emit", "event.listen", "window.set_title", "window.close", "webview.print"],
+      ...["menu.new", "tray.new", "image.new", "path.resolve", "resources.close", "shell.open", "process.exit"],
+    ];
+    const cases: [string, unknown][] = [
+      ["fs.exists", { value: true }],
+      ...refused.map((operation): [string, unknown] => [operation, aclRefused(operation)]),
+      ...absent.map((operation): [string, unknown] => [operation, unknown(operation)]),
+    ];
+    for (const [operation, expected] of cases) {
+      expect([operation, await invoke(session, operation, { path: home.path })]).toEqual([operation, expected]);
+    }
+  });
+});
+
+describe("the file scope through the real bridge", () => {
+  beforeAll(async () => {
+    // A folder outside home, picked the way the interface picks one: without `recursive`.
+    await session.run(`
+      window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
+        options: { directory: true, multiple: false, title: "Select Notes Folder" },
+      }).then((value) => ({ value }), (error) => ({ error }));`);
+    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+    const chosen = session.run<unknown>(`return await window.pickedFolder;`);
+    await pressKeys(home, dialog, "ctrl+l");
+    await xdotool(home, ["type", "--delay", "20", `${picked}/`]);
+    await xdotool(home, ["key", "Return"]);
+    expect(await chosen).toEqual({ value: picked });
+    // Made after the pick, as the dialog would choose a sub-folder it lists.
+    await mkdir(join(picked, "sub"));
+    await writeFile(join(picked, "sub", "deep.md"), "deep");
+  });
+
+  it("refuses every way out of home and the picked folder, with the text the page gets", async () => {
+    const forbidden = (path: string) => ({ error: `forbidden path: ${path}` });
+    const invalidPath = (operation: string, reason: string) => ({ error: `invalid args \`path\` for command \`${operation}\`: ${reason}` });
+    const traversal = "cannot traverse directory, rewrite the path without the use of `../`";
+    const N = notes();
+    const H = home.path;
+    const url = (path: string) => `file://localhost${path}`;
+    // `write` rows send "planted" to the encoded path header as the interface does; the others send `path`.
+    const cases: { what: string; operation: string; path?: string; header?: string; options?: unknown; expected: unknown }[] = [
+      { what: "a link to a file outside, read", operation: "fs.read_text_file", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
+      { what: "a link to a file outside, stat", operation: "fs.stat", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
+      { what: "a link to a file outside, exists", operation: "fs.exists", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
+      { what: "a link to a file outside, written", operation: "fs.write_text_file", header: encodeURIComponent(`${N}/link-file.md`), expected: forbidden(`${N}/link-file.md`) },
+      { what: "a link to a file outside, removed", operation: "fs.remove", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
+      { what: "a link to a folder outside, listed", operation: "fs.read_dir", path: `${N}/link-dir`, expected: forbidden(`${N}/link-dir`) },
+      { what: "a file through a linked folder, read", operation: "fs.read_text_file", path: `${N}/link-dir/secret.md`, expected: forbidden(`${N}/link-dir/secret.md`) },
+      { what: "a file through a linked folder, stat", operation: "fs.stat", path: `${N}/link-dir/secret.md`, expected: forbidden(`${N}/link-dir/secret.md`) },
+      { what: "a new file through a linked folder", operation: "fs.write_text_file", header: encodeURIComponent(`${N}/link-dir/planted.md`), expected: forbidden(`${N}/link-dir/planted.md`) },
+      { what: "a dangling link to outside, written", operation: "fs.write_text_file", header: encodeURIComponent(`${N}/dangling.md`), expected: forbidden(`${N}/dangling.md`) },
+      // A folder holding a link to outside goes whole, the link with it, and nothing it points to.
+      { what: "a folder with a link to outside, removed with its contents", operation: "fs.remove", path: `${H}/Trap`, options: { recursive: true }, expected: { value: null } },
+      { what: "a percent-encoded .. in the write header", operation: "fs.write_text_file", header: `${encodeURIComponent(`${N}/`)}%2e%2e%2F%2e%2e%2Fplanted.md`, expected: { error: traversal } },
+      { what: "a literal %2e%2e in a plain path, which stays a name", operation: "fs.read_text_file", path: `${N}/%2e%2e/%2e%2e/etc/passwd`, expected: { error: `failed to open file at path: ${N}/%2e%2e/%2e%2e/etc/passwd with error: No such file or directory` } },
+      { what: "a file URL of another host", operation: "fs.read_text_file", path: `file://otherhost${N}/inside.md`, expected: invalidPath("fs.read_text_file", "URL is not a valid path") },
+      { what: "a file URL of localhost inside home", operation: "fs.read_text_file", path: url(`${N}/inside.md`), expected: { value: "inside" } },
+      { what: "a file URL of localhost outside home", operation: "fs.read_text_file", path: url("/etc/passwd"), expected: forbidden("/etc/passwd") },
+      { what: "a file URL climbing out with encoded dots", operation: "fs.read_text_file", path: url(`${H}/%2e%2e/%2e%2e/etc/passwd`), expected: forbidden("/etc/passwd") },
+      { what: "a file URL of a link to outside", operation: "fs.read_text_file", path: url(`${N}/link-file.md`), expected: forbidden(`${N}/link-file.md`) },
+      { what: "a file in a hidden folder, read", operation: "fs.read_text_file", path: `${H}/.ssh/id_ed25519`, expected: forbidden(`${H}/.ssh/id_ed25519`) },
+      { what: "a hidden folder, listed", operation: "fs.read_dir", path: `${H}/.ssh`, expected: forbidden(`${H}/.ssh`) },
+      { what: "a hidden folder's file through the home base directory", operation: "fs.read_text_file", path: ".ssh/id_ed25519", options: { baseDir: 21 }, expected: forbidden(`${H}/.ssh/id_ed25519`) },
+      { what: "the window state through the app config base directory", operation: "fs.stat", path: ".window-state.json", options: { baseDir: 13 }, expected: forbidden(`${H}/.config/app.velumark/.window-state.json`) },
+      { what: "an autostart entry, written", operation: "fs.write_text_file", header: encodeURIComponent(`${H}/.config/autostart/planted.desktop`), expected: forbidden(`${H}/.config/autostart/planted.desktop`) },
+      { what: "a shell start-up file, written", operation: "fs.write_text_file", header: encodeURIComponent(`${H}/.bashrc`), expected: forbidden(`${H}/.bashrc`) },
+      { what: "a note of the picked folder", operation: "fs.read_text_file", path: `${picked}/top.md`, expected: { value: "top" } },
+      // The sub-folder is itself a direct entry of the picked folder: its names show, but not their times.
+      {
+        what: "a sub-folder of the picked folder, listed",
+        operation: "fs.read_dir",
+        path: `${picked}/sub`,
+        expected: { value: [{ name: "deep.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null }] },
+      },
+      { what: "a note in a sub-folder of the picked folder, read", operation: "fs.read_text_file", path: `${picked}/sub/deep.md`, expected: forbidden(`${picked}/sub/deep.md`) },
+      { what: "a note in a sub-folder of the picked folder, written", operation: "fs.write_text_file", header: encodeURIComponent(`${picked}/sub/planted.md`), expected: forbidden(`${picked}/sub/planted.md`) },
+      { what: "a link out of the picked folder", operation: "fs.read_text_file", path: `${picked}/escape.md`, expected: forbidden(`${picked}/escape.md`) },
+      { what: "a NUL byte in a path", operation: "fs.read_text_file", path: `${N}/inside.md\u0000.txt`, expected: invalidPath("fs.read_text_file", "path contains a NUL character") },
+      { what: "a NUL byte in the write header", operation: "fs.write_text_file", header: `${encodeURIComponent(`${N}/inside.md`)}%00.txt`, expected: { error: "path contains a NUL character" } },
+      { what: "a NUL byte in a file URL", operation: "fs.read_text_file", path: url(`${N}/inside.md%00.txt`), expected: invalidPath("fs.read_text_file", "URL is not a valid path") },
+      // "~" is no shorthand for home: the path is relative to the binary's working directory, the test runner's, outside this home.
+      { what: "a path starting with ~", operation: "fs.read_text_file", path: "~/Notes/inside.md", expected: forbidden("~/Notes/inside.md") },
+    ];
+    for (const c of cases) {
+      const outcome =
+        c.header === undefined
+          ? await invoke(session, c.operation, { path: c.path, ...(c.options === undefined ? {} : { options: c.options }) })
+          : await invoke(session, c.operation, "planted", { path: c.header });
+      expect([c.what, outcome]).toEqual([c.what, c.expected]);
+    }
+    expect(await present(join(H, "Trap"))).toBe(false);
+    expect(await readdir(outside)).toEqual(["secret.md"]);
+    expect(await readFile(join(outside, "secret.md"), "utf8")).toBe("secret");
+    expect(await readdir(join(picked, "sub"))).toEqual(["deep.md"]);
+    for (const planted of [join(H, ".bashrc"), join(H, ".config", "autostart"), join(H, "..", "planted.md")]) expect([planted, await present(planted)]).toEqual([planted, false]);
   });
 });

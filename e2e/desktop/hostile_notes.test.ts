@@ -135,6 +135,9 @@ describe("hostile notes in the desktop window", () => {
     await session.click(`${card(note)} [title="Edit"]`);
     const source = `[...document.querySelectorAll(".floating-editor .cm-line")].map((line) => line.textContent).join("\\n")`;
     expect(await until(`${source} === ${JSON.stringify(note.text)}`)).toBe(true);
+    // A click while the editor still slides in can miss its button.
+    const sliding = `document.querySelector(".floating-editor").getAnimations({ subtree: true }).filter((a) => a.effect.getTiming().iterations !== Infinity)`;
+    expect(await until(`${sliding}.length === 0`)).toBe(true);
     await session.click(".floating-editor .close-button");
     expect(await until(`!document.querySelector(".floating-editor")`)).toBe(true);
     expect(await readFile(join(notesFolder, fileName(note)), "utf8")).toBe(note.text);

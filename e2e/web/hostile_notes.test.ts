@@ -95,6 +95,9 @@ describe("hostile notes in the browser", () => {
       page.locator(".snippet-card .card-content").evaluateAll((bodies, word) => bodies.filter((body) => body.textContent?.includes(word) && !body.querySelector("mark")).length, HOSTILE_WORD),
     ).toBe(0);
     expect(await census()).toEqual({ tags: [], handlers: [], urls: [] });
+    const hostileTitle = notes.find((note) => note.title.startsWith("<img")) as HostileNote;
+    expect(await page.locator(".snippet-list .snippet-title mark").allTextContents()).toEqual([HOSTILE_WORD]);
+    expect(await page.locator(".snippet-list .snippet-title").filter({ has: page.locator("mark") }).textContent()).toBe(hostileTitle.title);
     await search.press("Escape");
     expectNothingEscaped();
   });
