@@ -3,6 +3,9 @@ import { Marked } from "marked";
 import { findMatches, queryWords } from "./text_matches.ts";
 
 const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
+// A card is a preview: markdown over megabytes would hold the page for seconds, while the editor takes the whole text.
+const CARD_CHARACTERS = 100_000;
+const CUT_NOTICE = '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
 
 // Single newlines become line breaks; task-list items come out as disabled check boxes.
 const markdown = new Marked({ gfm: true, breaks: true, async: false });
@@ -26,14 +29,24 @@ purify.addHook("uponSanitizeAttribute", (node, attribute) => {
 const SANITIZED_KEPT = 1000;
 const sanitizedByText = new Map<string, string>();
 
-/** A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked. */
+/** A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked; a long text only its beginning. */
 export function renderBody(text: string, query: string): string {
   if (text.trim() === "") return EMPTY_BODY;
+  const shown = beginning(text);
   // A template's content is inert: nothing in it loads or runs while the marks go in.
   const body = document.createElement("template");
-  body.innerHTML = sanitizedHtml(text);
+  body.innerHTML = sanitizedHtml(shown);
   for (const word of queryWords(query)) markWord(body.content, word);
-  return body.innerHTML;
+  return shown === text ? body.innerHTML : body.innerHTML + CUT_NOTICE;
+}
+
+// Cut after a whole line where there is one, and never between the two halves of a surrogate pair.
+function beginning(text: string): string {
+  if (text.length <= CARD_CHARACTERS) return text;
+  const lineEnd = text.lastIndexOf("\n", CARD_CHARACTERS);
+  if (lineEnd > 0) return text.slice(0, lineEnd + 1);
+  const last = text.charCodeAt(CARD_CHARACTERS - 1);
+  return text.slice(0, last >= 0xd800 && last <= 0xdbff ? CARD_CHARACTERS - 1 : CARD_CHARACTERS);
 }
 
 function sanitizedHtml(text: string): string {

@@ -1,0 +1,41 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from "vitest";
+import { renderBody } from "./render_body.ts";
+
+const NOTICE = '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
+
+/** The card's body as the user reads it: its paragraphs' texts. */
+function shown(text: string, query = ""): { texts: string[]; html: string } {
+  const holder = document.createElement("div");
+  const html = renderBody(text, query);
+  holder.innerHTML = html;
+  return { texts: [...holder.children].map((child) => child.textContent ?? ""), html };
+}
+
+describe("a card's body for a long or odd note", () => {
+  const line = (i: number) => `line ${String(i).padStart(6, "0")} of a long note\n`;
+  const lines = (count: number) => Array.from({ length: count }, (_, i) => line(i)).join("");
+
+  it.each([
+    { kind: "a note of 100,000 characters", text: "x".repeat(100_000), ends: "x".repeat(100_000), cut: false },
+    // 27 characters a line: lines 0 to 3702 end within the first 100,000 characters.
+    { kind: "many lines past 100,000 characters, cut after the last whole line", text: lines(10_000), ends: "line 003702 of a long note", cut: true },
+    { kind: "one line past 100,000 characters, cut there", text: "y".repeat(100_001), ends: "y".repeat(100_000), cut: true },
+    { kind: "an emoji across the cut, left out whole", text: `${"z".repeat(99_999)}🚀 and more`, ends: "z".repeat(99_999), cut: true },
+  ])("$kind: the notice shows when cut ($cut)", ({ text, ends, cut }) => {
+    const { texts, html } = shown(text);
+    expect(html.endsWith(NOTICE)).toBe(cut);
+    const body = (cut ? texts.slice(0, -1) : texts).join("");
+    expect(body.endsWith(ends)).toBe(true);
+    expect(body).not.toContain("line 003703");
+    expect(body).not.toContain("\uFFFD");
+  });
+
+  it.each([
+    { kind: "malformed bytes read as U+FFFD", text: "caf\uFFFD", texts: ["caf\uFFFD"] },
+    { kind: "NULs, left out", text: "a\0b", texts: ["ab"] },
+    { kind: "a heading after a stripped byte-order mark", text: "# Heading\n\nbody", texts: ["Heading", "body"] },
+  ])("$kind: $texts", ({ text, texts }) => {
+    expect(shown(text).texts).toEqual(texts);
+  });
+});
