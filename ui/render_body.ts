@@ -16,13 +16,12 @@ const FILTERED_TAGS = ["title", "textarea", "style", "xmp", "iframe", "noembed",
 const FILTERED_ATTRIBUTES = ["style"];
 // Attributes the browser fetches by itself, without a click; a link's href fetches only when followed.
 const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background", "href", "xlink:href"]);
+const SVG_NAMESPACE = "http://www.w3.org/2000/svg";
 
 // The program uses no network: a remote image in a note would tell a server that the note was opened.
 const purify = DOMPurify(window);
 purify.addHook("uponSanitizeAttribute", (node, attribute) => {
-  if (!FETCHING_ATTRIBUTES.has(attribute.attrName)) return;
-  if (attribute.attrName.endsWith("href") && (node.localName === "a" || node.localName === "area")) return;
-  if (urlsOf(attribute.attrName, attribute.attrValue).some(fetchesElsewhere)) attribute.keepAttr = false;
+  if (fetchesFromElsewhere(node, attribute.attrName, attribute.attrValue)) attribute.keepAttr = false;
 });
 
 // Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
@@ -60,6 +59,20 @@ function sanitizedHtml(text: string): string {
   // Most recently used last, so the oldest goes first.
   sanitizedByText.set(text, html);
   return html;
+}
+
+function fetchesFromElsewhere(node: Element, name: string, value: string): boolean {
+  // SVG reads its paint, clip, mask, marker and filter attributes as CSS, whose url() may name another document.
+  if (node.namespaceURI === SVG_NAMESPACE && cssReferencesElsewhere(value)) return true;
+  if (!FETCHING_ATTRIBUTES.has(name)) return false;
+  if (name.endsWith("href") && (node.localName === "a" || node.localName === "area")) return false;
+  return urlsOf(name, value).some(fetchesElsewhere);
+}
+
+// Only references into the note itself ("#id") stay; a CSS escape could spell url( in disguise.
+function cssReferencesElsewhere(value: string): boolean {
+  if (value.includes("\\") && value.includes("(")) return true;
+  return [...value.matchAll(/url\(\s*(['"]?)(.*?)\1\s*\)/gisu)].some(([, , target]) => !(target ?? "").startsWith("#"));
 }
 
 // A srcset lists candidates "url descriptor, ..."; splitting a data URL at its comma only adds harmless relative pieces.
