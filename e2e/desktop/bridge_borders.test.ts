@@ -2,11 +2,12 @@ import { lstat, mkdir, mkdtemp, readdir, readFile, rm, symlink, writeFile } from
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startBeaconServer } from "../beacon_server.ts";
 import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
 import type { WebDriverSession } from "./webdriver.ts";
 
-/** Runs a host operation through the page's bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`. */
+// Runs a host operation through the page's bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`.
 function invoke(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
   return session.run(
     `const [operation, payload, headers] = args;
@@ -20,7 +21,7 @@ function invoke(session: WebDriverSession, operation: string, args: unknown, hea
   );
 }
 
-/** True when something (a file, a directory or a link) is at `path`. */
+// True when something (a file, a directory or a link) is at `path`.
 const present = (path: string) => lstat(path).then(() => true, () => false);
 
 let home: TestHome;
@@ -61,10 +62,7 @@ afterAll(async () => {
   await rm(picked, { recursive: true, force: true });
 });
 
-/**
- * The launch token, read as any script of the page could: the bridge sets it on a Headers object
- * it makes at each request.
- */
+// The launch token, read as any script of the page could: the bridge sets it on a Headers object it makes at each request.
 function launchToken(): Promise<string> {
   return session.run<string>(`
     let token = "";
@@ -80,7 +78,11 @@ function launchToken(): Promise<string> {
 
 describe("the bridge is the shell's page's alone", () => {
   // Each frame runs the same probe in its own document: does it see a bridge of its own, can it
-  // reach the page's, and what does a raw request to the host (it has no token) get?
+  // reach the page's, and what does a raw request to the host (without the token unless given) get?
+  // A frame of the page's own origin (srcdoc, about:blank, the shell's pages) reaches the page's
+  // globals, the bridge among them, as the browser lets any same-origin frame: only script already
+  // running in the page can make one, and no note can. It gets no bridge or token of its own, and
+  // what it asks the host itself is refused.
   const probe = (name: string, target: string, token = "") => `(async () => {
     const result = { own: typeof window.__VELUMARK__ };
     try {
@@ -174,6 +176,7 @@ describe("the bridge is the shell's page's alone", () => {
       expect(await present(target)).toBe(false);
     }
   });
+
   it("answers a raw request to the host only when it carries the launch token", async () => {
     const token = await launchToken();
     const cases = [
@@ -205,36 +208,44 @@ describe("the bridge is the shell's page's alone", () => {
         html,
       );
     const recorded = () => readFile(browserRecord, "utf8").catch(() => "");
+    // Where every address points: whatever the view or a frame loaded itself would show here.
+    const beacon = await startBeaconServer();
+    const elsewhere = beacon.origin;
     // `holds`: a page expression that is true afterwards.
     const cases: { what: string; html: string; click?: string; opens?: string; holds?: string }[] = [
       {
         what: "a frame of another origin",
-        html: '<iframe src="https://example.org/framed"></iframe>',
+        html: `<iframe src="${elsewhere}/framed"></iframe>`,
         holds: `document.querySelector("#border-probe iframe").contentWindow.location.href === "about:blank"`,
       },
-      { what: "a link in the same view", html: '<a id="go" href="https://example.org/clicked">go</a>', click: "#go", opens: "https://example.org/clicked" },
+      { what: "a link in the same view", html: `<a id="go" href="${elsewhere}/clicked">go</a>`, click: "#go", opens: `${elsewhere}/clicked` },
       // Only links reach the system browser; a script's window.open opens nothing, even on a click.
       {
         what: "a script's new window on a click",
-        html: `<button id="go" onclick="window.clicked = true; window.open('https://example.org/opened')">go</button>`,
+        html: `<button id="go" onclick="window.clicked = true; window.open('${elsewhere}/opened')">go</button>`,
         click: "#go",
         holds: "window.clicked === true",
       },
-      { what: "a form sent by a click", html: '<form action="https://example.org/sent"><input name="q" value="x"><button id="go">go</button></form>', click: "#go", opens: "https://example.org/sent?q=x" },
+      { what: "a form sent by a click", html: `<form action="${elsewhere}/sent"><input name="q" value="x"><button id="go">go</button></form>`, click: "#go", opens: `${elsewhere}/sent?q=x` },
     ];
-    const opened: string[] = [];
-    for (const c of cases) {
-      await place(c.html);
-      if (c.click) await session.click(c.click);
-      if (c.opens) {
-        opened.push(c.opens);
-        await waitFor(`the system browser for ${c.what}`, async () => ((await recorded()).includes(c.opens ?? "") ? true : undefined));
+    try {
+      const opened: string[] = [];
+      for (const c of cases) {
+        await place(c.html);
+        if (c.click) await session.click(c.click);
+        if (c.opens) {
+          opened.push(c.opens);
+          await waitFor(`the system browser for ${c.what}`, async () => ((await recorded()).includes(c.opens ?? "") ? true : undefined));
+        }
+        await session.run(`await new Promise((done) => setTimeout(done, 300));`);
+        const holds = c.holds ? await session.run(`return ${c.holds};`) : true;
+        expect([c.what, await session.url(), (await session.windowHandles()).length, holds]).toEqual([c.what, "velumark://localhost/app/", 1, true]);
       }
-      await session.run(`await new Promise((done) => setTimeout(done, 300));`);
-      const holds = c.holds ? await session.run(`return ${c.holds};`) : true;
-      expect([c.what, await session.url(), (await session.windowHandles()).length, holds]).toEqual([c.what, "velumark://localhost/app/", 1, true]);
+      expect((await recorded()).trim().split("\n")).toEqual(opened);
+      expect(beacon.hits).toEqual([]);
+    } finally {
+      await beacon.close();
     }
-    expect((await recorded()).trim().split("\n")).toEqual(opened);
   });
 });
 

@@ -41,7 +41,7 @@ let notes: HostileNote[];
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
 const card = (note: HostileNote) => `.snippet-card[data-snippet-key="${`${HOSTILE_DATE}|${note.title}`.replace(/["\\]/g, "\\$&")}"]`;
 
-/** Runs `condition` (a page expression) until it holds; false when it never did. */
+// Runs `condition` (a page expression) until it holds; false when it never did.
 function until(condition: string): Promise<boolean> {
   return session.run<boolean>(`
     const deadline = Date.now() + 20000;
