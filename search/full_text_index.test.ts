@@ -137,7 +137,7 @@ function expectSameRanking(index: FullTextIndex, documents: readonly IndexedDocu
 }
 
 describe("scoring against a reference scorer", () => {
-  it("gives the same hits, order and scores on a random corpus, also between purges of removed documents", () => {
+  it("gives the same hits, order and scores on a random corpus, also after replacements and removals", () => {
     const next = random(20240501);
     const { pick, text, query } = corpusMaker(next);
     const index = FullTextIndex.empty();
@@ -153,12 +153,149 @@ describe("scoring against a reference scorer", () => {
     for (let key = 0; key < 60; key++) put(make(key));
     for (let round = 0; round < 40; round++) {
       for (let i = 0; i < 5; i++) expectSameRanking(index, [...documents.values()], query());
-      // Replace one note's text and remove another, so that searches meet postings of removed documents.
+      // Replace one note's text and remove another, so that every count behind the scores must follow the edits.
       put({ ...pick([...documents.values()]), body: text(20) });
       const removed = pick([...documents.keys()]);
       index.remove(removed);
       documents.delete(removed);
       put(make(100 + round));
     }
+  });
+});
+
+const roundTrip = (index: FullTextIndex): FullTextIndex => FullTextIndex.fromJSON(JSON.parse(JSON.stringify(index)));
+
+function indexOf(documents: readonly IndexedDocument[]): FullTextIndex {
+  const index = FullTextIndex.empty();
+  for (const document of documents) index.put(document);
+  return index;
+}
+
+const note = (title: string, body = ""): IndexedDocument => ({ id: `2024-05-01|${title}`, date: "2024-05-01", title, body, ts: 1 });
+
+describe("export and import", () => {
+  it("answers as the reference and exactly as the exported index, through edits, slot reuse and compaction", () => {
+    const next = random(20240502);
+    const { pick, text, query } = corpusMaker(next);
+    let index = FullTextIndex.empty();
+    const documents = new Map<string, IndexedDocument>();
+    let key = 0;
+    const put = (document: IndexedDocument) => {
+      index.put(document);
+      documents.set(document.id, document);
+    };
+    const make = (): IndexedDocument => {
+      const title = `n${key} ${text(2)}`;
+      return { id: `2024-05-0${1 + (key % 3)}|${title}`, date: `2024-05-0${1 + (key % 3)}`, title, body: text(40), ts: key++ };
+    };
+    for (let i = 0; i < 150; i++) put(make());
+    for (let round = 0; round < 8; round++) {
+      // Between exports: edits that replace more terms than the index holds and reuse slots, or a burst of additions
+      // after an import; both make the arenas move terms and compact.
+      const burst = round === 3;
+      for (let edit = 0; edit < 250; edit++) {
+        const choice = burst ? 1 : next();
+        if (choice < 0.45) put({ ...pick([...documents.values()]), body: text(60) });
+        else if (choice < 0.8 && documents.size > 20) {
+          const removed = pick([...documents.keys()]);
+          expect(index.remove(removed)).toBe(true);
+          documents.delete(removed);
+        } else put(make());
+      }
+      const imported = roundTrip(index);
+      for (let i = 0; i < 6; i++) {
+        const asked = query();
+        expectSameRanking(imported, [...documents.values()], asked);
+        expect(imported.rank(asked), asked).toEqual(index.rank(asked));
+      }
+      // Edits go on in the imported index, whose per-document term lists and term ids are built on first use.
+      index = imported;
+    }
+  });
+
+  it("round-trips an empty index and one emptied by removals", () => {
+    const emptied = indexOf([note("alpha", "beta")]);
+    emptied.remove("2024-05-01|alpha");
+    for (const index of [FullTextIndex.empty(), emptied]) {
+      const imported = roundTrip(index);
+      expect(imported.rank("alpha")).toEqual([]);
+      imported.put(note("alpha", "gamma"));
+      expect(imported.rank("gamma").map((hit) => hit.snippet.title)).toEqual(["alpha"]);
+    }
+  });
+
+  const exported = (): Record<string, unknown> => JSON.parse(JSON.stringify(indexOf([note("Alpha", "beta beta gamma"), note("Beta", "alphabet")])));
+  it.each<{ name: string; damage: (data: Record<string, unknown>) => void }>([
+    { name: "a truncated posting text", damage: (data) => (data["postings"] = String(data["postings"]).slice(0, -1)) },
+    { name: "a character outside the packing", damage: (data) => (data["postings"] = `"${String(data["postings"]).slice(1)}`) },
+    { name: "a posting count that disagrees", damage: (data) => (data["postingCount"] = Number(data["postingCount"]) + 1) },
+    { name: "terms out of order", damage: (data) => (data["terms"] = [...String(data["terms"])].reverse().join("")) },
+    { name: "field lengths below the terms they hold", damage: (data) => (data["fieldLengths"] = String(data["fieldLengths"]).replace(/[\]-|]/g, "]")) },
+    { name: "a field length missing", damage: (data) => (data["fieldLengths"] = String(data["fieldLengths"]).slice(1)) },
+    { name: "a repeated document id", damage: (data) => (data["ids"] = ["x", "x"]) },
+    { name: "stored fields of different counts", damage: (data) => (data["titles"] = ["Alpha"]) },
+    { name: "a timestamp that is not a number", damage: (data) => (data["timestamps"] = ["1", 1]) },
+    { name: "a missing text", damage: (data) => delete data["termLengths"] },
+  ])("throws on $name", ({ damage }) => {
+    const data = exported();
+    expect(() => FullTextIndex.fromJSON(data)).not.toThrow();
+    damage(data);
+    expect(() => FullTextIndex.fromJSON(data)).toThrow();
+  });
+});
+
+describe("term edges", () => {
+  it("finds prefix ranges at both ends of the dictionary, also for terms added after a search", () => {
+    const first = [note("one", "a aa aab ab"), note("two", "zz zzz\uffff \uffff\uffff 0")];
+    const later = [note("three", "Ä aaa zzzz \uffff"), note("four", "00 b")];
+    const queries = ["a", "aa", "aab", "aabb", "b", "z", "zzz", "zzz\uffff", "\uffff", "\uffff\uffff", "0", "ä", "/", "~"];
+    const index = indexOf(first);
+    for (const query of queries) expectSameRanking(index, first, query);
+    for (const document of later) index.put(document);
+    for (const query of queries) expectSameRanking(index, [...first, ...later], query);
+    for (const query of queries) expectSameRanking(roundTrip(index), [...first, ...later], query);
+  });
+
+  // Query terms of CJK ideographs (no case, no separators), so that each variant sits at a known edit distance.
+  const word = (length: number, offset = 0) => Array.from({ length }, (_, i) => String.fromCharCode(0x4e00 + offset + i)).join("");
+  const substituted = (term: string, count: number) => "x".repeat(count) + term.slice(count);
+  const inserted = (term: string, count: number) => "x".repeat(count) + term;
+  const deleted = (term: string, count: number) => term.slice(0, term.length - count);
+  it.each([
+    { length: 5, distance: 1 },
+    { length: 7, distance: 1 },
+    { length: 8, distance: 2 },
+    { length: 12, distance: 2 },
+    { length: 13, distance: 3 },
+    { length: 17, distance: 3 },
+    { length: 18, distance: 4 },
+    { length: 22, distance: 4 },
+    { length: 23, distance: 5 },
+    { length: 27, distance: 5 },
+    { length: 28, distance: 6 },
+    { length: 40, distance: 6 },
+  ])("matches a $length-unit term within distance $distance and not beyond", ({ length, distance }) => {
+    const term = word(length);
+    const documents = [substituted, inserted, deleted].flatMap((change) => [
+      note(`${change.name} ${distance}`, change(term, distance)),
+      note(`${change.name} ${distance + 1}`, change(term, distance + 1)),
+    ]);
+    const index = indexOf(documents);
+    expectSameRanking(index, documents, term);
+    expect(index.rank(term).map((hit) => hit.snippet.title).sort()).toEqual([`deleted ${distance}`, `inserted ${distance}`, `substituted ${distance}`]);
+  });
+
+  it("counts UTF-16 code units in non-BMP terms and combining marks, as JavaScript strings do", () => {
+    const documents = [
+      note("emoji", "😀 😀😀 😀x 𝒜bc"),
+      note("combining", "cafe\u0301 café cafe"),
+      note("dotted", "İstanbul ǅemal"),
+      note("mixed", "😀café 𝒜bcde"),
+    ];
+    const queries = ["😀", "😀😀", "\ud83d", "😀c", "𝒜", "𝒜bcdf", "caf", "cafe", "café", "cafe\u0301", "cafx\u0301", "i̇st", "istanbul", "ǆemal", "😀cafe"];
+    const index = indexOf(documents);
+    for (const query of queries) expectSameRanking(index, documents, query);
+    const imported = roundTrip(index);
+    for (const query of queries) expect(imported.rank(query), query).toEqual(index.rank(query));
   });
 });

@@ -1,5 +1,8 @@
-import MiniSearch, { type AsPlainObject, type Options, type SearchResult } from "minisearch";
 import type { Snippet } from "../notes/snippet.ts";
+import { boundedEditDistance } from "./bounded_edit_distance.ts";
+import { packIntegers, unpackIntegers } from "./packed_integers.ts";
+import { PostingLists } from "./posting_lists.ts";
+import { TermDictionary } from "./term_dictionary.ts";
 import { tokenize } from "./tokenize.ts";
 
 /** What the index holds for one snippet; `id` is its snippet key. */
@@ -17,7 +20,29 @@ export interface RankedHit {
   score: number;
 }
 
-const FORMAT_VERSION = 1;
+/** The serialized index: stored fields as JSON arrays, the rest packed into ASCII texts. */
+export interface PackedIndex {
+  version: number;
+  ids: string[];
+  dates: string[];
+  titles: string[];
+  timestamps: number[];
+  fieldLengths: string;
+  terms: string;
+  termLengths: string;
+  postingCount: number;
+  postings: string;
+}
+
+const FORMAT_VERSION = 2;
+const TITLE_BOOST = 2;
+const BODY_BOOST = 1;
+const K1 = 1.2;
+const B = 0.7;
+const DELTA = 0.5;
+const PREFIX_WEIGHT = 0.375;
+const PREFIX_LENGTH_PENALTY = 0.3;
+const FUZZY_WEIGHT = 0.45;
 const LONGEST_TERM_WITHOUT_FUZZY = 4;
 const FUZZY_FRACTION = 0.2;
 const MAX_FUZZY_DISTANCE = 6;
@@ -30,93 +55,342 @@ function fuzzyDistance(term: string): number {
   return Math.min(MAX_FUZZY_DISTANCE, Math.round(FUZZY_FRACTION * term.length));
 }
 
-const OPTIONS: Options<IndexedDocument> = {
-  fields: ["title", "body"],
-  storeFields: ["date", "title", "ts"],
-  tokenize,
-  processTerm,
-  searchOptions: {
-    boost: { title: 2, body: 1 },
-    prefix: true,
-    // MiniSearch's own fraction would also fuzz terms of 3 and 4 code units ("pln" finding "plan").
-    fuzzy: (term) => fuzzyDistance(term) || false,
-    weights: { prefix: 0.375, fuzzy: 0.45 },
-    combineWith: "AND",
-    bm25: { k: 1.2, b: 0.7, d: 0.5 },
-  },
-  autoVacuum: { minDirtCount: 20, minDirtFactor: 0.1, batchSize: 1000, batchWait: 10 },
-};
-
-type StoredResult = SearchResult & Required<Snippet>;
-
-/** The full-text engine: MiniSearch configured and corrected to score by the index's rules. */
+/** An inverted index over titles and bodies, ranking by BM25+ with prefix and fuzzy matches. */
 export class FullTextIndex {
-  private constructor(private readonly engine: MiniSearch<IndexedDocument>) {}
+  private readonly slots = new Map<string, number>();
+  private ids: (string | null)[] = [];
+  private dates: string[] = [];
+  private titles: string[] = [];
+  private timestamps: number[] = [];
+  private fieldLengths: Int32Array = new Int32Array(64); // slot × 2 + field: distinct tokens as split, before lower-casing
+  private readonly freeSlots: number[] = [];
+  private documentCount = 0;
+  private readonly lengthSums = [0, 0];
+  // Scratch for `rank`, indexed by slot: the summed score and how many query terms matched so far.
+  private scores = new Float64Array(0);
+  private matched = new Int32Array(0);
+  private candidates = new Int32Array(0);
+
+  private constructor(
+    private readonly dictionary: TermDictionary,
+    private readonly postings: PostingLists,
+  ) {}
 
   /** An index without documents. */
   static empty(): FullTextIndex {
-    return new FullTextIndex(new MiniSearch(OPTIONS));
+    return new FullTextIndex(new TermDictionary(), PostingLists.empty());
   }
 
-  /** Rebuilds the index that `toJSON` described; throws on any other format version. */
+  /** Rebuilds the index that `toJSON` described; throws on any other format version or on damaged data. */
   static fromJSON(data: unknown): FullTextIndex {
     const version = isRecord(data) ? data["version"] : undefined;
     if (!isRecord(data) || version !== FORMAT_VERSION) {
       throw new Error(`Unsupported search index format version: ${String(version)}`);
     }
-    return new FullTextIndex(MiniSearch.loadJS(data["engine"] as AsPlainObject, OPTIONS));
+    const packed = checkedPackedIndex(data);
+    const count = packed.ids.length;
+    const fieldLengths = unpackIntegers(packed.fieldLengths);
+    if (fieldLengths.length !== count * 2) throw new Error("Damaged search index: field lengths");
+    const terms = unpackTerms(packed.terms, unpackIntegers(packed.termLengths));
+    const postings = PostingLists.unpack(unpackIntegers(packed.postings), terms.length, packed.postingCount, fieldLengths);
+    const index = new FullTextIndex(new TermDictionary(terms), postings);
+    index.fieldLengths = fieldLengths;
+    for (let slot = 0; slot < count; slot++) {
+      const id = packed.ids[slot] ?? "";
+      if (index.slots.has(id)) throw new Error("Damaged search index: repeated document id");
+      index.slots.set(id, slot);
+      index.lengthSums[0] = (index.lengthSums[0] ?? 0) + (fieldLengths[slot * 2] ?? 0);
+      index.lengthSums[1] = (index.lengthSums[1] ?? 0) + (fieldLengths[slot * 2 + 1] ?? 0);
+    }
+    index.ids = packed.ids;
+    index.dates = packed.dates;
+    index.titles = packed.titles;
+    index.timestamps = packed.timestamps;
+    index.documentCount = count;
+    return index;
   }
 
   /** Adds the document, replacing the one with the same id. */
   put(document: IndexedDocument): void {
-    if (this.engine.has(document.id)) this.engine.discard(document.id);
-    this.engine.add(document);
+    let slot = this.slots.get(document.id);
+    if (slot !== undefined) this.release(slot);
+    else slot = this.freeSlots.pop() ?? this.ids.length;
+    const termFields: number[] = [];
+    const occurrences: number[] = [];
+    this.fieldLengths = grownTo(this.fieldLengths, slot * 2 + 2);
+    for (const [field, text] of [document.title, document.body].entries()) {
+      const tokens = tokenize(text);
+      const counts = new Map<string, number>();
+      for (const token of tokens) {
+        const term = processTerm(token);
+        counts.set(term, (counts.get(term) ?? 0) + 1);
+      }
+      for (const [term, count] of counts) {
+        termFields.push(this.dictionary.add(term) * 2 + field);
+        occurrences.push(count);
+      }
+      const length = new Set(tokens).size;
+      this.fieldLengths[slot * 2 + field] = length;
+      this.lengthSums[field] = (this.lengthSums[field] ?? 0) + length;
+    }
+    this.postings.reserveTerms(this.dictionary.size);
+    this.postings.addDocument(slot, termFields, occurrences);
+    this.slots.set(document.id, slot);
+    this.ids[slot] = document.id;
+    this.dates[slot] = document.date;
+    this.titles[slot] = document.title;
+    this.timestamps[slot] = document.ts;
+    this.documentCount += 1;
   }
 
   /** Removes the document with this id; false when the index does not hold it. */
   remove(id: string): boolean {
-    if (!this.engine.has(id)) return false;
-    this.engine.discard(id);
+    const slot = this.slots.get(id);
+    if (slot === undefined) return false;
+    this.release(slot);
+    this.slots.delete(id);
+    this.ids[slot] = null;
+    this.freeSlots.push(slot);
     return true;
   }
 
   /** Every document matching all query terms, best first, with its score. */
   rank(query: string): RankedHit[] {
-    if (this.engine.dirtCount > 0) this.dropRemovedPostings(query);
-    return this.engine.search(query).map((result) => {
-      const { date, title, ts, score, queryTerms } = result as StoredResult;
-      // MiniSearch multiplies each score by the number of distinct query terms matched: all of them, under AND.
-      return { snippet: { date, title, ts }, score: score / queryTerms.length };
+    const queryTerms = tokenize(query).map(processTerm);
+    if (queryTerms.length === 0 || this.documentCount === 0) return [];
+    const slotCount = this.ids.length;
+    if (this.scores.length < slotCount) {
+      this.scores = new Float64Array(slotCount * 2);
+      this.matched = new Int32Array(slotCount * 2);
+      this.candidates = new Int32Array(slotCount * 2);
+    }
+    const { scores, matched, candidates, fieldLengths } = this;
+    const { data, start, size, frequency } = this.postings;
+    const total = this.documentCount;
+    // BM25+ length normalisation k1 × (1 − b + b × len / avg), split into a constant and a per-field slope.
+    const flat = K1 * (1 - B);
+    const titleSlope = (K1 * B * total) / (this.lengthSums[0] ?? 1);
+    const bodySlope = (K1 * B * total) / (this.lengthSums[1] ?? 1);
+    let candidateCount = 0;
+    for (const [position, queryTerm] of queryTerms.entries()) {
+      const { terms, weights } = this.matchingTerms(queryTerm);
+      for (const [i, term] of terms.entries()) {
+        const weight = weights[i] ?? 0;
+        // weight × boost × idf: the factor of every posting of the term in that field.
+        const titleFactor = weight * TITLE_BOOST * inverseFrequency(total, frequency[term * 2] ?? 0);
+        const bodyFactor = weight * BODY_BOOST * inverseFrequency(total, frequency[term * 2 + 1] ?? 0);
+        const from = start[term] ?? 0;
+        const to = from + (size[term] ?? 0) * 2;
+        for (let p = from; p < to; p += 2) {
+          const entry = data[p] ?? 0;
+          const slot = entry >> 1;
+          const seen = matched[slot] ?? 0;
+          // AND: only documents that every earlier query term matched stay candidates.
+          if (seen < position) continue;
+          if (seen === position) {
+            matched[slot] = position + 1;
+            if (position === 0) candidates[candidateCount++] = slot;
+          }
+          const occurrences = data[p + 1] ?? 0;
+          const length = fieldLengths[entry] ?? 0;
+          const gain =
+            (entry & 1) === 0
+              ? titleFactor * (DELTA + (occurrences * (K1 + 1)) / (occurrences + flat + titleSlope * length))
+              : bodyFactor * (DELTA + (occurrences * (K1 + 1)) / (occurrences + flat + bodySlope * length));
+          scores[slot] = (scores[slot] ?? 0) + gain;
+        }
+      }
+    }
+    const hits: number[] = [];
+    for (const slot of candidates.subarray(0, candidateCount)) {
+      if (matched[slot] === queryTerms.length) hits.push(slot);
+      matched[slot] = 0;
+    }
+    const { ids, dates, titles, timestamps } = this;
+    // Equal scores keep the snippet list's own order: newest date first, then newest ts, then snippet key.
+    const ordered = orderByScore(hits, scores, (a, b) => {
+      const dateA = dates[a] ?? "";
+      const dateB = dates[b] ?? "";
+      if (dateA !== dateB) return dateA < dateB ? 1 : -1;
+      const byTime = (timestamps[b] ?? 0) - (timestamps[a] ?? 0);
+      if (byTime !== 0) return byTime;
+      return (ids[a] ?? "") < (ids[b] ?? "") ? -1 : 1;
     });
+    const ranked: RankedHit[] = new Array<RankedHit>(ordered.length);
+    for (let i = 0; i < ordered.length; i++) {
+      const slot = ordered[i] ?? 0;
+      ranked[i] = { snippet: { date: dates[slot] ?? "", title: titles[slot] ?? "", ts: timestamps[slot] ?? 0 }, score: scores[slot] ?? 0 };
+    }
+    for (const slot of candidates.subarray(0, candidateCount)) scores[slot] = 0;
+    return ranked;
   }
 
   /** The serializable form, with its format version. */
-  toJSON(): { version: number; engine: AsPlainObject } {
-    return { version: FORMAT_VERSION, engine: this.engine.toJSON() };
+  toJSON(): PackedIndex {
+    const slotIndex = new Int32Array(this.ids.length);
+    const live: number[] = [];
+    for (const [slot, id] of this.ids.entries()) {
+      if (id === null) continue;
+      slotIndex[slot] = live.length;
+      live.push(slot);
+    }
+    const fieldLengths = new Int32Array(live.length * 2);
+    for (const [position, slot] of live.entries()) {
+      fieldLengths[position * 2] = this.fieldLengths[slot * 2] ?? 0;
+      fieldLengths[position * 2 + 1] = this.fieldLengths[slot * 2 + 1] ?? 0;
+    }
+    const { size } = this.postings;
+    const terms = [...this.dictionary.inOrder()].filter((term) => (size[term] ?? 0) > 0);
+    const termTexts = terms.map((term) => this.dictionary.term(term));
+    let postingCount = 0;
+    for (const term of terms) postingCount += size[term] ?? 0;
+    return {
+      version: FORMAT_VERSION,
+      ids: live.map((slot) => this.ids[slot] ?? ""),
+      dates: live.map((slot) => this.dates[slot] ?? ""),
+      titles: live.map((slot) => this.titles[slot] ?? ""),
+      timestamps: live.map((slot) => this.timestamps[slot] ?? 0),
+      fieldLengths: packIntegers(fieldLengths),
+      terms: termTexts.join(""),
+      termLengths: packIntegers(Int32Array.from(termTexts, (text) => text.length)),
+      postingCount,
+      postings: packIntegers(this.postings.pack(terms, slotIndex)),
+    };
   }
 
-  // A search that meets a removed document's posting only takes one occurrence off it, and until
-  // the posting is gone it counts in n for the documents met before it. Dropping those postings
-  // whole from every term the query can reach keeps the scores exact between lazy purges.
-  private dropRemovedPostings(query: string): void {
-    const terms = this.engine["_index"];
-    const live = this.engine["_documentIds"];
-    const reachable = new Set<string>();
-    for (const term of tokenize(query).map(processTerm)) {
-      for (const [candidate] of terms.atPrefix(term)) reachable.add(candidate);
-      const distance = fuzzyDistance(term);
-      if (distance > 0) for (const candidate of terms.fuzzyGet(term, distance).keys()) reachable.add(candidate);
-    }
-    for (const term of reachable) {
-      const fields = terms.get(term);
-      if (fields === undefined) continue;
-      for (const [fieldId, postings] of fields) {
-        for (const documentId of postings.keys()) if (!live.has(documentId)) postings.delete(documentId);
-        if (postings.size === 0) fields.delete(fieldId);
-      }
-      if (fields.size === 0) terms.delete(term);
-    }
+  // Drops the slot's postings and lengths; the caller frees or refills the slot.
+  private release(slot: number): void {
+    this.postings.removeDocument(slot);
+    for (let field = 0; field < 2; field++) this.lengthSums[field] = (this.lengthSums[field] ?? 0) - (this.fieldLengths[slot * 2 + field] ?? 0);
+    this.documentCount -= 1;
   }
+
+  // The indexed terms a query term reaches, with their weights: itself, those it begins, and those within its edit distance.
+  private matchingTerms(queryTerm: string): { terms: number[]; weights: number[] } {
+    const terms: number[] = [];
+    const weights: number[] = [];
+    const ordered = this.dictionary.inOrder();
+    const q = queryTerm.length;
+    for (let position = this.dictionary.lowerBound(queryTerm); position < ordered.length; position++) {
+      const term = ordered[position] ?? 0;
+      const text = this.dictionary.term(term);
+      if (!text.startsWith(queryTerm)) break;
+      const length = text.length;
+      terms.push(term);
+      weights.push(length === q ? 1 : (PREFIX_WEIGHT * length) / (length + PREFIX_LENGTH_PENALTY * (length - q)));
+    }
+    const limit = fuzzyDistance(queryTerm);
+    if (limit === 0) return { terms, weights };
+    const { size } = this.postings;
+    for (const term of ordered) {
+      const text = this.dictionary.term(term);
+      if (Math.abs(text.length - q) > limit || (size[term] ?? 0) === 0 || text.startsWith(queryTerm)) continue;
+      const distance = boundedEditDistance(queryTerm, text, limit);
+      if (distance > limit) continue;
+      terms.push(term);
+      weights.push((FUZZY_WEIGHT * text.length) / (text.length + distance));
+    }
+    return { terms, weights };
+  }
+}
+
+// Sorts the slots by descending score: a native sort of the scores, then each slot placed at its score's position.
+function orderByScore(slots: readonly number[], scores: Float64Array, tieBreak: (a: number, b: number) => number): Int32Array {
+  const count = slots.length;
+  const keys = new Float64Array(count);
+  for (let i = 0; i < count; i++) keys[i] = -(scores[slots[i] ?? 0] ?? 0);
+  keys.sort();
+  const ordered = new Int32Array(count);
+  const placed = new Int32Array(count);
+  for (const slot of slots) {
+    const key = -(scores[slot] ?? 0);
+    let low = 0;
+    let high = count;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if ((keys[middle] ?? 0) < key) low = middle + 1;
+      else high = middle;
+    }
+    const at = placed[low] ?? 0;
+    ordered[low + at] = slot;
+    placed[low] = at + 1;
+  }
+  for (let from = 0; from < count; from += Math.max(1, placed[from] ?? 0)) {
+    const ties = placed[from] ?? 0;
+    if (ties > 1) ordered.subarray(from, from + ties).sort(tieBreak);
+  }
+  return ordered;
+}
+
+function inverseFrequency(total: number, holders: number): number {
+  return Math.log(1 + (total - holders + 0.5) / (holders + 0.5));
+}
+
+function grownTo(array: Int32Array, least: number): Int32Array {
+  if (array.length >= least) return array;
+  const bigger = new Int32Array(Math.max(least, array.length * 2));
+  bigger.set(array);
+  return bigger;
+}
+
+// The terms of a packed index, cut from their joined text by their lengths; they must stand in strict code-unit order.
+function unpackTerms(joined: string, lengths: Int32Array): string[] {
+  const terms: string[] = [];
+  let at = 0;
+  let previous = "";
+  for (const length of lengths) {
+    const term = joined.slice(at, at + length);
+    if (length === 0 || at + length > joined.length || (terms.length > 0 && previous >= term)) throw new Error("Damaged search index: terms");
+    terms.push(term);
+    previous = term;
+    at += length;
+  }
+  if (at !== joined.length) throw new Error("Damaged search index: terms");
+  return terms;
+}
+
+function checkedPackedIndex(data: Record<string, unknown>): PackedIndex {
+  const texts = (key: string): string[] => {
+    const value = data[key];
+    if (!Array.isArray(value) || !value.every((item) => typeof item === "string")) throw new Error(`Damaged search index: ${key}`);
+    return value as string[];
+  };
+  const text = (key: string): string => {
+    const value = data[key];
+    if (typeof value !== "string") throw new Error(`Damaged search index: ${key}`);
+    return value;
+  };
+  const ids = texts("ids");
+  const dates = texts("dates");
+  const titles = texts("titles");
+  const timestamps = data["timestamps"];
+  const postings = text("postings");
+  const postingCount = data["postingCount"];
+  if (
+    !Array.isArray(timestamps) ||
+    !timestamps.every((ts) => typeof ts === "number") ||
+    dates.length !== ids.length ||
+    titles.length !== ids.length ||
+    timestamps.length !== ids.length ||
+    typeof postingCount !== "number" ||
+    !Number.isInteger(postingCount) ||
+    postingCount < 0 ||
+    postingCount > postings.length
+  ) {
+    throw new Error("Damaged search index: documents");
+  }
+  return {
+    version: FORMAT_VERSION,
+    ids,
+    dates,
+    titles,
+    timestamps: timestamps as number[],
+    fieldLengths: text("fieldLengths"),
+    terms: text("terms"),
+    termLengths: text("termLengths"),
+    postingCount,
+    postings,
+  };
 }
 
 function isRecord(value: unknown): value is Record<string, unknown> {

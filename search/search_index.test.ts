@@ -104,7 +104,8 @@ describe("export and import", () => {
 
   it.each([
     { name: "text that is not JSON", text: "{not json" },
-    { name: "an unknown format version", text: JSON.stringify({ version: 2, engine: {} }) },
+    { name: "an unknown format version", text: JSON.stringify({ version: 3 }) },
+    { name: "the former format (version 1)", text: JSON.stringify({ version: 1, engine: { documentCount: 0, nextId: 0, documentIds: {}, fieldIds: {}, fieldLength: {}, averageFieldLength: [], storedFields: {}, dirtCount: 0, index: [], serializationVersion: 2 } }) },
     { name: "no format version", text: JSON.stringify({ documentCount: 0 }) },
   ])("logs and leaves an empty index on $name", ({ text }) => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
