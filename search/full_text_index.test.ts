@@ -173,6 +173,23 @@ function indexOf(documents: readonly IndexedDocument[]): FullTextIndex {
 
 const note = (title: string, body = ""): IndexedDocument => ({ id: `2024-05-01|${title}`, date: "2024-05-01", title, body, ts: 1 });
 
+describe("ties", () => {
+  it("orders equal scores newest date first, then newest ts, then by key, also after a round trip", () => {
+    const documents = [
+      { date: "2024-05-01", title: "b", ts: 5 },
+      { date: "2024-05-02", title: "c", ts: 1 },
+      { date: "2024-05-01", title: "a", ts: 5 },
+      { date: "2024-05-01", title: "d", ts: 9 },
+    ].map(({ date, title, ts }) => ({ id: `${date}|${title}`, date, title, body: "alpha", ts }));
+    const index = indexOf(documents);
+    for (const answering of [index, roundTrip(index)]) {
+      const hits = answering.rank("alpha");
+      expect(new Set(hits.map((hit) => hit.score)).size).toBe(1);
+      expect(hits.map((hit) => hit.snippet.title)).toEqual(["c", "d", "a", "b"]);
+    }
+  });
+});
+
 describe("export and import", () => {
   it("answers as the reference and exactly as the exported index, through edits, slot reuse and compaction", () => {
     const next = random(20240502);
