@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/store_contents.hpp"
+#include "host/store_file_io.hpp"
 #include "host/store_path.hpp"
 
 namespace velumark {
@@ -87,9 +88,16 @@ ResourceId SettingsStore::open(const std::filesystem::path& path, const StoreLoa
   auto cache = options.defaults;
   if (!options.create_new) {
     // A missing, unreadable or corrupt file is no error: the store starts from its defaults and
-    // its next save replaces the file.
-    const auto members = read_store_members(path, codec.deserialize);
-    if (members.ok()) cache = merge_over_defaults(options.defaults, members.value(), options.override_defaults);
+    // its next save replaces the file; what a corrupt one held is kept aside first.
+    const auto bytes = read_store_file(path);
+    if (bytes.ok()) {
+      const auto members = parse_store_members(bytes.value(), codec.deserialize);
+      if (members.ok()) {
+        cache = merge_over_defaults(options.defaults, members.value(), options.override_defaults);
+      } else if (const auto kept = keep_unreadable_store_file(path, bytes.value()); !kept.ok()) {
+        std::cerr << "failed to keep unreadable store " << path.string() << " with error " << kept.error() << '\n';
+      }
+    }
   }
   StoreSetup setup{.path = path,
                    .rid = 0,

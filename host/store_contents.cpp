@@ -7,7 +7,11 @@ namespace velumark {
 Result<nlohmann::json> read_store_members(const std::filesystem::path& path, const StoreDeserializer& deserialize) {
   const auto bytes = read_store_file(path);
   if (!bytes.ok()) return Failure{bytes.error()};
-  auto parsed = deserialize(bytes.value());
+  return parse_store_members(bytes.value(), deserialize);
+}
+
+Result<nlohmann::json> parse_store_members(std::string_view bytes, const StoreDeserializer& deserialize) {
+  auto parsed = deserialize(bytes);
   if (!parsed.ok()) return parsed;
   if (!parsed.value().is_object()) return Failure{"the store file does not hold a JSON object"};
   return parsed;

@@ -60,4 +60,11 @@ Result<std::monostate> write_store_file(const std::filesystem::path& path, std::
   return std::monostate{};
 }
 
+Result<std::monostate> keep_unreadable_store_file(const std::filesystem::path& path, std::string_view bytes) {
+  if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::monostate{};
+  auto copy = path;
+  copy += ".corrupt";
+  return write_store_file(copy, bytes);
+}
+
 }  // namespace velumark

@@ -16,4 +16,8 @@ Result<std::string> read_store_file(const std::filesystem::path& path);
 /// first, so a failed write or a crash leaves the old file whole.
 Result<std::monostate> write_store_file(const std::filesystem::path& path, std::string_view bytes);
 
+/// Copies the bytes of a store file that could not be read to "<file name>.corrupt" beside it, so the
+/// save that replaces the file does not take what the user wrote there; a blank file is not kept.
+Result<std::monostate> keep_unreadable_store_file(const std::filesystem::path& path, std::string_view bytes);
+
 }  // namespace velumark

@@ -12,15 +12,17 @@ TEST(StoreLoad, FileThatGivesNoObjectMeansDefaultsAndIsReplacedAtTheNextSave) {
   struct Case {
     std::string name;
     std::optional<std::string> content;  // none: no file
+    bool kept;                           // a copy "config.json.corrupt" holds the content
   };
   const std::vector<Case> cases{
-      {"missing", std::nullopt},
-      {"empty", ""},
-      {"not JSON", "not json"},
-      {"array", "[1, 2]"},
-      {"string", "\"text\""},
-      {"cut short", "{\"a\": 1"},
-      {"invalid UTF-8", "{\"a\": \"\xff\"}"},
+      {"missing", std::nullopt, false},
+      {"empty", "", false},
+      {"blank", " \n", false},
+      {"not JSON", "not json", true},
+      {"array", "[1, 2]", true},
+      {"string", "\"text\"", true},
+      {"cut short", "{\"a\": 1", true},
+      {"invalid UTF-8", "{\"a\": \"\xff\"}", true},
   };
   for (const auto& c : cases) {
     const StoreHarness store;
@@ -30,6 +32,10 @@ TEST(StoreLoad, FileThatGivesNoObjectMeansDefaultsAndIsReplacedAtTheNextSave) {
     EXPECT_EQ(store.ok("get", {{"rid", rid}, {"key", "a"}}), Json::array({nullptr, false})) << c.name;
     store.ok("set", {{"rid", rid}, {"key", "x"}, {"value", 2}});
     EXPECT_EQ(store.file("config.json"), "{\n  \"d\": 1,\n  \"x\": 2\n}") << c.name;
+    EXPECT_EQ(store.has_file("config.json.corrupt"), c.kept) << c.name;
+    if (c.kept) {
+      EXPECT_EQ(store.file("config.json.corrupt"), *c.content) << c.name;
+    }
   }
 }
 
