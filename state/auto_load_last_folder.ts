@@ -10,6 +10,8 @@ import { startIndexing } from "./folder_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
 import { currentFolder, folderName, isLoading, leftPanelWidth, snippetList } from "./stores.ts";
 
+const PANEL_WIDTH = { min: 250, max: 600 };
+
 /** The start-up flow: applies the stored panel width and reopens the last folder when it is still reachable. */
 export async function autoLoadLastFolder(): Promise<void> {
   isLoading.set(true);
@@ -17,7 +19,8 @@ export async function autoLoadLastFolder(): Promise<void> {
     if (!(await isStorageSupported())) return;
     await getConfig();
     const width = await getLeftPanelWidth();
-    if (width !== 0) leftPanelWidth.set(width);
+    // A hand-edited configuration may hold any number; the panel keeps to the divider's limits.
+    if (width !== 0) leftPanelWidth.set(Math.min(PANEL_WIDTH.max, Math.max(PANEL_WIDTH.min, Math.round(width))));
     const path = await getLastFolderPath();
     if (!path) return;
     const last = await reachableFolder(path);
