@@ -23,6 +23,7 @@ export {
   type ConflictState,
   type IndexingProgress,
 } from "./stores.ts";
+export { cardText } from "./card_text.ts";
 export { createContentLoader, loadSnippetContent, type ContentLoader } from "./content_loader.ts";
 export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";

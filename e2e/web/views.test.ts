@@ -11,7 +11,7 @@ import { startStaticServer, type StaticServer } from "./static_server.ts";
 declare global {
   interface Window {
     velumarkFixtures: Fixtures;
-    /** Every `Blob.text()` call (how the web backend reads a file): names in call order, and the most under way at once. */
+    /** Every `Blob.arrayBuffer()` call (how the web backend reads a file): names in call order, and the most under way at once. */
     reads: { names: string[]; running: number; most: number; delayMs: number };
     ran?: number;
   }
@@ -32,15 +32,15 @@ const HEADERS = ["2024-05-03 Fri", "2024-05-02 Thu", "2024-05-01 Wed"];
 // Counts file reads; runs before any page script.
 const READS_SCRIPT = `
   window.reads = { names: [], running: 0, most: 0, delayMs: Number(localStorage.getItem("velumark-e2e-read-delay") ?? 0) };
-  const text = Blob.prototype.text;
-  Blob.prototype.text = async function () {
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = async function () {
     const reads = window.reads;
     reads.names.push(this.name);
     reads.running += 1;
     reads.most = Math.max(reads.most, reads.running);
     try {
       if (reads.delayMs > 0) await new Promise((resolve) => setTimeout(resolve, reads.delayMs));
-      return await text.call(this);
+      return await arrayBuffer.call(this);
     } finally {
       reads.running -= 1;
     }
