@@ -35,12 +35,12 @@ async function start(): Promise<DrivenApp> {
   await app.session.navigate("velumark://localhost/app/");
   // The bundle defines its global with `var`, so it is evaluated in the page's global scope.
   await app.session.run(`(0, eval)(args[0]);`, await readFile(FIXTURES_BUNDLE, "utf8"));
-  // Counts the files read through the host.
+  // Counts the files read through the host; every read, with or without its exactness, passes readFileText.
   await app.session.run(`
     window.reads = [];
     const backend = window.velumarkFixtures.DesktopStorageBackend.prototype;
-    const read = backend.readFile;
-    backend.readFile = function (folder, name) {
+    const read = backend.readFileText;
+    backend.readFileText = function (folder, name) {
       window.reads.push(name);
       return read.call(this, folder, name);
     };
