@@ -23,6 +23,7 @@ const START_TARGET_MS = 500;
 const MEMORY_TARGET_MB = 250;
 const MEMORY_SAMPLES = 3;
 const SETTLE_MS = 5000;
+const SCROLL = { steps: 300, stepPx: 120, quietMs: 2500, targetMs: 50 };
 
 const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
@@ -106,6 +107,32 @@ const FOLDER_SHOWN = `
     await new Promise((r) => setTimeout(r, 200));
   }
   return document.querySelectorAll(".snippet-card").length;
+`;
+
+// Scrolls the feed a step every 16 ms, then stays quiet past the index's debounced save. A timer
+// callback runs only between tasks, so the longest gap between them, less the 16 ms asked for, bounds
+// the longest task the page ran (scroll handler, reads, rendering, the index save).
+const SCROLL_FEED = `
+  const [steps, stepPx, quietMs] = args;
+  const area = document.querySelector(".content-panel-inner");
+  const tick = () => new Promise((resolve) => setTimeout(resolve, 16));
+  const scrollGaps = [];
+  const quietGaps = [];
+  let last = performance.now();
+  const lap = (gaps) => {
+    const now = performance.now();
+    gaps.push(Math.max(0, now - last - 16));
+    last = now;
+    return now;
+  };
+  for (let i = 0; i < steps; i++) {
+    area.scrollTop += stepPx;
+    await tick();
+    lap(scrollGaps);
+  }
+  const end = performance.now() + quietMs;
+  while (lap(quietGaps) < end) await tick();
+  return { scrollGaps, quietGaps };
 `;
 
 const rows: ResultRow[] = [];
@@ -241,6 +268,21 @@ async function memoryWithFolder(home: BenchHome, folder: string): Promise<void> 
       note: `the application page's own start-up reopening the folder; ${cards} cards in the feed`,
     });
     console.log(`memory with the folder: ${summary.median.toFixed(0)} MB`);
+
+    const scrolled = await app.runLong<{ scrollGaps: number[]; quietGaps: number[] }>(SCROLL_FEED, SCROLL.steps, SCROLL.stepPx, SCROLL.quietMs);
+    const gaps = summarize(scrolled.scrollGaps);
+    const longest = Math.max(...scrolled.scrollGaps, ...scrolled.quietGaps);
+    rows.push({
+      id: 9,
+      figure: `longest task while scrolling the ${cards}-card feed`,
+      unit: "ms",
+      ours: { median: gaps.median, p95: longest },
+      target: { text: `longest ≤ ${SCROLL.targetMs} ms`, met: longest <= SCROLL.targetMs },
+      note:
+        `${SCROLL.steps} steps of ${SCROLL.stepPx} px every 16 ms, then ${SCROLL.quietMs} ms quiet; median / longest delay of a 16 ms timer ` +
+        `(longest while quiet, the index save after the reads: ${Math.max(...scrolled.quietGaps).toFixed(0)} ms)`,
+    });
+    console.log(`scrolling: longest ${longest.toFixed(0)} ms`);
   } finally {
     await app.quit();
   }
