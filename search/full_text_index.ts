@@ -1,6 +1,6 @@
 import type { Snippet } from "../notes/snippet.ts";
 import { boundedEditDistance } from "./bounded_edit_distance.ts";
-import { packIntegers, unpackIntegers } from "./packed_integers.ts";
+import { PackedIntegerReader, PackedIntegerWriter } from "./packed_integers.ts";
 import { PostingLists } from "./posting_lists.ts";
 import { TermDictionary } from "./term_dictionary.ts";
 import { tokenize } from "./tokenize.ts";
@@ -70,6 +70,9 @@ export class FullTextIndex {
   private scores = new Float64Array(0);
   private matched = new Int32Array(0);
   private candidates = new Int32Array(0);
+  private keys = new Float64Array(0);
+  private placed = new Int32Array(0);
+  private ordered = new Int32Array(0);
 
   private constructor(
     private readonly dictionary: TermDictionary,
@@ -89,10 +92,12 @@ export class FullTextIndex {
     }
     const packed = checkedPackedIndex(data);
     const count = packed.ids.length;
-    const fieldLengths = unpackIntegers(packed.fieldLengths);
-    if (fieldLengths.length !== count * 2) throw new Error("Damaged search index: field lengths");
-    const terms = unpackTerms(packed.terms, unpackIntegers(packed.termLengths));
-    const postings = PostingLists.unpack(unpackIntegers(packed.postings), terms.length, packed.postingCount, fieldLengths);
+    const fieldLengths = new Int32Array(count * 2);
+    const lengths = new PackedIntegerReader(packed.fieldLengths);
+    for (let i = 0; i < fieldLengths.length; i++) fieldLengths[i] = lengths.read();
+    lengths.expectEnd();
+    const terms = unpackTerms(packed.terms, new PackedIntegerReader(packed.termLengths));
+    const postings = PostingLists.unpack(new PackedIntegerReader(packed.postings), terms.length, packed.postingCount, fieldLengths);
     const index = new FullTextIndex(new TermDictionary(terms), postings);
     index.fieldLengths = fieldLengths;
     for (let slot = 0; slot < count; slot++) {
@@ -163,6 +168,9 @@ export class FullTextIndex {
       this.scores = new Float64Array(slotCount * 2);
       this.matched = new Int32Array(slotCount * 2);
       this.candidates = new Int32Array(slotCount * 2);
+      this.keys = new Float64Array(slotCount * 2);
+      this.placed = new Int32Array(slotCount * 2);
+      this.ordered = new Int32Array(slotCount * 2);
     }
     const { scores, matched, candidates, fieldLengths } = this;
     const { data, start, size, frequency } = this.postings;
@@ -201,14 +209,18 @@ export class FullTextIndex {
         }
       }
     }
-    const hits: number[] = [];
-    for (const slot of candidates.subarray(0, candidateCount)) {
-      if (matched[slot] === queryTerms.length) hits.push(slot);
+    // The hits move to the front of the candidates; the others' scratch is cleared on the way.
+    let hitCount = 0;
+    for (let i = 0; i < candidateCount; i++) {
+      const slot = candidates[i] ?? 0;
+      if (matched[slot] === queryTerms.length) candidates[hitCount++] = slot;
+      else scores[slot] = 0;
       matched[slot] = 0;
     }
+    const hits = candidates.subarray(0, hitCount);
     const { ids, dates, titles, timestamps } = this;
     // Equal scores keep the snippet list's own order: newest date first, then newest ts, then snippet key.
-    const ordered = orderByScore(hits, scores, (a, b) => {
+    const ordered = orderByScore(hits, scores, { keys: this.keys, placed: this.placed, ordered: this.ordered }, (a, b) => {
       const dateA = dates[a] ?? "";
       const dateB = dates[b] ?? "";
       if (dateA !== dateB) return dateA < dateB ? 1 : -1;
@@ -216,12 +228,12 @@ export class FullTextIndex {
       if (byTime !== 0) return byTime;
       return (ids[a] ?? "") < (ids[b] ?? "") ? -1 : 1;
     });
-    const ranked: RankedHit[] = new Array<RankedHit>(ordered.length);
-    for (let i = 0; i < ordered.length; i++) {
+    const ranked: RankedHit[] = new Array<RankedHit>(hitCount);
+    for (let i = 0; i < hitCount; i++) {
       const slot = ordered[i] ?? 0;
       ranked[i] = { snippet: { date: dates[slot] ?? "", title: titles[slot] ?? "", ts: timestamps[slot] ?? 0 }, score: scores[slot] ?? 0 };
     }
-    for (const slot of candidates.subarray(0, candidateCount)) scores[slot] = 0;
+    for (const slot of hits) scores[slot] = 0;
     return ranked;
   }
 
@@ -234,27 +246,33 @@ export class FullTextIndex {
       slotIndex[slot] = live.length;
       live.push(slot);
     }
-    const fieldLengths = new Int32Array(live.length * 2);
-    for (const [position, slot] of live.entries()) {
-      fieldLengths[position * 2] = this.fieldLengths[slot * 2] ?? 0;
-      fieldLengths[position * 2 + 1] = this.fieldLengths[slot * 2 + 1] ?? 0;
+    const fieldLengths = new PackedIntegerWriter(live.length * 2);
+    for (const slot of live) {
+      fieldLengths.write(this.fieldLengths[slot * 2] ?? 0);
+      fieldLengths.write(this.fieldLengths[slot * 2 + 1] ?? 0);
     }
     const { size } = this.postings;
     const terms = [...this.dictionary.inOrder()].filter((term) => (size[term] ?? 0) > 0);
     const termTexts = terms.map((term) => this.dictionary.term(term));
+    const termLengths = new PackedIntegerWriter(terms.length);
     let postingCount = 0;
-    for (const term of terms) postingCount += size[term] ?? 0;
+    for (const [i, term] of terms.entries()) {
+      termLengths.write(termTexts[i]?.length ?? 0);
+      postingCount += size[term] ?? 0;
+    }
+    const postings = new PackedIntegerWriter(postingCount * 2);
+    this.postings.pack(terms, slotIndex, postings);
     return {
       version: FORMAT_VERSION,
       ids: live.map((slot) => this.ids[slot] ?? ""),
       dates: live.map((slot) => this.dates[slot] ?? ""),
       titles: live.map((slot) => this.titles[slot] ?? ""),
       timestamps: live.map((slot) => this.timestamps[slot] ?? 0),
-      fieldLengths: packIntegers(fieldLengths),
+      fieldLengths: fieldLengths.text(),
       terms: termTexts.join(""),
-      termLengths: packIntegers(Int32Array.from(termTexts, (text) => text.length)),
+      termLengths: termLengths.text(),
       postingCount,
-      postings: packIntegers(this.postings.pack(terms, slotIndex)),
+      postings: postings.text(),
     };
   }
 
@@ -295,13 +313,20 @@ export class FullTextIndex {
 }
 
 // Sorts the slots by descending score: a native sort of the scores, then each slot placed at its score's position.
-function orderByScore(slots: readonly number[], scores: Float64Array, tieBreak: (a: number, b: number) => number): Int32Array {
+// The scratch arrays must be at least as long as `slots`; the result is a view of `scratch.ordered`.
+function orderByScore(
+  slots: Int32Array,
+  scores: Float64Array,
+  scratch: { keys: Float64Array; placed: Int32Array; ordered: Int32Array },
+  tieBreak: (a: number, b: number) => number,
+): Int32Array {
   const count = slots.length;
-  const keys = new Float64Array(count);
+  const keys = scratch.keys.subarray(0, count);
   for (let i = 0; i < count; i++) keys[i] = -(scores[slots[i] ?? 0] ?? 0);
   keys.sort();
-  const ordered = new Int32Array(count);
-  const placed = new Int32Array(count);
+  const ordered = scratch.ordered.subarray(0, count);
+  const placed = scratch.placed.subarray(0, count);
+  placed.fill(0);
   for (const slot of slots) {
     const key = -(scores[slot] ?? 0);
     let low = 0;
@@ -334,18 +359,18 @@ function grownTo(array: Int32Array, least: number): Int32Array {
 }
 
 // The terms of a packed index, cut from their joined text by their lengths; they must stand in strict code-unit order.
-function unpackTerms(joined: string, lengths: Int32Array): string[] {
+function unpackTerms(joined: string, lengths: PackedIntegerReader): string[] {
   const terms: string[] = [];
-  let at = 0;
   let previous = "";
-  for (const length of lengths) {
+  for (let at = 0; at < joined.length; ) {
+    const length = lengths.read();
     const term = joined.slice(at, at + length);
     if (length === 0 || at + length > joined.length || (terms.length > 0 && previous >= term)) throw new Error("Damaged search index: terms");
     terms.push(term);
     previous = term;
     at += length;
   }
-  if (at !== joined.length) throw new Error("Damaged search index: terms");
+  lengths.expectEnd();
   return terms;
 }
 

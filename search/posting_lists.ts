@@ -1,3 +1,5 @@
+import type { PackedIntegerReader, PackedIntegerWriter } from "./packed_integers.ts";
+
 const FIELDS = 2;
 
 function grown(array: Int32Array, least: number): Int32Array {
@@ -106,33 +108,28 @@ export class PostingLists {
     for (const termField of this.slotTerms().take(slot)) this.delete(termField >> 1, slot * FIELDS + (termField & 1));
   }
 
-  /** The postings of the given terms as integers, slots renumbered through `slotIndex`, which must keep their order. */
-  pack(terms: readonly number[], slotIndex: Int32Array): Int32Array {
+  /** Writes the postings of the given terms, slots renumbered through `slotIndex`, which must keep their order. */
+  pack(terms: readonly number[], slotIndex: Int32Array, out: PackedIntegerWriter): void {
     const { data, start, size } = this;
-    let postingCount = 0;
-    for (const term of terms) postingCount += size[term] ?? 0;
-    const out = new Int32Array(terms.length + postingCount * 2);
-    let at = 0;
     for (const term of terms) {
       const from = start[term] ?? 0;
       const to = from + (size[term] ?? 0) * 2;
-      out[at++] = (to - from) / 2;
+      out.write((to - from) / 2);
       let previous = 0;
       for (let p = from; p < to; p += 2) {
         const posting = data[p] ?? 0;
         const entry = (slotIndex[posting >> 1] ?? 0) * FIELDS + (posting & 1);
         const occurrences = data[p + 1] ?? 1;
         // Most terms occur once in a field: a flag in the gap's lowest bit spares writing the count.
-        out[at++] = (entry - previous) * 2 + (occurrences > 1 ? 1 : 0);
-        if (occurrences > 1) out[at++] = occurrences - 2;
+        out.write((entry - previous) * 2 + (occurrences > 1 ? 1 : 0));
+        if (occurrences > 1) out.write(occurrences - 2);
         previous = entry;
       }
     }
-    return out.subarray(0, at);
   }
 
-  /** Reads `postingCount` postings of `termCount` terms from what `pack` gave; throws on postings that cannot be. */
-  static unpack(values: Int32Array, termCount: number, postingCount: number, fieldLengths: Int32Array): PostingLists {
+  /** Reads `postingCount` postings of `termCount` terms as `pack` wrote them; throws on postings that cannot be. */
+  static unpack(input: PackedIntegerReader, termCount: number, postingCount: number, fieldLengths: Int32Array): PostingLists {
     const data = new Int32Array(postingCount * 2);
     const start = new Int32Array(termCount);
     const size = new Int32Array(termCount);
@@ -140,26 +137,26 @@ export class PostingLists {
     const entryLimit = fieldLengths.length;
     const termsPerEntry = new Int32Array(entryLimit);
     let used = 0;
-    let at = 0;
     for (let term = 0; term < termCount; term++) {
-      const count = values[at++] ?? 0;
+      const count = input.read();
       if (count === 0 || used + count * 2 > data.length) throw new Error("Damaged postings");
       start[term] = used;
       size[term] = count;
       let entry = -1;
       for (let i = 0; i < count; i++) {
-        const gap = values[at++] ?? -1;
+        const gap = input.read();
         const next = (i === 0 ? 0 : entry) + (gap >>> 1);
-        if (gap < 0 || next <= entry || next >= entryLimit) throw new Error("Damaged postings");
+        if (next <= entry || next >= entryLimit) throw new Error("Damaged postings");
         entry = next;
         data[used++] = entry;
-        data[used++] = gap & 1 ? (values[at++] ?? 0) + 2 : 1;
+        data[used++] = gap & 1 ? input.read() + 2 : 1;
         const termField = term * FIELDS + (entry & 1);
         frequency[termField] = (frequency[termField] ?? 0) + 1;
         termsPerEntry[entry] = (termsPerEntry[entry] ?? 0) + 1;
       }
     }
-    if (at !== values.length || used !== data.length) throw new Error("Damaged postings");
+    input.expectEnd();
+    if (used !== data.length) throw new Error("Damaged postings");
     // A field's length counts its distinct tokens before lower-casing, so it holds at most that many terms.
     for (let entry = 0; entry < entryLimit; entry++) {
       if ((termsPerEntry[entry] ?? 0) > (fieldLengths[entry] ?? 0)) throw new Error("Damaged postings: field length");
