@@ -2,9 +2,10 @@ import type { PackedIntegerReader, PackedIntegerWriter } from "./packed_integers
 
 const FIELDS = 2;
 
+// Grows by a quarter at least: amortised copies stay linear while the slack stays small, as these arrays are large.
 function grown(array: Int32Array, least: number): Int32Array {
   if (array.length >= least) return array;
-  const bigger = new Int32Array(Math.max(least, array.length * 2));
+  const bigger = new Int32Array(Math.max(least, 16, Math.ceil(array.length * 1.25)));
   bigger.set(array);
   return bigger;
 }
@@ -16,6 +17,46 @@ class SlotTerms {
   private size: Int32Array = new Int32Array(64);
   private used = 0;
   private garbage = 0;
+
+  // The slots' terms read off the postings, in arrays of exactly their size.
+  static of(data: Int32Array, start: Int32Array, size: Int32Array): SlotTerms {
+    const bySlot = new SlotTerms();
+    let slotCount = 0;
+    for (let term = 0; term < start.length; term++) {
+      const count = size[term] ?? 0;
+      if (count > 0) slotCount = Math.max(slotCount, ((data[(start[term] ?? 0) + 2 * count - 2] ?? 0) >> 1) + 1);
+    }
+    const slotSize = new Int32Array(slotCount);
+    let total = 0;
+    for (let term = 0; term < start.length; term++) {
+      const from = start[term] ?? 0;
+      const to = from + (size[term] ?? 0) * 2;
+      for (let p = from; p < to; p += 2) {
+        const slot = (data[p] ?? 0) >> 1;
+        slotSize[slot] = (slotSize[slot] ?? 0) + 1;
+      }
+      total += size[term] ?? 0;
+    }
+    const slotStart = new Int32Array(slotCount);
+    for (let slot = 1; slot < slotCount; slot++) slotStart[slot] = (slotStart[slot - 1] ?? 0) + (slotSize[slot - 1] ?? 0);
+    const terms = new Int32Array(total);
+    const filled = slotStart.slice();
+    for (let term = 0; term < start.length; term++) {
+      const from = start[term] ?? 0;
+      const to = from + (size[term] ?? 0) * 2;
+      for (let p = from; p < to; p += 2) {
+        const entry = data[p] ?? 0;
+        const at = filled[entry >> 1] ?? 0;
+        terms[at] = term * FIELDS + (entry & 1);
+        filled[entry >> 1] = at + 1;
+      }
+    }
+    bySlot.terms = terms;
+    bySlot.start = slotStart;
+    bySlot.size = slotSize;
+    bySlot.used = total;
+    return bySlot;
+  }
 
   add(slot: number, termFields: readonly number[]): void {
     if (this.garbage > 1024 && this.garbage * 2 > this.used) this.compact();
@@ -38,7 +79,7 @@ class SlotTerms {
   }
 
   private compact(): void {
-    const terms = new Int32Array(Math.max(1024, (this.used - this.garbage) * 2));
+    const terms = new Int32Array(Math.max(1024, Math.ceil((this.used - this.garbage) * 1.25)));
     let used = 0;
     for (let slot = 0; slot < this.start.length; slot++) {
       const from = this.start[slot] ?? 0;
@@ -87,7 +128,6 @@ export class PostingLists {
 
   /** Makes room for terms up to `termCount`. */
   reserveTerms(termCount: number): void {
-    if (this.start.length >= termCount) return;
     this.start = grown(this.start, termCount);
     this.size = grown(this.size, termCount);
     this.capacity = grown(this.capacity, termCount);
@@ -165,26 +205,14 @@ export class PostingLists {
   }
 
   private slotTerms(): SlotTerms {
-    if (this.bySlot !== null) return this.bySlot;
-    const bySlot = new SlotTerms();
-    const lists: number[][] = [];
-    for (let term = 0; term < this.start.length; term++) {
-      const from = this.start[term] ?? 0;
-      const to = from + (this.size[term] ?? 0) * 2;
-      for (let p = from; p < to; p += 2) {
-        const entry = this.data[p] ?? 0;
-        (lists[entry >> 1] ??= []).push(term * FIELDS + (entry & 1));
-      }
-    }
-    for (const [slot, termFields] of lists.entries()) if (termFields !== undefined) bySlot.add(slot, termFields);
-    this.bySlot = bySlot;
-    return bySlot;
+    this.bySlot ??= SlotTerms.of(this.data, this.start, this.size);
+    return this.bySlot;
   }
 
   private insert(term: number, entry: number, occurrences: number): void {
     const count = this.size[term] ?? 0;
     let from = this.start[term] ?? 0;
-    if (count === (this.capacity[term] ?? 0)) from = this.relocate(term, Math.max(2, count * 2));
+    if (count === (this.capacity[term] ?? 0)) from = this.relocate(term, count + Math.max(2, count >> 1));
     const data = this.data;
     // Documents arrive mostly in slot order, so the end is the usual place.
     let position = count;
