@@ -8,6 +8,7 @@ const STEPS: { name: string; command: string; args: string[] }[] = [
   { name: "2 index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
   { name: "8 asset serving", command: "build/cmake/bench/velumark_bench_asset_serving", args: [`${PARTS_DIR}/8_asset_serving.json`] },
   { name: "3–7 desktop", command: "node", args: ["build/bench/js/desktop.js"] },
+  { name: "10 load", command: "node", args: ["build/bench/js/load.js"] },
   { name: "report", command: "node", args: ["build/bench/js/report.js"] },
 ];
 

@@ -16,6 +16,7 @@ export default defineConfig({
         search_latency: fromRoot("search_latency.ts"),
         index_export: fromRoot("index_export.ts"),
         desktop: fromRoot("desktop/desktop_benchmarks.ts"),
+        load: fromRoot("desktop/load_benchmarks.ts"),
         report: fromRoot("report.ts"),
         run_all: fromRoot("run_all.ts"),
       },
