@@ -14,11 +14,13 @@ export async function indexFolder(folder: FolderHandle, list: readonly Snippet[]
   const service = new SnippetService(folder);
   const folderId = service.name();
 
+  // The records are read while the cached index loads: neither waits for the other.
+  const storedMeta = searchIndex.getStoredFileMeta(folderId);
   const loaded = await searchIndex.loadFromIndexedDB(folderId);
   // A pass overtaken while it waited must not touch the index or the progress of the next one.
   if (token.aborted) return;
   searchIndex.setFolderId(folderId);
-  const meta = await searchIndex.getStoredFileMeta(folderId);
+  const meta = await storedMeta;
   if (token.aborted) return;
 
   const listed = new Set(list.map(snippetKey));
