@@ -190,6 +190,17 @@ describe("ties", () => {
   });
 });
 
+describe("hit records", () => {
+  it("follow a replacement made after an earlier search, and cannot be changed through a hit", () => {
+    const index = indexOf([note("Plan", "alpha")]);
+    const [first] = index.rank("alpha");
+    index.put({ ...note("Plan", "alpha beta"), ts: 7 });
+    expect(index.rank("alpha").map((hit) => hit.snippet)).toEqual([{ date: "2024-05-01", title: "Plan", ts: 7 }]);
+    expect(() => Object.assign(first?.snippet ?? {}, { ts: 9 })).toThrow(TypeError);
+    expect(index.rank("beta").map((hit) => hit.snippet.ts)).toEqual([7]);
+  });
+});
+
 describe("export and import", () => {
   it("answers as the reference and exactly as the exported index, through edits, slot reuse and compaction", () => {
     const next = random(20240502);

@@ -62,6 +62,8 @@ export class FullTextIndex {
   private dates: string[] = [];
   private titles: string[] = [];
   private timestamps: number[] = [];
+  // Each slot's hit record, made at its first hit and frozen, since every search that finds the slot hands it out.
+  private records: (Readonly<Required<Snippet>> | undefined)[] = [];
   private fieldLengths: Int32Array = new Int32Array(64); // slot × 2 + field: distinct tokens as split, before lower-casing
   private readonly freeSlots: number[] = [];
   private documentCount = 0;
@@ -231,7 +233,12 @@ export class FullTextIndex {
     const ranked: RankedHit[] = new Array<RankedHit>(hitCount);
     for (let i = 0; i < hitCount; i++) {
       const slot = ordered[i] ?? 0;
-      ranked[i] = { snippet: { date: dates[slot] ?? "", title: titles[slot] ?? "", ts: timestamps[slot] ?? 0 }, score: scores[slot] ?? 0 };
+      let record = this.records[slot];
+      if (record === undefined) {
+        record = Object.freeze({ date: dates[slot] ?? "", title: titles[slot] ?? "", ts: timestamps[slot] ?? 0 });
+        this.records[slot] = record;
+      }
+      ranked[i] = { snippet: record, score: scores[slot] ?? 0 };
     }
     for (const slot of hits) scores[slot] = 0;
     return ranked;
@@ -279,6 +286,7 @@ export class FullTextIndex {
   // Drops the slot's postings and lengths; the caller frees or refills the slot.
   private release(slot: number): void {
     this.postings.removeDocument(slot);
+    this.records[slot] = undefined;
     for (let field = 0; field < 2; field++) this.lengthSums[field] = (this.lengthSums[field] ?? 0) - (this.fieldLengths[slot * 2 + field] ?? 0);
     this.documentCount -= 1;
   }
