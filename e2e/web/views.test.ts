@@ -192,7 +192,7 @@ describe("main layout", () => {
         cardIcon: [of(".card-icon").color, of(".card-icon").fontWeight, document.querySelector(".card-icon")?.textContent],
         actions: [...document.querySelectorAll(".snippet-card .action-button")].slice(0, 2).map((button) => {
           const size = button.getBoundingClientRect();
-          const icon = (button.querySelector("svg") as SVGElement).getBoundingClientRect();
+          const icon = (button.querySelector(".icon") as Element).getBoundingClientRect();
           return [button.getAttribute("title"), size.width, size.height, icon.width, icon.height];
         }),
         fab: [of(".fab").backgroundColor, of(".fab").zIndex, box(".fab").width, document.querySelector(".fab")?.getAttribute("title")],
