@@ -2,7 +2,8 @@ import { createHash } from "node:crypto";
 import { mkdir, readdir, readFile, rename, rm, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { run, waitFor } from "./processes.ts";
 
 const MTIME = 1_714_550_400; // seconds
@@ -26,16 +27,6 @@ async function hashes(folder: string): Promise<Record<string, string>> {
   return Object.fromEntries(await Promise.all(names.map(async (name) => [name, createHash("sha256").update(await readFile(join(folder, name))).digest("hex")])));
 }
 
-/** Runs `condition` (a page expression) until it holds; false when it never did. */
-function pageReaches(condition: string): string {
-  return `
-    const deadline = Date.now() + 20000;
-    while (!(${condition})) {
-      if (Date.now() > deadline) return false;
-      await new Promise((done) => setTimeout(done, 50));
-    }
-    return true;`;
-}
 
 const appData = (home: TestHome) => join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
 const appConfig = (home: TestHome) => join(home.env.XDG_CONFIG_HOME ?? "", "app.velumark");
@@ -63,16 +54,9 @@ async function writePlan(notes: string): Promise<void> {
 /** Starts the application on its last folder, opens the plan in the editor and types at the end of its text. */
 async function typeIntoPlan(started: TestHome, typed: string): Promise<DrivenApp> {
   app = await launchDriven(started);
-  const { session } = app;
-  await session.navigate("velumark://localhost/app/");
-  expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
-  await session.click('.snippet-card [title="Edit"]');
-  expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
-  await session.click(".floating-editor .cm-content");
-  const window = await waitFor("the main window", async () => (await xdotool(started, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
-  await pressKeys(started, window, "End");
+  await openFirstCardAtTheEnd(started, app);
   await xdotool(started, ["type", "--delay", "30", typed]);
-  expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(${JSON.stringify(typed)})`))).toBe(true);
+  expect(await app.session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(${JSON.stringify(typed)})`))).toBe(true);
   return app;
 }
 

@@ -5,21 +5,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer } from "../beacon_server.ts";
 import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
+import { invokeInPage } from "./page_scripts.ts";
 import type { WebDriverSession } from "./webdriver.ts";
-
-// Runs a host operation through the page's bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`.
-function invoke(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
-  return session.run(
-    `const [operation, payload, headers] = args;
-     const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
-     return window.__VELUMARK__.invoke(operation, body, headers ? { headers } : undefined).then(
-       (value) => ({ value: value instanceof ArrayBuffer ? new TextDecoder().decode(value) : value }),
-       (error) => ({ error }));`,
-    operation,
-    args,
-    headers ?? null,
-  );
-}
 
 // True when something (a file, a directory or a link) is at `path`.
 const present = (path: string) => lstat(path).then(() => true, () => false);
@@ -266,7 +253,7 @@ describe("the permission set through the real bridge", () => {
       ...absent.map((operation): [string, unknown] => [operation, unknown(operation)]),
     ];
     for (const [operation, expected] of cases) {
-      expect([operation, await invoke(session, operation, { path: home.path })]).toEqual([operation, expected]);
+      expect([operation, await invokeInPage(session, operation, { path: home.path })]).toEqual([operation, expected]);
     }
   });
 });
@@ -343,8 +330,8 @@ describe("the file scope through the real bridge", () => {
     for (const c of cases) {
       const outcome =
         c.header === undefined
-          ? await invoke(session, c.operation, { path: c.path, ...(c.options === undefined ? {} : { options: c.options }) })
-          : await invoke(session, c.operation, "planted", { path: c.header });
+          ? await invokeInPage(session, c.operation, { path: c.path, ...(c.options === undefined ? {} : { options: c.options }) })
+          : await invokeInPage(session, c.operation, "planted", { path: c.header });
       expect([c.what, outcome]).toEqual([c.what, c.expected]);
     }
     expect(await present(join(H, "Trap"))).toBe(false);

@@ -1,9 +1,9 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { SCREENSHOTS } from "./paths.ts";
-import { waitFor } from "./processes.ts";
+import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 
 const MTIME = 1_714_550_400; // seconds
 
@@ -32,29 +32,11 @@ afterAll(async () => {
   await home?.remove();
 });
 
-/** Runs `condition` (a page expression) until it holds; false when it never did. */
-function pageReaches(condition: string): string {
-  return `
-    const deadline = Date.now() + 20000;
-    while (!(${condition})) {
-      if (Date.now() > deadline) return false;
-      await new Promise((done) => setTimeout(done, 50));
-    }
-    return true;`;
-}
 
 /** Starts the application, opens the note in the floating editor and puts the caret at the end of its text. */
 async function openEditorAtTheEnd(): Promise<DrivenApp> {
   app = await launchDriven(home);
-  const { session } = app;
-  await session.navigate("velumark://localhost/app/");
-  expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
-  await session.click('.snippet-card [title="Edit"]');
-  expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
-  await session.click(".floating-editor .cm-content");
-  // Real key presses, through the window system.
-  const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
-  await pressKeys(home, window, "End");
+  await openFirstCardAtTheEnd(home, app);
   return app;
 }
 

@@ -4,21 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
-import type { WebDriverSession } from "./webdriver.ts";
-
-/** Runs a host operation from the page through the bridge; failures come back as `{ error }`. */
-function invoke(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
-  return session.run(
-    `const [operation, payload, headers] = args;
-     const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
-     return window.__VELUMARK__.invoke(operation, body, headers ? { headers } : undefined).then(
-       (value) => ({ value: value instanceof ArrayBuffer ? new TextDecoder().decode(value) : value }),
-       (error) => ({ error }));`,
-    operation,
-    args,
-    headers ?? null,
-  );
-}
+import { invokeInPage } from "./page_scripts.ts";
 
 let home: TestHome;
 let outside: string;
@@ -53,30 +39,30 @@ describe("file operations and the folder picker from the page", () => {
     const { session } = app;
     const note = join(notes, "2024-05-01 Café plan.md");
     const text = "# Café plan\n\n- ünïcode ✓\n";
-    expect(await invoke(session, "fs.write_text_file", text, { path: encodeURIComponent(note) })).toEqual({ value: null });
+    expect(await invokeInPage(session, "fs.write_text_file", text, { path: encodeURIComponent(note) })).toEqual({ value: null });
     expect(await readFile(note, "utf8")).toBe(text);
 
-    expect(await invoke(session, "fs.read_text_file", { path: note })).toEqual({ value: text });
-    const status = (await invoke(session, "fs.stat", { path: note })) as { value: { isFile: boolean; size: number; mtime: number } };
+    expect(await invokeInPage(session, "fs.read_text_file", { path: note })).toEqual({ value: text });
+    const status = (await invokeInPage(session, "fs.stat", { path: note })) as { value: { isFile: boolean; size: number; mtime: number } };
     expect(status.value).toMatchObject({ isFile: true, size: Buffer.byteLength(text) });
     expect(status.value.mtime).toBeGreaterThan(Date.now() - 60_000);
-    expect(await invoke(session, "fs.read_dir", { path: notes })).toEqual({
+    expect(await invokeInPage(session, "fs.read_dir", { path: notes })).toEqual({
       value: [{ name: "2024-05-01 Café plan.md", isDirectory: false, isFile: true, isSymlink: false, mtime: status.value.mtime }],
     });
-    expect(await invoke(session, "fs.exists", { path: note })).toEqual({ value: true });
+    expect(await invokeInPage(session, "fs.exists", { path: note })).toEqual({ value: true });
 
-    expect(await invoke(session, "fs.remove", { path: note })).toEqual({ value: null });
-    expect(await invoke(session, "fs.exists", { path: note })).toEqual({ value: false });
+    expect(await invokeInPage(session, "fs.remove", { path: note })).toEqual({ value: null });
+    expect(await invokeInPage(session, "fs.exists", { path: note })).toEqual({ value: false });
     await expect(readFile(note)).rejects.toThrow();
   });
 
   it("refuses paths outside the home folder and parent-folder tricks", async () => {
     const { session } = app;
-    expect(await invoke(session, "fs.read_dir", { path: "/etc" })).toEqual({ error: "forbidden path: /etc" });
-    expect(await invoke(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({
+    expect(await invokeInPage(session, "fs.read_dir", { path: "/etc" })).toEqual({ error: "forbidden path: /etc" });
+    expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({
       error: `forbidden path: ${join(outside, "2024-05-01 Picked.md")}`,
     });
-    const escape = (await invoke(session, "fs.read_text_file", { path: `${home.path}/../../etc/passwd` })) as { error: string };
+    const escape = (await invokeInPage(session, "fs.read_text_file", { path: `${home.path}/../../etc/passwd` })) as { error: string };
     expect(escape.error).toContain("cannot traverse directory, rewrite the path without the use of `../`");
   });
 
@@ -93,8 +79,8 @@ describe("file operations and the folder picker from the page", () => {
     await xdotool(home, ["key", "Return"]);
     expect(await picked).toEqual({ value: outside });
 
-    expect(await invoke(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({ value: "# Picked\n" });
-    expect(await invoke(session, "fs.read_dir", { path: outside })).toEqual({
+    expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({ value: "# Picked\n" });
+    expect(await invokeInPage(session, "fs.read_dir", { path: outside })).toEqual({
       value: [{ name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false, mtime: expect.any(Number) }],
     });
   });

@@ -1,0 +1,42 @@
+import { expect } from "vitest";
+import { pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { waitFor } from "./processes.ts";
+import type { WebDriverSession } from "./webdriver.ts";
+
+/** Runs `condition` (a page expression) until it holds; false when it never did. */
+export function pageReaches(condition: string): string {
+  return `
+    const deadline = Date.now() + 20000;
+    while (!(${condition})) {
+      if (Date.now() > deadline) return false;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    return true;`;
+}
+
+/** Runs a host operation from the page through the bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`. */
+export function invokeInPage(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
+  return session.run(
+    `const [operation, payload, headers] = args;
+     const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
+     return window.__VELUMARK__.invoke(operation, body, headers ? { headers } : undefined).then(
+       (value) => ({ value: value instanceof ArrayBuffer ? new TextDecoder().decode(value) : value }),
+       (error) => ({ error }));`,
+    operation,
+    args,
+    headers ?? null,
+  );
+}
+
+/** On the application page reopening its last folder: opens the first card in the editor and puts the caret at the end of its text. */
+export async function openFirstCardAtTheEnd(home: TestHome, app: DrivenApp): Promise<void> {
+  const { session } = app;
+  await session.navigate("velumark://localhost/app/");
+  expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
+  await session.click('.snippet-card [title="Edit"]');
+  expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
+  await session.click(".floating-editor .cm-content");
+  // Real key presses, through the window system.
+  const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
+  await pressKeys(home, window, "End");
+}
