@@ -204,6 +204,21 @@ describe("renameSnippet", () => {
     expect(await folder()).toEqual({ "2024-05-01 Plan.md": "plan" });
   });
 
+  it.each<{ name: string; file: string; listed: string; date: string; title: string; outcome: string; after: string }>([
+    { name: "moves a title ending in a blank to another day", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-05-02", title: "Plan ", outcome: "Plan ", after: "2024-05-02 Plan .md" },
+    { name: "moves a title ending in a no-break space to another day", file: "2024-05-01 Plan\u00a0.md", listed: "Plan\u00a0", date: "2024-05-02", title: "Plan\u00a0", outcome: "Plan\u00a0", after: "2024-05-02 Plan\u00a0.md" },
+    { name: "takes a new title without the blank", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-05-01", title: "Plan", outcome: "Plan", after: "2024-05-01 Plan.md" },
+    { name: "still refuses a new title ending in white space", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-05-02", title: "Plan  ", outcome: "Title cannot begin or end with white space", after: "2024-05-01 Plan .md" },
+    { name: "still refuses a new date of another layout", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-5-2", title: "Plan ", outcome: 'Date must be written as YYYY-MM-DD: "2024-5-2"', after: "2024-05-01 Plan .md" },
+  ])("of a listed note its title checks would refuse today: $name", async ({ file, listed, date, title, outcome, after }) => {
+    await files({ [file]: "plan" });
+    const [snippet] = await service.listSnippetRecords();
+    expect(snippet?.title).toBe(listed);
+    const result = await service.renameSnippet(snippet ?? plan, date, title).then((renamed) => renamed.title, (error: Error) => error.message);
+    expect(result).toBe(outcome);
+    expect(await folder()).toEqual({ [after]: "plan" });
+  });
+
   it("accepts a title that holds a bar and inner spaces", async () => {
     await files({ "2024-05-01 Plan.md": "plan" });
     await service.renameSnippet(plan, "2024-13-45", "a | b  c");

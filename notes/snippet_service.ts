@@ -52,8 +52,9 @@ export class SnippetService {
 
   /** Moves a snippet's text to the file of the new date and title; refuses to replace another snippet. */
   async renameSnippet(snippet: Snippet, date: string, title: string): Promise<Snippet> {
-    checkSnippetDate(date);
-    checkSnippetTitle(title);
+    // Only what changes is checked: a listed note whose title would be refused today can still move to another day.
+    if (date !== snippet.date) checkSnippetDate(date);
+    if (title !== snippet.title) checkSnippetTitle(title);
     const oldName = snippetFileName(snippet);
     const { text, exact } = await this.readSnippetText(snippet);
     // Its malformed bytes would come out as U+FFFD in the new file, and the old one would be gone.
