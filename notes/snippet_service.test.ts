@@ -1,4 +1,4 @@
-import { readdir, readFile, stat, writeFile } from "node:fs/promises";
+import { readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { basename, join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
@@ -33,7 +33,22 @@ function ignoreLetterCase(): void {
     await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(() => Promise.reject(`failed to open file at path: ${path}`));
     return null;
   });
+  host.answer("fs.read_text_file", async ({ path }) => {
+    const bytes = await readFile(await entryFor(String(path)));
+    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+  });
+  host.answer("fs.remove", async ({ path }) => {
+    const entry = await entryFor(String(path));
+    const text = await readFile(entry, "utf8");
+    const copies = Object.entries(await folder()).filter(([name, other]) => other === text && join(host.folder, name) !== entry);
+    if (copies.length === 0) lonelyRemovals.push(basename(entry));
+    await rm(entry);
+    return null;
+  });
 }
+
+// Files removed while they held the only copy of their text, under a double that ignores letter case.
+let lonelyRemovals: string[] = [];
 
 const writes = () => host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
 
@@ -162,12 +177,34 @@ describe("renameSnippet", () => {
     expect(await folder()).toEqual(after);
   });
 
-  it("keeps the one file of a new letter case where the file system ignores case", async () => {
+  it.each<{ name: string; present: Record<string, string>; after: Record<string, string> }>([
+    { name: "alone", present: { "2024-05-01 Plan.md": "plan" }, after: { "2024-05-01 PLAN.md": "plan" } },
+    {
+      name: "beside a note of the spare's name",
+      present: { "2024-05-01 Plan.md": "plan", "2024-05-01 PLAN (renaming).md": "kept" },
+      after: { "2024-05-01 PLAN (renaming).md": "kept", "2024-05-01 PLAN.md": "plan" },
+    },
+  ])("gives the one file the new letter case where the file system ignores case, never removing the only copy: $name", async ({ present, after }) => {
+    await files(present);
+    ignoreLetterCase();
+    lonelyRemovals = [];
+    expect(await service.renameSnippet(plan, "2024-05-01", "PLAN")).toMatchObject({ date: "2024-05-01", title: "PLAN" });
+    expect(await folder()).toEqual(after);
+    expect(lonelyRemovals).toEqual([]);
+  });
+
+  it("keeps the text in the spare file when another program takes the new name at that moment", async () => {
     await files({ "2024-05-01 Plan.md": "plan" });
     ignoreLetterCase();
-    expect(await service.renameSnippet(plan, "2024-05-01", "PLAN")).toMatchObject({ date: "2024-05-01", title: "PLAN" });
-    expect(await folder()).toEqual({ "2024-05-01 Plan.md": "plan" });
-    expect(host.requests.map((request) => request.cmd)).not.toContain("fs.remove");
+    host.answer("fs.remove", async ({ path }) => {
+      await rm(String(path));
+      if (String(path).endsWith("Plan.md")) await writeFile(join(host.folder, "2024-05-01 plan.md"), "theirs");
+      return null;
+    });
+    await expect(service.renameSnippet(plan, "2024-05-01", "PLAN")).rejects.toThrow(
+      'Snippet "PLAN" could not be made on 2024-05-01; its text is kept in "2024-05-01 PLAN (renaming).md"',
+    );
+    expect(await folder()).toEqual({ "2024-05-01 PLAN (renaming).md": "plan", "2024-05-01 plan.md": "theirs" });
   });
 
   it("fails at the read of a vanished file and writes nothing", async () => {

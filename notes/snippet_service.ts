@@ -74,8 +74,26 @@ export class SnippetService {
     }
     // Where the file system ignores letter case, the taken name is this very file; only a second listed file is another snippet.
     if (!caseOnly || (await this.#listsBoth(oldName, newName))) throw alreadyExists;
-    await this.writeSnippet(renamed, text);
+    await this.#changeLetterCase(snippet, renamed, text);
     return renamed;
+  }
+
+  // The old and the new name are one entry here, so a write would keep the old letter case on disk. The text
+  // goes to a spare file first: the old entry is then removed and the new one made, and no step removes the only copy.
+  async #changeLetterCase(snippet: Snippet, renamed: Snippet, text: string): Promise<void> {
+    const spare = await this.#createSpare(renamed, text);
+    await this.deleteSnippet(snippet);
+    if (!(await this.#createSnippetFile(renamed, text))) {
+      throw new Error(`Snippet "${renamed.title}" could not be made on ${renamed.date}; its text is kept in "${snippetFileName(spare)}"`);
+    }
+    await this.deleteSnippet(spare);
+  }
+
+  async #createSpare(renamed: Snippet, text: string): Promise<Snippet> {
+    for (let counter = 1; ; counter++) {
+      const spare: Snippet = { date: renamed.date, title: `${renamed.title} (renaming${counter === 1 ? "" : ` ${counter}`})` };
+      if (await this.#createSnippetFile(spare, text)) return spare;
+    }
   }
 
   #createSnippetFile(snippet: Snippet, text: string): Promise<boolean> {
