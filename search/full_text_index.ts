@@ -161,6 +161,12 @@ export class FullTextIndex {
     return true;
   }
 
+  /** The `ts` stored with the document of this id; undefined when the index does not hold it. */
+  timestampOf(id: string): number | undefined {
+    const slot = this.slots.get(id);
+    return slot === undefined ? undefined : this.timestamps[slot];
+  }
+
   /** Every document matching all query terms, best first, with its score. */
   rank(query: string): RankedHit[] {
     const queryTerms = tokenize(query).map(processTerm);

@@ -122,7 +122,21 @@ describe("indexFolder", () => {
     expect((await getFileMetaByFolder(folderId())).has(`${DAY}|note 3`)).toBe(true);
   });
 
-  it.each<{ name: string; record?: { ts: number; indexed: boolean }; ts?: number; read: boolean }>([
+  it("reads again a re-read file whose text never reached the saved index, though its record says it was indexed", async () => {
+    await fill(host.folder, 3, "note");
+    await indexedBefore();
+    await put(host.folder, "note 2", "note kiwi", MTIME + 60);
+    await indexFolder(host.folder, await list());
+    expect(reads()).toEqual(["note 2"]);
+    // Quit before the debounced save: the record holds the new time, the cached index the old text.
+    searchIndex.clear();
+    await indexFolder(host.folder, await list());
+    expect(reads()).toEqual(["note 2"]);
+    expect(titlesOf("kiwi")).toEqual(["note 2"]);
+  });
+
+  // `indexed`: the time of the snippet's document in the cached index, null for none; by default the recorded time.
+  it.each<{ name: string; record?: { ts: number; indexed: boolean }; indexed?: number | null; ts?: number; read: boolean }>([
     { name: "no record", ts: 5, read: true },
     { name: "a record not marked indexed", record: { ts: 5, indexed: false }, ts: 5, read: true },
     { name: "the recorded time", record: { ts: 5, indexed: true }, ts: 5, read: false },
@@ -130,11 +144,17 @@ describe("indexFolder", () => {
     { name: "an earlier time", record: { ts: 5, indexed: true }, ts: 4, read: true },
     { name: "time 0", record: { ts: 5, indexed: true }, ts: 0, read: false },
     { name: "no time", record: { ts: 5, indexed: true }, read: false },
-  ])("with a cached index, reads a listed snippet with $name: $read", async ({ record, ts, read }) => {
+    { name: "the recorded time but no document in the index", record: { ts: 5, indexed: true }, indexed: null, ts: 5, read: true },
+    { name: "the recorded time but a document of an earlier time", record: { ts: 5, indexed: true }, indexed: 4, ts: 5, read: true },
+    { name: "the recorded time but a document without time", record: { ts: 5, indexed: true }, indexed: 0, ts: 5, read: true },
+    { name: "no time and no document in the index", record: { ts: 5, indexed: true }, indexed: null, read: true },
+    { name: "no time and a document of another time", record: { ts: 5, indexed: true }, indexed: 4, read: false },
+  ])("with a cached index, reads a listed snippet with $name: $read", async ({ record, indexed = record?.ts ?? null, ts, read }) => {
     await put(host.folder, "Plan", "plan");
     const snippet: Snippet = ts === undefined ? { date: DAY, title: "Plan" } : { date: DAY, title: "Plan", ts };
     const cached = new SearchIndex();
     cached.addDocument({ date: DAY, title: "Other" }, "other");
+    if (indexed !== null) cached.addDocument({ date: DAY, title: "Plan", ts: indexed }, "plan");
     await saveIndexRecord(folderId(), cached.exportIndex());
     cached.clear();
     if (record) await putFileMeta(folderId(), { id: `${DAY}|Plan`, date: DAY, title: "Plan", ...record });

@@ -29,7 +29,9 @@ export async function indexFolder(folder: FolderHandle, list: readonly Snippet[]
   }
 
   // Without a usable cached index the records tell nothing about what the index holds.
-  const candidates = list.filter((snippet) => needsReading(snippet, loaded ? meta.get(snippetKey(snippet)) : undefined));
+  const candidates = list.filter((snippet) =>
+    needsReading(snippet, loaded ? meta.get(snippetKey(snippet)) : undefined, searchIndex.documentTs(snippet)),
+  );
   if (loaded && candidates.length === 0) {
     indexingProgress.set({ total: list.length, indexed: list.length, isIndexing: false });
     return;
@@ -48,10 +50,12 @@ export async function indexFolder(folder: FolderHandle, list: readonly Snippet[]
 }
 
 // New, never indexed, or modified since: an earlier time counts too. A snippet without a time never counts as modified.
-function needsReading(snippet: Snippet, record: StoredFileMeta | undefined): boolean {
-  if (record?.indexed !== true) return true;
+// The record alone is not trusted: it is written at once, the index only after a delay that a quit may cut short,
+// so the loaded index must hold the document, indexed at the same time.
+function needsReading(snippet: Snippet, record: StoredFileMeta | undefined, indexedTs: number | undefined): boolean {
+  if (record?.indexed !== true || indexedTs === undefined) return true;
   const ts = snippet.ts ?? 0;
-  return ts !== 0 && ts !== record.ts;
+  return ts !== 0 && (ts !== record.ts || ts !== indexedTs);
 }
 
 async function indexSnippet(service: SnippetService, snippet: Snippet, token: AbortSignal): Promise<void> {

@@ -16,6 +16,8 @@ export class SearchIndex {
   private index = FullTextIndex.empty();
   private boundFolderId = "";
   private saveTimeout: ReturnType<typeof setTimeout> | null = null;
+  // Every save begun so far, so that a flush can wait for one the timer already started.
+  private saving: Promise<void> = Promise.resolve();
   // Bumped by every load and every clear, so that a load overtaken by either imports nothing.
   private loadGeneration = 0;
   // While a cached index loads: the documents added (or removed, null) meanwhile, applied again on top of it.
@@ -55,6 +57,11 @@ export class SearchIndex {
     if (this.index.remove(id)) this.scheduleSave();
   }
 
+  /** The `ts` of the snippet's document as it was indexed; undefined when the index does not hold it. */
+  documentTs(snippet: Snippet): number | undefined {
+    return this.index.timestampOf(snippetKey(snippet));
+  }
+
   /** The snippets matching every word of the query, best first. */
   search(query: string): Required<Snippet>[] {
     return this.rank(query).map((hit) => hit.snippet);
@@ -67,11 +74,23 @@ export class SearchIndex {
 
   /** Empties and unbinds the index, cancels its pending save and aborts the running indexing pass. */
   clear(): void {
+    this.unbind();
+    this.index = FullTextIndex.empty();
+  }
+
+  /** The folder is being left: writes its pending save at once rather than dropping it, then clears the index. */
+  leaveFolder(): Promise<void> {
+    const saved = this.flushSave();
+    this.clear();
+    return saved;
+  }
+
+  /** Ends every write to the bound folder's cache (the pass, the pending save, an unfinished load); the documents stay searchable. */
+  unbind(): void {
     abortPass();
     this.cancelSave();
     this.loadGeneration += 1;
     this.changesDuringLoad = null;
-    this.index = FullTextIndex.empty();
     this.boundFolderId = "";
   }
 
@@ -97,8 +116,17 @@ export class SearchIndex {
     this.cancelSave();
     this.saveTimeout = setTimeout(() => {
       this.saveTimeout = null;
-      void this.saveToIndexedDB();
+      this.track(this.saveToIndexedDB());
     }, SAVE_DELAY_MS);
+  }
+
+  /** Writes a pending save at once rather than dropping it; resolves when every save begun so far has ended. */
+  flushSave(): Promise<void> {
+    if (this.saveTimeout !== null) {
+      this.cancelSave();
+      this.track(this.saveToIndexedDB());
+    }
+    return this.saving;
   }
 
   /** Writes the index to the cache under the bound folder's id. */
@@ -146,6 +174,10 @@ export class SearchIndex {
       console.error("Failed to get file meta:", error);
       return new Map();
     }
+  }
+
+  private track(save: Promise<void>): void {
+    this.saving = Promise.all([this.saving, save]).then(() => undefined);
   }
 
   private cancelSave(): void {

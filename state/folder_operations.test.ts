@@ -2,7 +2,8 @@ import { readFile, rm } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { loadIndexRecord, saveIndexRecord } from "../search/search_database.ts";
+import { getFileMetaByFolder, loadIndexRecord, saveIndexRecord } from "../search/search_database.ts";
+import { SearchIndex } from "../search/search_index.ts";
 import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 let run: StateRun;
@@ -25,7 +26,23 @@ async function editingInFirst(): Promise<void> {
   state.isDirty.set(true);
 }
 
-afterEach(() => run.end());
+afterEach(() => {
+  vi.useRealTimers();
+  return run.end();
+});
+
+// The titles the folder's cached index finds for the query, as the next opening would load it.
+async function cachedHits(folderId: string, query: string): Promise<string[]> {
+  const cached = new SearchIndex();
+  cached.importIndex((await loadIndexRecord(folderId)) ?? "");
+  return cached.search(query).map((hit) => hit.title);
+}
+
+// Waits for the open folder's pass to index "Plan", then writes what it left pending, so that only later changes wait.
+async function indexedAndSaved(): Promise<void> {
+  await expect.poll(() => run.searchIndex.search("plan").length).toBe(1);
+  await run.searchIndex.flushSave();
+}
 
 describe("openFolder", () => {
   it("writes the edit to the old folder, shows the new one empty of texts and records it as most recent", async () => {
@@ -51,6 +68,14 @@ describe("openFolder", () => {
     expect(run.settings.lastFolderPath).toBe(second);
     await vi.waitFor(() => expect(run.searchIndex.search("walrus").map((hit) => hit.title)).toEqual(["Trip"]));
     expect(run.searchIndex.search("plan")).toEqual([]);
+  });
+
+  it("writes the old folder's pending index save, holding the edit, instead of dropping it", async () => {
+    await editingInFirst();
+    await indexedAndSaved();
+    await run.state.openFolder(second, "Second", second);
+    await expect.poll(() => cachedHits("First", "new")).toEqual(["Plan"]);
+    expect(await loadIndexRecord("Second")).toBeNull();
   });
 
   it("fails on a folder it cannot list and changes nothing", async () => {
@@ -79,6 +104,17 @@ describe("closeFolder", () => {
     expect(get(state.selectedSnippetId)).toBeNull();
     expect(get(state.editingSnippetId)).toBeNull();
     expect(get(state.searchQuery)).toBe("");
+  });
+
+  it("writes the index's pending save, holding the edit, at once and unbinds the index", async () => {
+    await editingInFirst();
+    await indexedAndSaved();
+    // The delayed save never comes on its own: only the close can write it.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    run.state.closeFolder();
+    expect(run.searchIndex.folderId).toBe("");
+    expect(run.searchIndex.search("plan")).toEqual([]);
+    await expect.poll(() => cachedHits("First", "new")).toEqual(["Plan"]);
   });
 });
 
@@ -154,6 +190,27 @@ describe("dropRecentFolder", () => {
     expect(shown.map((folder) => folder.name)).toEqual(["alpha", "gamma"]);
     expect(get(run.state.currentFolder)).toBe(alpha);
     expect(await loadIndexRecord("beta")).toBeNull();
+  });
+
+  it("removing the open folder while its pass reads and its index save waits writes nothing of it back to the cache", async () => {
+    run = await startRun();
+    const only = await run.folder("only");
+    for (const day of [1, 2, 3, 4, 5, 6]) await writeNote(only, `2024-05-0${day} Note.md`, "walrus", OLD);
+    const held = run.host.hold("fs.read_text_file");
+    await run.state.openFolder(only, "only", only);
+    // Four reads of the first run are indexed and recorded, one is held, and the index's save waits.
+    await vi.waitFor(async () => expect((await getFileMetaByFolder("only")).size).toBe(4));
+
+    expect(await run.state.dropRecentFolder(recent(only, "only"))).toEqual([]);
+    const ended = () => run.host.timeline.filter((line) => line.startsWith("end fs.read_text_file")).length;
+    const before = ended();
+    held();
+    await vi.waitFor(() => expect(ended()).toBe(before + 1));
+    // One turn of the event loop lets the held text reach the index, were the pass still running.
+    await new Promise((resolve) => setImmediate(resolve));
+    await run.searchIndex.flushSave();
+    expect(await getFileMetaByFolder("only")).toEqual(new Map());
+    expect(await loadIndexRecord("only")).toBeNull();
   });
 
   it("removing the only, open folder closes it and keeps the last folder path", async () => {

@@ -21,9 +21,10 @@ export async function openFolder(folder: FolderHandle, name: string, path: strin
   }
 }
 
-/** Closes the open folder, writing the editor's unsaved text first. */
+/** Closes the open folder, writing the editor's unsaved text and the index's pending save first. */
 export function closeFolder(): void {
   if (get(editingSnippetId) !== null) stopEditing();
+  void searchIndex.leaveFolder();
   currentFolder.set(null);
   folderName.set("");
   snippetList.set([]);
@@ -36,7 +37,7 @@ export function closeFolder(): void {
 export function showFolder(folder: FolderHandle, name: string, list: Snippet[]): void {
   if (get(editingSnippetId) !== null) stopEditing();
   snippetContents.set(new Map());
-  searchIndex.clear();
+  void searchIndex.leaveFolder();
   currentFolder.set(folder);
   folderName.set(name);
   snippetList.set(list);

@@ -5,6 +5,7 @@ import { loadFolderHandle } from "../notes/folder_handles.ts";
 import { queryFolderPermission, requestFolderPermission } from "../notes/folder_permission.ts";
 import { detectPlatform } from "../notes/storage.ts";
 import { clearSearchCache } from "../search/search_database.ts";
+import { searchIndex } from "../search/search_index.ts";
 import { closeFolder, openFolder } from "./folder_operations.ts";
 import { folderName } from "./stores.ts";
 
@@ -33,6 +34,8 @@ export async function openRecentFolder(recent: RecentFolder): Promise<void> {
 /** Forgets a recent folder and its search cache; when it is the open one, opens the first left by name or closes it. */
 export async function dropRecentFolder(recent: RecentFolder): Promise<RecentFolder[]> {
   await removeRecentFolder(recent.name);
+  // Neither the running pass nor the pending save may write back the cache about to be deleted.
+  if (searchIndex.folderId === recent.name) searchIndex.unbind();
   // The cache is best effort: one that cannot be deleted must not keep the folder in the list.
   await clearSearchCache(recent.name).catch((error: unknown) => console.error("Failed to clear search cache:", error));
   const sorted = (await getRecentFolders()).sort((a, b) => a.name.localeCompare(b.name));

@@ -2,6 +2,8 @@ import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { loadIndexRecord } from "../search/search_database.ts";
+import { SearchIndex } from "../search/search_index.ts";
 import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 let run: StateRun;
@@ -20,7 +22,17 @@ beforeEach(async () => {
   run.host.requests.length = 0;
 });
 
-afterEach(() => run.end());
+afterEach(() => {
+  vi.useRealTimers();
+  return run.end();
+});
+
+// The titles the folder's cached index finds for the query, as the next start would load it.
+async function cachedHits(query: string): Promise<string[]> {
+  const cached = new SearchIndex();
+  cached.importIndex((await loadIndexRecord("Notes")) ?? "");
+  return cached.search(query).map((hit) => hit.title);
+}
 
 describe("listenToWindow", () => {
   it("saves on blur, resyncs on focus and ends editing on Escape, until its listeners are removed", async () => {
@@ -62,5 +74,27 @@ describe("listenToWindow", () => {
 
     stop();
     expect(target.velumarkBeforeQuit).toBeUndefined();
+  });
+
+  type Leaving = EventTarget & { velumarkBeforeQuit?: () => Promise<void> };
+  it.each<{ name: string; leave: (target: Leaving) => Promise<void> | void }>([
+    { name: "the shell's before-quit", leave: (target) => target.velumarkBeforeQuit?.() },
+    { name: "the page being hidden", leave: (target) => void target.dispatchEvent(new Event("pagehide")) },
+  ])("on $name, writes the unsaved text and then the index holding it, without waiting for the index's delay", async ({ leave }) => {
+    const { state } = run;
+    await expect.poll(() => run.searchIndex.search("walrus").length).toBe(1);
+    await run.searchIndex.flushSave();
+    // The index's delayed save never comes on its own: only leaving can write it.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const target = new EventTarget() as Leaving;
+    const stop = state.listenToWindow(target as Window);
+
+    state.editorContent.set("kiwi typed just before leaving");
+    state.isDirty.set(true);
+    await leave(target);
+    await expect.poll(() => readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("kiwi typed just before leaving");
+    await expect.poll(() => cachedHits("kiwi")).toEqual(["Plan"]);
+    expect(get(state.isDirty)).toBe(false);
+    stop();
   });
 });

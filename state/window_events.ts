@@ -1,4 +1,5 @@
 import { get } from "svelte/store";
+import { searchIndex } from "../search/search_index.ts";
 import { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 import { createNewSnippet, stopEditing } from "./editor_operations.ts";
 import { resync } from "./resync.ts";
@@ -28,22 +29,34 @@ export function handleGlobalKeydown(event: KeyboardEvent): void {
   }
 }
 
+/** Writes the editor's unsaved text and the index save still pending, which leaving the page would drop. */
+export async function saveBeforeLeaving(): Promise<void> {
+  // The index write starts at once: a browser tab going away may not outlive the note's write.
+  void searchIndex.flushSave();
+  await autoSaveOnBlur();
+  await searchIndex.flushSave();
+}
+
 /** What the desktop shell awaits before it quits or closes the window: neither blurs the page first. */
 export interface BeforeQuitWindow extends Window {
   velumarkBeforeQuit?: () => Promise<void>;
 }
 
-/** Installs the focus, blur and key handlers and the shell's before-quit save on the window; returns their removal. */
+/** Installs the focus, blur, page-hide and key handlers and the shell's before-quit save on the window; returns their removal. */
 export function listenToWindow(target: BeforeQuitWindow): () => void {
   const onFocus = (): void => void resyncOnFocus();
   const onBlur = (): void => void autoSaveOnBlur();
+  // A browser gives no before-quit: leaving the page is the last chance, though its writes may not all finish.
+  const onPageHide = (): void => void saveBeforeLeaving();
   target.addEventListener("focus", onFocus);
   target.addEventListener("blur", onBlur);
+  target.addEventListener("pagehide", onPageHide);
   target.addEventListener("keydown", handleGlobalKeydown);
-  target.velumarkBeforeQuit = autoSaveOnBlur;
+  target.velumarkBeforeQuit = saveBeforeLeaving;
   return () => {
     target.removeEventListener("focus", onFocus);
     target.removeEventListener("blur", onBlur);
+    target.removeEventListener("pagehide", onPageHide);
     target.removeEventListener("keydown", handleGlobalKeydown);
     delete target.velumarkBeforeQuit;
   };
