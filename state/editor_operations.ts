@@ -2,9 +2,11 @@ import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
+import { conflictHolding } from "./conflict_question.ts";
 import { failureText } from "./failure_text.ts";
 import { isLoadErrorText } from "./load_error_text.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
+import { startSave, takeSave } from "./save_order.ts";
 import { onSnippetSaved } from "./snippet_updates.ts";
 import {
   currentFolder,
@@ -52,24 +54,38 @@ export async function openEditor(snippet: Snippet): Promise<void> {
 
 /** Closes the editor; unsaved text is taken in at once and written to the open folder without waiting. */
 export function stopEditing(): void {
+  // A failure is logged and put back into the editor where it can be.
+  finishEditing().catch(() => undefined);
+}
+
+/** Closes the editor and waits until its unsaved text is written; on failure the editor holds it again, unsaved, and this rejects. */
+export async function finishEditing(): Promise<void> {
   const snippet = get(editingSnippetId);
   const text = get(editorContent);
   const dirty = get(isDirty);
   editingSnippetId.set(null);
   if (snippet === null || !dirty) return;
+  takeSave(snippet, startSave());
   onSnippetSaved(snippet, text);
   const folder = get(currentFolder);
   if (folder === null) return;
-  new SnippetService(folder).writeSnippet(snippet, text).catch((error: unknown) => {
+  try {
+    // The user chose the file's version of a note changed on disk: the closed editor's text is not written over it.
+    const held = conflictHolding(snippet);
+    if (held !== null && (await held) === "disk") return;
+    await new SnippetService(folder).writeSnippet(snippet, text);
+  } catch (error) {
     console.error("[App] Failed to save snippet:", error);
     // The text exists nowhere else: it comes back into the editor, unsaved, with the reason, unless another snippet took the editor.
-    if (get(currentFolder) !== folder || get(editingSnippetId) !== null) return;
-    editorReadOnly.set(false);
-    saveFailure.set(failureText(error));
-    editingSnippetId.set(snippet);
-    editorContent.set(text);
-    isDirty.set(true);
-  });
+    if (get(currentFolder) === folder && get(editingSnippetId) === null) {
+      editorReadOnly.set(false);
+      saveFailure.set(failureText(error));
+      editingSnippetId.set(snippet);
+      editorContent.set(text);
+      isDirty.set(true);
+    }
+    throw error;
+  }
 }
 
 /** Creates an empty "Untitled" snippet of today in the open folder and opens the editor on it. */

@@ -96,6 +96,38 @@ describe("the auto-save timer", () => {
   });
 });
 
+describe("a save that ends after a newer text was taken in", () => {
+  it.each([
+    {
+      writer: "the editor's timer",
+      start: () => {
+        run.state.editorTextChanged("quokka words");
+        return vi.advanceTimersByTimeAsync(3000);
+      },
+    },
+    {
+      writer: "a save on blur",
+      start: () => {
+        run.state.editorTextChanged("quokka words");
+        void run.state.autoSaveOnBlur();
+      },
+    },
+  ])("from $writer leaves the newer text in the contents and the search, as in the file", async ({ start }) => {
+    const { state } = run;
+    const release = run.host.hold("fs.write_text_file");
+    await start();
+    await vi.waitFor(() => expect(writes()).toHaveLength(1));
+    state.editorTextChanged("zebra words");
+    state.stopEditing();
+    release();
+    await vi.waitFor(() => expect(run.host.timeline.filter((step) => step.startsWith("end fs.write_text_file"))).toHaveLength(2));
+    expect(await fileOf("2024-05-01 Plan.md")).toBe("zebra words");
+    expect(get(state.snippetContents).get("2024-05-01|Plan")).toBe("zebra words");
+    expect(run.searchIndex.search("zebra").map((hit) => hit.title)).toEqual(["Plan"]);
+    expect(run.searchIndex.search("quokka")).toEqual([]);
+  });
+});
+
 describe("the title dirty test", () => {
   it("marks a title other than the taken one unsaved; typing it back does not clear the mark", () => {
     const { state } = run;

@@ -1,7 +1,9 @@
 import { get } from "svelte/store";
 import { sameSnippet, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
+import { conflictHolding } from "./conflict_question.ts";
 import { failureText } from "./failure_text.ts";
+import { startSave, takeSave } from "./save_order.ts";
 import { onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
 import { currentFolder, editingSnippetId, editorContent, editorReadOnly, isDirty, saveFailure } from "./stores.ts";
 
@@ -39,18 +41,23 @@ export function editorTitleChanged(title: string, takenTitle: string): void {
 
 // Writes the edited snippet's unsaved text; resolves false when the write failed (the backend logged it).
 async function autoSaveEditor(): Promise<boolean> {
+  // The answer decides what the file holds; the state is read after it.
+  const held = conflictHolding(get(editingSnippetId));
+  if (held !== null) await held;
   const snippet = get(editingSnippetId);
   const folder = get(currentFolder);
   if (snippet === null || folder === null || !get(isDirty)) return true;
   const text = get(editorContent);
+  const save = startSave();
   try {
     await new SnippetService(folder).writeSnippet(snippet, text);
   } catch (error) {
     if (sameSnippet(get(editingSnippetId), snippet)) saveFailure.set(failureText(error));
     return false;
   }
-  // The written file belongs to the folder it was written in, not to one opened meanwhile.
-  if (get(currentFolder) !== folder) return true;
+  // The written file belongs to the folder it was written in, not to one opened meanwhile;
+  // and a newer text already taken in is what the file ends with.
+  if (get(currentFolder) !== folder || !takeSave(snippet, save)) return true;
   if (sameSnippet(get(editingSnippetId), snippet)) saveFailure.set(null);
   onSnippetSaved(snippet, text);
   if (sameSnippet(get(editingSnippetId), snippet) && get(editorContent) !== text) isDirty.set(true);
@@ -83,6 +90,8 @@ function oneAtATime<T>(commit: () => Promise<T>): Promise<T> {
 }
 
 async function rename(snippet: Snippet, date: string, title: string): Promise<string | null> {
+  const held = conflictHolding(snippet);
+  if (held !== null) await held;
   const folder = get(currentFolder);
   if (folder === null) return null;
   // The text goes under the old name first; if that fails the rename does not happen, and nothing is shown.

@@ -255,3 +255,50 @@ describe("resync after the editor's own writes", () => {
     expect(requestsOf("fs.read_text_file")).toBe(0);
   });
 });
+
+describe("while the conflict question waits", () => {
+  const typed = "typed plan";
+  const disk = "zebra plan";
+  // Lets every write that is not held reach the host.
+  const flush = () => new Promise((resolve) => setImmediate(resolve));
+  const writesStarted = () => requestsOf("fs.write_text_file");
+
+  afterEach(() => {
+    run.state.cancelAutoSave();
+    vi.useRealTimers();
+  });
+
+  it.each(
+    [
+      { writer: "the editor's timer", act: () => vi.advanceTimersByTimeAsync(4000), file: "2024-05-01 Plan.md", editing: "Plan" },
+      { writer: "a save on blur", act: () => run.state.autoSaveOnBlur(), file: "2024-05-01 Plan.md", editing: "Plan" },
+      { writer: "a close", act: async () => run.state.stopEditing(), file: "2024-05-01 Plan.md", editing: null },
+      { writer: "a title commit", act: () => run.state.commitEditorTitle("Plan B"), file: "2024-05-01 Plan B.md", editing: "Plan B" },
+    ].flatMap((row) => [
+      { ...row, choice: "local" as const, text: typed },
+      { ...row, choice: "disk" as const, text: disk },
+    ]),
+  )("$writer writes nothing until the answer; $choice leaves the file holding the chosen text", async ({ act, choice, file, editing, text }) => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    await run.state.openEditor(plan);
+    run.state.editorTextChanged(typed);
+    await writeNote(notes, "2024-05-01 Plan.md", disk, NEWER);
+    const resyncing = run.state.resync();
+    await waitForConflict();
+    const acting = act();
+    await flush();
+    expect(writesStarted()).toBe(0);
+    expect(await readFile(planFile(), "utf8")).toBe(disk);
+
+    run.state.resolveConflict(choice);
+    await resyncing;
+    await acting;
+    await vi.waitFor(async () => expect(await readFile(join(notes, file), "utf8")).toBe(text));
+    await flush();
+    expect(await readFile(join(notes, file), "utf8")).toBe(text);
+    expect(get(run.state.editingSnippetId)?.title ?? null).toBe(editing);
+    if (editing !== null) expect([get(run.state.editorContent), get(run.state.isDirty)]).toEqual([text, false]);
+    expect(get(run.state.snippetContents).get(`2024-05-01|${editing ?? "Plan"}`)).toBe(text);
+    expect(run.searchIndex.search(text.split(" ")[0] ?? "").map((hit) => hit.title)).toEqual([editing ?? "Plan"]);
+  });
+});

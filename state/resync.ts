@@ -4,7 +4,7 @@ import type { FileText } from "../notes/file_text.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { removeFromSearchIndex, updateSearchIndex } from "../search/search_operations.ts";
-import { askConflictChoice } from "./conflict_question.ts";
+import { askConflictChoice, releaseConflictFile } from "./conflict_question.ts";
 import { knownModifiedTimes } from "./known_modified_times.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
 import { currentFolder, editingSnippetId, editorContent, editorReadOnly, isDirty, snippetContents, snippetList } from "./stores.ts";
@@ -94,14 +94,9 @@ async function takeChange(record: Snippet, disk: FileText, collected: Collected[
   const known = get(snippetContents).get(key) === diskText;
   if (!known && isEditedWithChanges(record)) {
     const choice = await askConflictChoice(record, diskText, get(editorContent));
-    // The answer settles the editor only while it still holds this snippet; a close meanwhile wrote the local text.
-    if (choice === "disk" && sameSnippet(get(editingSnippetId), record)) {
-      collected.push({ kind: "contents", key, text: diskText });
-      editorReadOnly.set(!disk.exact);
-      editorContent.set(diskText);
-      isDirty.set(false);
-      updateSearchIndex(record, diskText);
-    }
+    // Taken in before the held writes of the file go on, so that they see the answer's state.
+    if (choice === "disk") takeDiskVersion(record, disk);
+    releaseConflictFile(choice);
   } else if (!known) {
     collected.push({ kind: "contents", key, text: diskText });
     updateSearchIndex(record, diskText);
@@ -112,6 +107,17 @@ async function takeChange(record: Snippet, disk: FileText, collected: Collected[
   }
   knownModifiedTimes.set(key, record.ts || Date.now());
   collected.push({ kind: "replace", record });
+}
+
+// Set at once rather than collected: a save after the answer must not be undone when the resync ends.
+function takeDiskVersion(record: Snippet, disk: FileText): void {
+  snippetContents.update((contents) => new Map(contents).set(snippetKey(record), disk.text));
+  updateSearchIndex(record, disk.text);
+  // A close while the question waited keeps the editor closed; its held write is dropped.
+  if (!sameSnippet(get(editingSnippetId), record)) return;
+  editorReadOnly.set(!disk.exact);
+  editorContent.set(disk.text);
+  isDirty.set(false);
 }
 
 // Applied to the stores as they stand now, so that a save or a load that ended while the resync waited survives.
