@@ -89,9 +89,10 @@ describe("the auto-save timer", () => {
     state.editorTextChanged("late words");
     await vi.advanceTimersByTimeAsync(3000);
     await vi.waitFor(() => expect(writes()).toHaveLength(1));
-    state.closeFolder();
+    const closing = state.closeFolder();
     release();
-    await vi.waitFor(async () => expect(await fileOf("2024-05-01 Plan.md")).toBe("late words"));
+    await closing;
+    expect(await fileOf("2024-05-01 Plan.md")).toBe("late words");
     expect([get(state.snippetList), get(state.snippetContents).size]).toEqual([[], 0]);
   });
 });

@@ -1,4 +1,4 @@
-import { readFile, rm } from "node:fs/promises";
+import { mkdir, readFile, rm } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, describe, expect, it, vi } from "vitest";
@@ -95,8 +95,8 @@ describe("closeFolder", () => {
     await editingInFirst();
     const { state } = run;
     state.searchQuery.set("plan");
-    state.closeFolder();
-    await vi.waitFor(async () => expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan"));
+    await state.closeFolder();
+    expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan");
     expect(get(state.currentFolder)).toBeNull();
     expect(get(state.folderName)).toBe("");
     expect(get(state.snippetList)).toEqual([]);
@@ -111,10 +111,32 @@ describe("closeFolder", () => {
     await indexedAndSaved();
     // The delayed save never comes on its own: only the close can write it.
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    run.state.closeFolder();
+    await run.state.closeFolder();
     expect(run.searchIndex.folderId).toBe("");
     expect(run.searchIndex.search("plan")).toEqual([]);
     await expect.poll(() => cachedHits("First", "new")).toEqual(["Plan"]);
+  });
+});
+
+describe("leaving a folder whose edited note cannot be written", () => {
+  it.each([
+    { leave: "opening another folder", act: () => run.state.openFolder(second, "Second", second), then: () => second },
+    { leave: "closing it", act: () => run.state.closeFolder(), then: () => null },
+  ])("$leave keeps it open with the text unsaved in the editor, saying why, until the text is written", async ({ act, then }) => {
+    await editingInFirst();
+    const { state } = run;
+    // Gone, as a folder on a drive that was unplugged.
+    await rm(first, { recursive: true });
+    await expect(act()).rejects.toMatch("failed to open file");
+    expect(get(state.currentFolder)).toBe(first);
+    expect(get(state.editingSnippetId)).toMatchObject({ title: "Plan" });
+    expect([get(state.editorContent), get(state.isDirty)]).toEqual(["new plan", true]);
+    expect(get(state.saveFailure)).toMatch("failed to open file");
+
+    await mkdir(first);
+    await act();
+    expect(get(state.currentFolder)).toBe(then());
+    expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan");
   });
 });
 

@@ -5,13 +5,15 @@ import { SnippetService } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { indexFolder } from "../search/index_folder.ts";
 import { searchIndex } from "../search/search_index.ts";
-import { stopEditing } from "./editor_operations.ts";
+import { finishEditing, stopEditing } from "./editor_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
 import { currentFolder, editingSnippetId, folderName, searchQuery, selectedSnippetId, snippetContents, snippetList } from "./stores.ts";
 
 /** Opens a notes folder: lists it, shows it, records it as the most recent folder and starts its indexing pass. */
 export async function openFolder(folder: FolderHandle, name: string, path: string): Promise<void> {
   const list = await new SnippetService(folder).listSnippetRecords();
+  // The edited text is written before its folder goes; a failed write keeps that folder open, the text in the editor.
+  if (get(editingSnippetId) !== null) await finishEditing();
   showFolder(folder, name, list);
   try {
     await addRecentFolder({ name, path, lastOpened: Date.now() });
@@ -21,9 +23,9 @@ export async function openFolder(folder: FolderHandle, name: string, path: strin
   }
 }
 
-/** Closes the open folder, writing the editor's unsaved text and the index's pending save first. */
-export function closeFolder(): void {
-  if (get(editingSnippetId) !== null) stopEditing();
+/** Closes the open folder once the editor's unsaved text is written (else it stays open), writing the index's pending save. */
+export async function closeFolder(): Promise<void> {
+  if (get(editingSnippetId) !== null) await finishEditing();
   void searchIndex.leaveFolder();
   currentFolder.set(null);
   folderName.set("");

@@ -42,7 +42,8 @@ export async function dropRecentFolder(recent: RecentFolder): Promise<RecentFold
   if (recent.name === get(folderName)) {
     const first = sorted[0];
     if (first) await openRecentFolder(first);
-    else closeFolder();
+    // A note that could not be written keeps the folder open in the editor, which says why.
+    else await closeFolder().catch((error: unknown) => console.error("[App] Failed to close folder:", error));
   }
   return sorted;
 }
