@@ -1,4 +1,4 @@
-import { mkdir, readdir, readFile, symlink, utimes, writeFile } from "node:fs/promises";
+import { mkdir, readdir, readFile, rm, symlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DesktopStorageBackend } from "./desktop_storage_backend.ts";
@@ -56,16 +56,32 @@ describe("listFiles", () => {
     expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([["fs.read_dir", { path: host.folder }]]);
   });
 
-  it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number }>([
-    { name: "gives a time", stat: async () => ({ mtime: 1_714_550_400_123 }), lastModified: 1_714_550_400_123 },
-    { name: "has no modification time", stat: async () => ({ mtime: null }), lastModified: 1_700_000_000_000 },
-    { name: "cannot be read", stat: () => Promise.reject("failed to get metadata of path"), lastModified: 1_700_000_000_000 },
-  ])("asks for the status of a file listed without a time, which $name", async ({ stat, lastModified }) => {
+  it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number; asked: string[] }>([
+    { name: "gives a time", stat: async () => ({ mtime: 1_714_550_400_123 }), lastModified: 1_714_550_400_123, asked: [] },
+    { name: "has no modification time", stat: async () => ({ mtime: null }), lastModified: 1_700_000_000_000, asked: [] },
+    { name: "cannot be read", stat: () => Promise.reject("failed to get metadata of path"), lastModified: 1_700_000_000_000, asked: ["fs.exists"] },
+  ])("asks for the status of a file listed without a time, which $name", async ({ stat, lastModified, asked }) => {
     vi.useFakeTimers({ now: 1_700_000_000_000, toFake: ["Date"] });
     await writeFile(join(host.folder, ".2024-05-01 a.md"), "");
     host.answer("fs.stat", stat);
     expect(await backend.listFiles(host.folder)).toEqual([{ name: ".2024-05-01 a.md", lastModified }]);
-    expect(host.requests.map((r) => r.cmd)).toEqual(["fs.read_dir", "fs.stat"]);
+    expect(host.requests.map((r) => r.cmd)).toEqual(["fs.read_dir", "fs.stat", ...asked]);
+  });
+
+  it("leaves out a file that vanishes between the folder read and its status, as a sync client's replace does", async () => {
+    await writeFile(join(host.folder, "2024-05-01 Kept.md"), "kept");
+    await writeFile(join(host.folder, "2024-05-01 Gone.md"), "gone");
+    // The host lists an entry without a time when its own status found it gone already.
+    host.answer("fs.read_dir", async () => [
+      { name: "2024-05-01 Gone.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null },
+      { name: "2024-05-01 Kept.md", isDirectory: false, isFile: true, isSymlink: false, mtime: 1 },
+    ]);
+    const release = host.hold("fs.stat");
+    const listing = backend.listFiles(host.folder);
+    await vi.waitFor(() => expect(host.timeline).toContain(`start fs.stat ${host.folder}/2024-05-01 Gone.md`));
+    await rm(join(host.folder, "2024-05-01 Gone.md"));
+    release();
+    expect(await listing).toEqual([{ name: "2024-05-01 Kept.md", lastModified: 1 }]);
   });
 
   it("fails as a whole when the folder cannot be read", async () => {

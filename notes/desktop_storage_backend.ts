@@ -52,10 +52,11 @@ export class DesktopStorageBackend implements StorageBackend {
     const path = folderPath(folder);
     const entries = await invokeHost<DirectoryEntry[]>("fs.read_dir", { path });
     const notes = entries.filter((entry) => entry.isFile && entry.name.endsWith(".md"));
-    return mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) => ({
+    const files = await mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) => ({
       name: entry.name,
       lastModified: typeof entry.mtime === "number" ? entry.mtime : await this.#modifiedTime(`${path}/${entry.name}`),
     }));
+    return files.filter((file): file is FileEntry => file.lastModified !== null);
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {
@@ -117,12 +118,13 @@ export class DesktopStorageBackend implements StorageBackend {
     return this.#queue.run(path, () => invokeHost<boolean>("fs.exists", { path }));
   }
 
-  #modifiedTime(path: string): Promise<number> {
+  // Null for a file gone since the folder was read (a sync client replaces files so): it is no longer there to list.
+  #modifiedTime(path: string): Promise<number | null> {
     return this.#queue.run(path, async () => {
       try {
         return (await invokeHost<PathStatus>("fs.stat", { path })).mtime ?? Date.now();
       } catch {
-        return Date.now();
+        return (await invokeHost<boolean>("fs.exists", { path }).catch(() => true)) ? Date.now() : null;
       }
     });
   }

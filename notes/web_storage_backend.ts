@@ -28,7 +28,8 @@ export class WebStorageBackend implements StorageBackend {
     const files: FileEntry[] = [];
     for await (const entry of directory(folder).values()) {
       if (entry.kind !== "file" || !entry.name.endsWith(".md")) continue;
-      files.push({ name: entry.name, lastModified: (await entry.getFile()).lastModified });
+      const file = await entry.getFile().catch(goneAsNull);
+      if (file !== null) files.push({ name: entry.name, lastModified: file.lastModified });
     }
     return files;
   }
@@ -72,6 +73,12 @@ export class WebStorageBackend implements StorageBackend {
       return false;
     }
   }
+}
+
+// A file gone since the folder was read (a sync client replaces files so) is no longer there to list.
+function goneAsNull(error: unknown): null {
+  if (error instanceof DOMException && error.name === "NotFoundError") return null;
+  throw error;
 }
 
 function directory(folder: FolderHandle): FileSystemDirectoryHandle {

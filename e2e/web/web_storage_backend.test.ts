@@ -70,6 +70,25 @@ describe("web storage backend on a browser folder", () => {
     expect(listed).toEqual([{ name: "a.md", lastModified: expect.any(Number) }]);
   });
 
+  it("lists on past a file removed between the folder read and its own read, as a sync client's replace does", async () => {
+    await openPageWithFolder({ "2024-05-01 Gone.md": "gone", "2024-05-01 Kept.md": "kept" });
+    const listed = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const getFile = FileSystemFileHandle.prototype.getFile;
+      // The other program removes the file just as the listing opens it.
+      FileSystemFileHandle.prototype.getFile = async function (this: FileSystemFileHandle) {
+        if (this.name === "2024-05-01 Gone.md") await notes.removeEntry(this.name);
+        return getFile.call(this);
+      };
+      try {
+        return (await new window.velumarkFixtures.WebStorageBackend().listFiles(notes)).map((file) => file.name);
+      } finally {
+        FileSystemFileHandle.prototype.getFile = getFile;
+      }
+    });
+    expect(listed).toEqual(["2024-05-01 Kept.md"]);
+  });
+
   it("writes a whole new content, reads without a byte-order mark, deletes and tests files", async () => {
     await openPageWithFolder({ "h.md": "hello", "bom.md": "\ufeffmarked" }, ["d.md"]);
     const seen = await page.evaluate(async () => {
