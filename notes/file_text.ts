@@ -2,16 +2,21 @@
 export interface FileText {
   text: string;
   exact: boolean;
+  /** The file begins with a UTF-8 byte-order mark, which the text leaves out. */
+  bom: boolean;
 }
 
 const strict = new TextDecoder("utf-8", { fatal: true });
 const lenient = new TextDecoder("utf-8");
+const BOM = [0xef, 0xbb, 0xbf];
 
 /** Decodes a file's bytes as UTF-8 without its byte-order mark, malformed sequences as U+FFFD. */
 export function decodeFileText(bytes: ArrayBuffer | Uint8Array): FileText {
+  const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+  const bom = BOM.every((byte, i) => view[i] === byte);
   try {
-    return { text: strict.decode(bytes), exact: true };
+    return { text: strict.decode(bytes), exact: true, bom };
   } catch {
-    return { text: lenient.decode(bytes), exact: false };
+    return { text: lenient.decode(bytes), exact: false, bom };
   }
 }

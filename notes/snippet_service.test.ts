@@ -295,3 +295,40 @@ describe("a file another program makes between the existence test and the write"
     expect(await folder()).toEqual(after);
   });
 });
+
+describe("a note's byte-order mark and line ends through the app's \\n-only text", () => {
+  const plan = { date: "2024-05-01", title: "Plan" };
+  const bytes = async (name: string) => [...(await readFile(join(host.folder, name)))];
+  const utf8 = (text: string) => [...new TextEncoder().encode(text)];
+
+  it.each<{ name: string; file: string; read: string; edit: (text: string) => string; written: string }>([
+    { name: "CR LF and a mark, one line changed", file: "\ufeff# Plan\r\n\r\nfirst\r\nsecond\r\n", read: "# Plan\n\nfirst\nsecond\n", edit: (t) => t.replace("first", "1st"), written: "\ufeff# Plan\r\n\r\n1st\r\nsecond\r\n" },
+    { name: "mixed ends, a line added", file: "a\nb\r\nc\n", read: "a\nb\nc\n", edit: (t) => `${t}d\n`, written: "a\nb\r\nc\nd\n" },
+    { name: "plain \\n", file: "a\nb", read: "a\nb", edit: (t) => `${t}!`, written: "a\nb!" },
+  ])("$name: reads in \\n, writes the file's own form back", async ({ file, read, edit, written }) => {
+    await files({ "2024-05-01 Plan.md": file });
+    const text = await service.readSnippet(plan);
+    expect(text).toBe(read);
+    await service.writeSnippet(plan, edit(text));
+    expect(await bytes("2024-05-01 Plan.md")).toEqual(utf8(written));
+    await service.writeSnippet(plan, edit(text).replace(/\n$/, ""));
+    expect(await bytes("2024-05-01 Plan.md")).toEqual(utf8(written.replace(/\r?\n$/, "")));
+  });
+
+  it("keeps the form through a rename", async () => {
+    await files({ "2024-05-01 Plan.md": "\ufeffa\r\nb" });
+    const renamed = await service.renameSnippet(plan, "2024-05-02", "Moved");
+    expect(await bytes("2024-05-02 Moved.md")).toEqual(utf8("\ufeffa\r\nb"));
+    await service.writeSnippet(renamed, "a\nb\nc");
+    expect(await bytes("2024-05-02 Moved.md")).toEqual(utf8("\ufeffa\r\nb\r\nc"));
+  });
+
+  it("makes a new note plain where another program removed one that had a form", async () => {
+    await files({ "2024-05-01 Untitled.md": "\ufeffold\r\n" });
+    await service.readSnippet({ date: "2024-05-01", title: "Untitled" });
+    await rm(join(host.folder, "2024-05-01 Untitled.md"));
+    await service.createSnippet(new Date(2024, 4, 1, 12));
+    await service.writeSnippet({ date: "2024-05-01", title: "Untitled" }, "new\n");
+    expect(await bytes("2024-05-01 Untitled.md")).toEqual(utf8("new\n"));
+  });
+});

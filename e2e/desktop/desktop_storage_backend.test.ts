@@ -65,13 +65,13 @@ describe("desktop storage backend through the real host", () => {
       desktop: true,
       name: "Notes",
       files: [{ name: "2024-05-01 Plan.md", lastModified: 1_714_550_400_000 }],
-      text: "# Plan\r\n",
+      text: "# Plan\n",
       created: "Untitled",
       renamed: ["2024-05-04", "Plan"],
       exists: [true, false],
     });
     expect(await folderContents()).toEqual({
-      "2024-05-04 Plan.md": "# Plan\r\n",
+      "2024-05-04 Plan.md": "\ufeff# Plan\r\n",
       "2024-05-03 Café & plan #1? 100%.md": "é ✓\n",
       "2024-05-01 a": "(folder)",
       "b.MD": "b",
