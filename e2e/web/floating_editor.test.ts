@@ -379,3 +379,53 @@ describe("resizing", () => {
     await poll(() => box(card()).then(({ width, height }) => [width, height])).toEqual([800, 300]);
   });
 });
+
+describe("the conflict question", () => {
+  const outside = "Rewritten on the phone";
+  const typed = "A walk in the park and a swim";
+  const dialog = () => page.locator(".conflict-dialog");
+
+  it.each([
+    { answer: "Load Disk Version", chosen: outside },
+    { answer: "Keep My Changes", chosen: typed },
+  ])("holds every write while it waits, takes no key or click, and $answer decides what the file holds", async ({ answer, chosen }) => {
+    await firstStart(page, server.origin, NOTES);
+    await openMainLayout(page, server.origin);
+    await openNote("Park plan");
+    await intoText();
+    await page.keyboard.type(" and a swim");
+    await writeOutside(page, "2024-05-03 Park plan.md", outside);
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await dialog().waitFor();
+    expect(await dialog().locator(".filename").textContent()).toBe("2024-05-03 Park plan.md");
+    expect(await focusIn(".conflict-dialog")).toBe(true);
+
+    // Modal: what the user types or clicks does not reach the editor beneath.
+    await page.keyboard.type("zz");
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Control+Enter");
+    const text = await box(card().locator(".cm-content"));
+    await page.mouse.click(text.x + 20, text.y + 10);
+    await page.keyboard.type("yy");
+    expect(await focusIn(".conflict-dialog")).toBe(true);
+    expect([await documentText(), await dot().count()]).toEqual([typed, 1]);
+
+    // Longer than the editor's own 3 s: its save waits for the answer.
+    await page.waitForTimeout(4000);
+    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe(outside);
+
+    await dialog().getByRole("button", { name: answer }).click();
+    await dialog().waitFor({ state: "detached" });
+    await poll(() => readNote(page, "2024-05-03 Park plan.md")).toBe(chosen);
+    await dot().waitFor({ state: "detached", timeout: 20_000 });
+    expect(await documentText()).toBe(chosen);
+    expect(await focusIn(".cm-content")).toBe(true);
+
+    // The next focus finds nothing new: the chosen version stays.
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe(chosen);
+    expect(await dialog().count()).toBe(0);
+  });
+});
