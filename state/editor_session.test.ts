@@ -177,6 +177,26 @@ describe("title and date commits", () => {
     expect(await files()).toEqual(["2024-05-01 Plan B.md", ...FILES.slice(1)]);
   });
 
+  it.each([
+    { commit: "title", value: "Plan B", other: { date: "2024-05-02", title: "Plan" }, files: ["2024-05-01 Plan B.md", ...FILES.slice(1)] },
+    { commit: "date", value: "2024-05-03", other: { date: "2024-05-01", title: "Trip" }, files: [...FILES.slice(1), "2024-05-03 Plan.md"] },
+  ])("applies a $commit commit asked twice to its own snippet when another one was opened while it wrote", async ({ commit, value, other, files: expected }) => {
+    const { state } = run;
+    const commitValue = commit === "title" ? state.commitEditorTitle : state.commitEditorDate;
+    state.editorTextChanged("unsaved words");
+    const release = run.host.hold("fs.write_text_file");
+    // Enter, then the blur of the field when the user goes to another note.
+    const enter = commitValue(value);
+    const blur = commitValue(value);
+    await vi.waitFor(() => expect(writes()).toHaveLength(1));
+    await state.openEditor({ ...other, ts: plan.ts });
+    release();
+    expect([await enter, await blur]).toEqual([null, null]);
+    expect(await files()).toEqual(expected);
+    expect(get(state.editingSnippetId)).toMatchObject(other);
+    expect(get(state.isDirty)).toBe(false);
+  });
+
   it("applies a rename to the list when the editor was closed while it ran, and leaves the editor closed", async () => {
     const { state } = run;
     state.editorTitleChanged("Plan B", "Plan");

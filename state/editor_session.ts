@@ -14,6 +14,9 @@ let autoSaveTimer: ReturnType<typeof setTimeout> | undefined;
 // Title and date commits run one after another: a blur while an Enter's commit still runs would otherwise
 // rename the old record a second time and answer with a false "already exists".
 let commits: Promise<unknown> = Promise.resolve();
+let queuedCommits = 0;
+// The renames made while commits were queued, in order; kept only until the queue is empty.
+let renamesWhileQueued: { from: Snippet; to: Snippet }[] = [];
 
 /** The user changed the document: takes its whole text, marks it unsaved and restarts the auto-save timer. */
 export function editorTextChanged(text: string): void {
@@ -66,27 +69,37 @@ async function autoSaveEditor(): Promise<boolean> {
 
 /** Renames the edited snippet to `title` after writing its text; resolves with the failure's message, or null. */
 export function commitEditorTitle(title: string): Promise<string | null> {
-  return oneAtATime(async () => {
-    const snippet = get(editingSnippetId);
-    if (snippet === null || title === snippet.title) return null;
+  return oneAtATime(get(editingSnippetId), async (snippet) => {
+    if (title === snippet.title) return null;
     return rename(snippet, snippet.date, title);
   });
 }
 
 /** Moves the edited snippet to the picked day after writing its text; resolves with the failure's message, or null. */
 export function commitEditorDate(date: string): Promise<string | null> {
-  return oneAtATime(async () => {
-    const snippet = get(editingSnippetId);
+  return oneAtATime(get(editingSnippetId), async (snippet) => {
     // A native date input that was cleared reports "": there is no day to move to.
-    if (snippet === null || date === "" || date === snippet.date) return null;
+    if (date === "" || date === snippet.date) return null;
     return rename(snippet, date, snippet.title);
   });
 }
 
-function oneAtATime<T>(commit: () => Promise<T>): Promise<T> {
-  const result = commits.then(commit);
+// A commit acts on the snippet it was asked for, not on whatever the editor holds when its turn comes (the
+// user may have opened another note meanwhile); a rename made by a commit ahead of it is followed.
+function oneAtATime(asked: Snippet | null, commit: (snippet: Snippet) => Promise<string | null>): Promise<string | null> {
+  if (asked === null) return Promise.resolve(null);
+  const since = renamesWhileQueued.length;
+  queuedCommits += 1;
+  const result = commits.then(() => commit(followRenames(asked, since))).finally(() => {
+    queuedCommits -= 1;
+    if (queuedCommits === 0) renamesWhileQueued = [];
+  });
   commits = result.catch(() => undefined);
   return result;
+}
+
+function followRenames(snippet: Snippet, since: number): Snippet {
+  return renamesWhileQueued.slice(since).reduce((followed, { from, to }) => (sameSnippet(followed, from) ? to : followed), snippet);
 }
 
 async function rename(snippet: Snippet, date: string, title: string): Promise<string | null> {
@@ -95,13 +108,15 @@ async function rename(snippet: Snippet, date: string, title: string): Promise<st
   const folder = get(currentFolder);
   if (folder === null) return null;
   // The text goes under the old name first; if that fails the rename does not happen, and nothing is shown.
-  if (!(await autoSaveEditor())) return null;
+  // An editor that moved on to another note wrote this one's text as it left it.
+  if (sameSnippet(get(editingSnippetId), snippet) && !(await autoSaveEditor())) return null;
   let renamed: Snippet;
   try {
     renamed = await new SnippetService(folder).renameSnippet(snippet, date, title);
   } catch (error) {
     return failureText(error);
   }
+  renamesWhileQueued.push({ from: snippet, to: renamed });
   if (get(currentFolder) === folder) onSnippetRenamed(snippet, renamed);
   return null;
 }
