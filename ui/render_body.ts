@@ -1,5 +1,6 @@
 import DOMPurify from "dompurify";
 import { Marked } from "marked";
+import { opensOutside } from "../state/index.ts";
 import { findMatches, queryWords } from "./text_matches.ts";
 
 const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
@@ -17,11 +18,20 @@ const FILTERED_ATTRIBUTES = ["style"];
 // Attributes the browser fetches by itself, without a click; a link's href fetches only when followed.
 const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background", "href", "xlink:href"]);
 const SVG_NAMESPACE = "http://www.w3.org/2000/svg";
+const XLINK_NAMESPACE = "http://www.w3.org/1999/xlink";
 
 // The program uses no network: a remote image in a note would tell a server that the note was opened.
 const purify = DOMPurify(window);
 purify.addHook("uponSanitizeAttribute", (node, attribute) => {
   if (fetchesFromElsewhere(node, attribute.attrName, attribute.attrValue)) attribute.keepAttr = false;
+});
+// A web or mail link opens outside, never in place of the application page, and the page it opens gets no hold on this one.
+purify.addHook("afterSanitizeAttributes", (node) => {
+  if (node.localName !== "a" && node.localName !== "area") return;
+  const href = node.getAttribute("href") ?? node.getAttributeNS(XLINK_NAMESPACE, "href");
+  if (href === null || !opensOutside(href)) return;
+  node.setAttribute("target", "_blank");
+  node.setAttribute("rel", "noopener noreferrer");
 });
 
 // Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
@@ -35,7 +45,7 @@ export function renderBody(text: string, query: string): string {
   // A template's content is inert: nothing in it loads or runs while the marks go in.
   const body = document.createElement("template");
   body.innerHTML = sanitizedHtml(shown);
-  for (const word of queryWords(query)) markWord(body.content, word);
+  markWords(body.content, queryWords(query));
   return shown === text ? body.innerHTML : body.innerHTML + CUT_NOTICE;
 }
 
@@ -93,13 +103,14 @@ function fetchesElsewhere(value: string): boolean {
 }
 
 // Only text nodes are searched, so tags, attributes and character references stay as they are.
-function markWord(root: DocumentFragment, word: string): void {
+function markWords(root: DocumentFragment, words: string[]): void {
+  if (words.length === 0) return;
   const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
   const texts: Text[] = [];
   for (let node = walker.nextNode(); node; node = walker.nextNode()) texts.push(node as Text);
   for (const text of texts) {
     const units = Array.from(text.data);
-    const matches = findMatches(units, word);
+    const matches = findMatches(units, words);
     // From the end, so the offsets of earlier matches stay valid while the node is split.
     for (const [first, end] of matches.reverse()) {
       const start = units.slice(0, first).join("").length;

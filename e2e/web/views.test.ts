@@ -4,7 +4,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
 import { launchBrowser, type TestBrowser } from "./browser.ts";
-import { displayOrderOnDisk, firstStart, folderNames, openMainLayout, PICKER_SCRIPT, writeOutside, type Note } from "./notes_folder.ts";
+import { displayOrderOnDisk, firstStart, folderNames, openMainLayout, PICKER_SCRIPT, readNote, writeOutside, type Note } from "./notes_folder.ts";
 import { BUILT_UI, SCREENSHOTS } from "./paths.ts";
 import { startStaticServer, type StaticServer } from "./static_server.ts";
 
@@ -278,7 +278,9 @@ describe("main layout", () => {
     { query: "plan ark", title: "Park plan", html: "P<mark>ark</mark> <mark>plan</mark>" },
     { query: "amp", title: "R&D plan", html: "R&amp;D plan" },
     { query: "amp", title: "Amp & co", html: "<mark>Amp</mark> &amp; co" },
-    { query: "plan a", title: "Park plan", html: "P<mark>a</mark>rk <mark>pl<mark>a</mark>n</mark>" },
+    { query: "plan a", title: "Park plan", html: "P<mark>a</mark>rk <mark>plan</mark>" },
+    // One mark over overlapping words, a later one no less than an earlier.
+    { query: "ar park", title: "Park plan", html: "<mark>Park</mark> plan" },
   ])("highlights $query in $title in the list and the feed, leaving its text whole", async ({ query, title, html }) => {
     await searchInput().fill(query);
     const row = page.locator(".snippet-list .snippet-title", { hasText: title });
@@ -366,6 +368,22 @@ describe("main layout", () => {
     await poll(listTitles).not.toContain("Weekly plan");
     expect(await listTitles()).toEqual(await displayOrderOnDisk(page));
     expect(await folderNames(page)).not.toContain("2024-05-01 Weekly plan.md");
+  });
+
+  it("keeps one menu open at a time: the folder menu and a card's menu close each other", async () => {
+    const folderMenu = page.locator(".folder-dropdown");
+    const cardMenu = card("Meeting notes").locator(".dropdown-menu");
+    await page.locator(".folder-button").click();
+    await folderMenu.waitFor();
+    await card("Meeting notes").getByTitle("More options").click();
+    await cardMenu.waitFor();
+    await poll(() => folderMenu.count()).toBe(0);
+
+    await page.locator(".folder-button").click();
+    await folderMenu.waitFor();
+    await poll(() => cardMenu.count()).toBe(0);
+    await page.locator(".folder-button").click();
+    await folderMenu.waitFor({ state: "detached" });
   });
 
   it("takes in a note added and a note changed by another program when the window gains focus", async () => {
@@ -550,6 +568,69 @@ describe("lazy loading and following the selection", () => {
     const area = await areaBox();
     await poll(async () => Math.round((await cardTop(far)) - area.top)).toBe(16);
     expect(await loaded(far)).toBe(true);
+  });
+});
+
+describe("links in notes", () => {
+  // Each link kind on one line; the linked notes lie far below the card, between days of taller ones.
+  const LINKS: Record<string, string> = {
+    plan: "[the plan](2024-06-01%20Plan.md)",
+    other: "[the other one](<./2024-06-02 Other.md>)",
+    root: "[root](/)",
+    query: "[query](?x=1)",
+    nowhere: "[nowhere](#nowhere)",
+    sub: "[in a sub-folder](sub/2024-06-01%20Plan.md)",
+    missing: "[a missing note](2024-06-03%20Missing.md)",
+    web: "[the web](https://example.org/from-a-note)",
+    mail: "[mail](mailto:someone@example.org)",
+  };
+  const LINKED: Note[] = [
+    { name: "2024-06-01 Plan.md", text: "The plan itself" },
+    { name: "2024-06-02 Other.md", text: "Another note" },
+    ...["2024-05-20", "2024-05-21", "2024-05-22", "2024-05-23", "2024-06-10", "2024-06-11", "2024-06-12", "2024-06-13", "2024-06-14", "2024-06-15"].map((date) => ({
+      name: `${date} Filler.md`,
+      text: Array.from({ length: 6 }, (_, line) => `Line ${line} of ${date}`).join("\n\n"),
+    })),
+    { name: "2024-07-01 Links.md", text: `${Object.values(LINKS).join("\n\n")}\n\n<form action="/sent"><button>Send</button></form>` },
+  ];
+  const link = (text: string) => card("Links").locator(".card-content a", { hasText: text });
+  const atApplicationPage = () => expect([page.url(), browser.context.pages().length]).toEqual([`${server.origin}/app/`, 1]);
+
+  it("never leaves the application page: unsaved text stays, dead links do nothing, web links open a new tab, note links select", async () => {
+    await firstStart(page, server.origin, LINKED);
+    await openMainLayout(page, server.origin);
+    await poll(() => card("Links").locator(".card-content a").count()).toBe(Object.keys(LINKS).length);
+    await page.locator(".snippet-list .snippet-item", { hasText: "Other" }).dblclick();
+    await page.locator(".floating-editor .cm-content").click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type(" typed just now");
+
+    for (const dead of ["root", "query", "nowhere", "in a sub-folder", "a missing note"]) {
+      await link(dead).click();
+      atApplicationPage();
+    }
+    await card("Links").getByRole("button", { name: "Send" }).click();
+    atApplicationPage();
+    expect(await page.locator(".floating-editor .cm-content").textContent()).toBe("Another note typed just now");
+
+    expect(await link("mail").evaluate((element) => [element.getAttribute("target"), element.getAttribute("rel")])).toEqual(["_blank", "noopener noreferrer"]);
+    await browser.context.route("https://example.org/**", (route) => route.fulfill({ contentType: "text/html", body: "elsewhere" }));
+    const [tab] = await Promise.all([browser.context.waitForEvent("page"), link("the web").click()]);
+    await tab.waitForLoadState();
+    expect([tab.url(), await tab.evaluate(() => window.opener)]).toEqual(["https://example.org/from-a-note", null]);
+    await tab.close();
+    atApplicationPage();
+
+    const area = await page.locator(".content-panel-inner").evaluate((element) => element.getBoundingClientRect().top);
+    const restsBelowTop = (title: string) => card(title).evaluate((element, top) => Math.round(element.getBoundingClientRect().top - top), area);
+    for (const [text, title] of [["the plan", "Plan"], ["the other one", "Other"]] as const) {
+      await link(text).click();
+      await poll(() => card(title).getAttribute("class")).toContain("selected");
+      expect(await page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(title);
+      await poll(() => restsBelowTop(title)).toBe(16);
+      atApplicationPage();
+    }
+    await poll(() => readNote(page, "2024-06-02 Other.md")).toBe("Another note typed just now");
   });
 });
 
