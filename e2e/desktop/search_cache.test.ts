@@ -13,9 +13,10 @@ const PASS = `
   const fixtures = window.velumarkFixtures;
   await fixtures.getStorage();
   const backend = fixtures.DesktopStorageBackend.prototype;
-  const read = backend.readFile;
+  // Every read of a note, with or without its exactness, passes readFileText.
+  const read = backend.readFileText;
   const reads = [];
-  backend.readFile = function (dir, name) {
+  backend.readFileText = function (dir, name) {
     reads.push(name);
     return read.call(this, dir, name);
   };
@@ -24,7 +25,7 @@ const PASS = `
   progress.length = 0;
   await fixtures.indexFolder(folder, await new fixtures.SnippetService(folder).listSnippetRecords());
   stop();
-  backend.readFile = read;
+  backend.readFileText = read;
   await fixtures.searchIndex.saveToIndexedDB();
   return { reads: reads.sort(), progress, hits: queries.map((query) => fixtures.searchIndex.search(query).map((hit) => hit.title)) };
 `;
