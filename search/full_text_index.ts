@@ -34,7 +34,8 @@ export interface PackedIndex {
   postings: string;
 }
 
-const FORMAT_VERSION = 2;
+// 3: every Unicode white space separates terms; an index of 2 holds tab-joined terms, so it is read anew.
+const FORMAT_VERSION = 3;
 const TITLE_BOOST = 2;
 const BODY_BOOST = 1;
 const K1 = 1.2;

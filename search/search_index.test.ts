@@ -42,8 +42,6 @@ describe("search", () => {
     { name: "a+b finds a+b", notes: [["A", "a+b"]], query: "a+b", hits: ["A"] },
     { name: "E=MC2 is one term", notes: [["A", "E=MC2"]], query: "mc2", hits: [] },
     { name: "e=mc2 finds E=MC2", notes: [["A", "E=MC2"]], query: "e=mc2", hits: ["A"] },
-    { name: "a tab joins two words", notes: [["A", "alpha\tbeta"]], query: "beta", hits: [] },
-    { name: "a tab-joined query finds the joined term", notes: [["A", "alpha\tbeta"]], query: "alpha\tbeta", hits: ["A"] },
     { name: "grave accents stay in the term", notes: [["A", "run `code` now"]], query: "code", hits: [] },
     { name: "a term with its grave accents", notes: [["A", "run `code` now"]], query: "`code`", hits: ["A"] },
     { name: "hyphen, apostrophe and Unicode spaces separate", notes: [["A", "well-known don't\u00a0stop\u3000here\r\nend"]], query: "known t stop here end", hits: ["A"] },
@@ -54,6 +52,33 @@ describe("search", () => {
   ])("$name", ({ notes, query, hits, ranked }) => {
     const titles = indexOf(notes).search(query).map((hit) => hit.title);
     expect(ranked ? titles : titles.sort()).toEqual(hits);
+  });
+
+  // Every Unicode white space, the control characters among them, separates terms in texts and in queries.
+  it.each([
+    ["tab", "\t"],
+    ["line tabulation", "\u000b"],
+    ["form feed", "\f"],
+    ["next line", "\u0085"],
+    ["no-break space", "\u00a0"],
+    ["ogham space mark", "\u1680"],
+    ["en quad", "\u2000"],
+    ["hair space", "\u200a"],
+    ["line separator", "\u2028"],
+    ["narrow no-break space", "\u202f"],
+    ["ideographic space", "\u3000"],
+  ])("a %s separates terms", (_, space) => {
+    const index = indexOf([["A", `alpha${space}beta`], ["B", "alphabeta"]]);
+    expect(index.search("beta").map((hit) => hit.title)).toEqual(["A"]);
+    expect(index.search(`beta${space}alpha`).map((hit) => hit.title)).toEqual(["A"]);
+    expect(index.search(space)).toEqual([]);
+  });
+
+  it("keeps the other control characters and symbols inside terms", () => {
+    const index = indexOf([["A", "alpha\u0007beta gamma+delta"]]);
+    expect(index.search("beta")).toEqual([]);
+    expect(index.search("delta")).toEqual([]);
+    expect(index.search("alpha\u0007beta gamma+delta").map((hit) => hit.title)).toEqual(["A"]);
   });
 
   it("replaces the document of a snippet indexed again", () => {
@@ -104,7 +129,8 @@ describe("export and import", () => {
 
   it.each([
     { name: "text that is not JSON", text: "{not json" },
-    { name: "an unknown format version", text: JSON.stringify({ version: 3 }) },
+    { name: "an unknown format version", text: JSON.stringify({ version: 4 }) },
+    { name: "the format whose terms a tab could join (version 2)", text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 2 }) },
     { name: "the former format (version 1)", text: JSON.stringify({ version: 1, engine: { documentCount: 0, nextId: 0, documentIds: {}, fieldIds: {}, fieldLength: {}, averageFieldLength: [], storedFields: {}, dirtCount: 0, index: [], serializationVersion: 2 } }) },
     { name: "no format version", text: JSON.stringify({ documentCount: 0 }) },
   ])("logs and leaves an empty index on $name", ({ text }) => {

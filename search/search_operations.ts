@@ -1,10 +1,11 @@
 import type { Snippet } from "../notes/snippet.ts";
 import { searchIndex } from "./search_index.ts";
 import { searchResults } from "./search_stores.ts";
+import { isBlank } from "./tokenize.ts";
 
 /** Publishes the hits for the query, or null when the query is empty or only white space. */
 export function runSearch(query: string): void {
-  searchResults.set(query.trim() === "" ? null : searchIndex.search(query));
+  searchResults.set(isBlank(query) ? null : searchIndex.search(query));
 }
 
 /** Indexes the snippet's current text. */
