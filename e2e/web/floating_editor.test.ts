@@ -350,6 +350,17 @@ describe("titles", () => {
   });
 });
 
+describe("a title typed just before Ctrl+N", () => {
+  it("is committed first, and the new note opens after it", async () => {
+    await titleField().fill("Groceries");
+    await page.keyboard.press("Control+n");
+    await poll(() => folderNames(page)).toContain(`${await today()} Groceries.md`);
+    expect(await folderNames(page)).not.toContain(`${await today()} UNTITLED.md`);
+    await poll(() => titleField().inputValue()).toMatch(/^Untitled/);
+    expect(await listRows()).toContain("Groceries");
+  });
+});
+
 describe("resizing", () => {
   it("drags the corner far to the top left for 800 × 600, kept for the next opening, and the top edge for the height alone", async () => {
     const corner = await box(card().locator(".resize-handle.corner"));
