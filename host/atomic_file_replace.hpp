@@ -9,22 +9,28 @@
 namespace velumark {
 
 /// The step of a replacement that failed; each caller words its own failures from it.
-enum class ReplaceStep { follow_link, create, set_mode, write, flush, close, rename };
+/// `open`: the file exists and the user may not write it.
+enum class ReplaceStep { follow_link, open, create, set_mode, write, flush, close, rename };
 
 struct ReplaceFailure {
   ReplaceStep step;
   /// What the step acted on: the link that could not be followed, the temporary file, or, for
-  /// `rename`, the link-resolved target.
+  /// `open`, `rename` and a write in place, the link-resolved target.
   std::filesystem::path file;
   int error_number;
 };
 
 /// Replaces the file's contents whole, so that a crash or a full disk leaves the old contents
 /// intact: the bytes go to a temporary file beside the target (the file a chain of symbolic links
-/// ends at, so the links stay), are flushed, take the old file's permission bits exactly (a new
-/// file gets `new_file_mode`, narrowed by the file-creation mask), and the temporary file is renamed
-/// over the target, then the folder is synced. On any failure the temporary file is removed. The
-/// parent folder must exist. Nothing on success, else the failed step.
+/// ends at, so the links stay), are flushed, take the old file's owner, group and permission bits
+/// exactly (a new file gets `new_file_mode`, narrowed by the file-creation mask), and the temporary
+/// file is renamed over the target, then the folder is synced. On any failure the temporary file is
+/// removed. The parent folder must exist. Nothing on success, else the failed step.
+///
+/// The file's own permissions bind as they would a plain write: a file the user may not write is
+/// refused (`open`). An existing file is written in place, truncated and flushed, when a rename would
+/// change what it is: it has other hard links, the folder takes no new entries, or the system does
+/// not let the new file keep the old owner and group.
 [[nodiscard]] std::optional<ReplaceFailure> atomic_file_replace(const std::filesystem::path& target,
                                                                 std::string_view bytes, mode_t new_file_mode = 0666);
 

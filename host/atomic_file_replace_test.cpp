@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "host/file_size_limit.hpp"
 #include "host/scratch_folder.hpp"
+#include "host/unprivileged_user.hpp"
 
 namespace velumark {
 namespace {
@@ -159,6 +162,102 @@ TEST(AtomicFileReplace, ReportsTheStepThatFailedAndLeavesNoTemporaryFile) {
   EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a file", "a folder", "loop"}));
   EXPECT_EQ(names_in(folder.path() / "a folder"), std::vector<std::string>{"inside"});
   EXPECT_EQ(read_text(folder.path() / "a file"), "kept");
+}
+
+// What a replacement answered, as a line a test compares: "done", or the failed step and the error.
+std::string outcome_of(const std::optional<ReplaceFailure>& failed) {
+  if (!failed) return "done";
+  return "step " + std::to_string(static_cast<int>(failed->step)) + ": " + std::strerror(failed->error_number);
+}
+
+std::string refused(ReplaceStep step, int error_number) { return outcome_of(ReplaceFailure{step, {}, error_number}); }
+
+ino_t inode_of(const fs::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(AtomicFileReplace, TheFilesOwnPermissionsBindAsForAPlainWrite) {
+  const UnprivilegedUser user;
+  struct Case {
+    std::string name;
+    mode_t folder_mode;
+    mode_t file_mode;
+    bool second_link;
+    std::string outcome;
+    bool in_place;  // the same file takes the text, rather than a new one renamed over it
+  };
+  const std::vector<Case> cases{
+      {"a writable file in a writable folder is replaced whole", 0755, 0640, false, "done", false},
+      {"a file the user may not write is refused", 0755, 0444, false, refused(ReplaceStep::open, EACCES), true},
+      {"a read-only file in a closed folder is refused", 0555, 0444, false, refused(ReplaceStep::open, EACCES), true},
+      {"a file in a folder that takes no new entries is written in place", 0555, 0644, false, "done", true},
+      {"a file with a second hard link is written in place", 0755, 0644, true, "done", true},
+  };
+  for (const auto& c : cases) {
+    const ScratchFolder scratch;
+    fs::permissions(scratch.path(), fs::perms(0755));
+    const auto folder = scratch.path() / "notes";
+    const auto file = folder / "note.md";
+    write_text(file, "old");
+    if (c.second_link) fs::create_hard_link(file, scratch.path() / "linked.md");
+    ASSERT_EQ(::chown(folder.c_str(), user.uid(), user.gid()), 0);
+    ASSERT_EQ(::chown(file.c_str(), user.uid(), user.gid()), 0);
+    fs::permissions(file, fs::perms(c.file_mode));
+    fs::permissions(folder, fs::perms(c.folder_mode));
+    const ino_t before = inode_of(file);
+
+    const auto outcome = user.run([&file] { return outcome_of(atomic_file_replace(file, "new")); });
+
+    fs::permissions(folder, fs::perms(0755));  // so the scratch folder can be removed
+    EXPECT_EQ(outcome, c.outcome) << c.name;
+    const bool written = c.outcome == "done";
+    EXPECT_EQ(read_text(file), written ? "new" : "old") << c.name;
+    EXPECT_EQ(inode_of(file) == before, c.in_place) << c.name;
+    EXPECT_EQ(permissions_of(file), fs::perms(c.file_mode)) << c.name;
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"note.md"}) << c.name;
+    if (c.second_link) {
+      EXPECT_EQ(read_text(scratch.path() / "linked.md"), "new") << c.name;
+    }
+  }
+}
+
+TEST(AtomicFileReplace, KeepsTheOwnerAndGroupOrWritesInPlace) {
+  if (!UnprivilegedUser::switches()) GTEST_SKIP() << "only root can give a file to another user";
+  const UnprivilegedUser nobody;
+  struct Case {
+    std::string name;
+    uid_t owner;
+    gid_t group;
+    bool as_nobody;
+    bool in_place;
+  };
+  const std::vector<Case> cases{
+      {"root replaces another user's file, which stays that user's", nobody.uid(), nobody.gid(), false, false},
+      {"a user may not give the new file to root: the old one is written in place", 0, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    const ScratchFolder scratch;
+    fs::permissions(scratch.path(), fs::perms(0777));
+    const auto file = scratch.path() / "note.md";
+    write_text(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+    fs::permissions(file, fs::perms(0666));
+    const ino_t before = inode_of(file);
+
+    const auto replace = [&file] { return outcome_of(atomic_file_replace(file, "new")); };
+    const auto outcome = c.as_nobody ? nobody.run(replace) : replace();
+
+    EXPECT_EQ(outcome, "done") << c.name;
+    EXPECT_EQ(read_text(file), "new") << c.name;
+    EXPECT_EQ(inode_of(file) == before, c.in_place) << c.name;
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, c.owner) << c.name;
+    EXPECT_EQ(status.st_gid, c.group) << c.name;
+    EXPECT_EQ(permissions_of(file), fs::perms(0666)) << c.name;
+    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"note.md"}) << c.name;
+  }
 }
 
 }  // namespace

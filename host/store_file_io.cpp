@@ -22,6 +22,7 @@ std::string_view failed_to(ReplaceStep step) {
       return "cannot follow";
     case ReplaceStep::create:
       return "cannot create";
+    case ReplaceStep::open:
     case ReplaceStep::rename:
       return "cannot replace";
     case ReplaceStep::set_mode:

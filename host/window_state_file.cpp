@@ -26,6 +26,7 @@ std::string_view doing(ReplaceStep step) {
       return "flush";
     case ReplaceStep::close:
       return "close";
+    case ReplaceStep::open:
     case ReplaceStep::rename:
       break;
   }

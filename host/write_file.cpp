@@ -44,6 +44,7 @@ Failure replace_failure(const fs::path& path, const ReplaceFailure& failure) {
   switch (failure.step) {
     case ReplaceStep::follow_link:
       return io_failure(open_failed, failure.file.native(), failure.error_number);
+    case ReplaceStep::open:
     case ReplaceStep::create:
     case ReplaceStep::rename:
       return io_failure(open_failed, path.native(), failure.error_number);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/file_size_limit.hpp"
 #include "host/fs_test_support.hpp"
+#include "host/unprivileged_user.hpp"
 
 namespace velumark {
 namespace {
@@ -137,6 +139,42 @@ TEST_F(WriteTextFileTest, FailuresNameThePathAndTheSystemError) {
   EXPECT_EQ(read_text(note()), "old");
   EXPECT_EQ(read_text(folder / "inside.md"), "kept");
   EXPECT_EQ(names_in(home() / "notes"), (std::vector<std::string>{"2024-05-01 Café & co.md", "folder.md"}));
+}
+
+TEST_F(WriteTextFileTest, TheNotesOwnPermissionsDecideAsForAPlainWrite) {
+  const UnprivilegedUser user;
+  struct Case {
+    std::string name;
+    mode_t folder_mode;
+    mode_t note_mode;
+    std::string answer;
+  };
+  const auto refused = "failed to open file at path: " + note().native() + " with error: Permission denied";
+  const std::vector<Case> cases{
+      {"a read-only note is refused", 0755, 0444, refused},
+      {"a note in a folder that takes no new entries is saved", 0555, 0644, "saved"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& folder : {home().parent_path(), home(), note().parent_path()}) {
+      fs::permissions(folder, fs::perms(0755));
+    }
+    write_text(note(), "old");
+    ASSERT_EQ(::chown(note().c_str(), user.uid(), user.gid()), 0);
+    ASSERT_EQ(::chown(note().parent_path().c_str(), user.uid(), user.gid()), 0);
+    fs::permissions(note(), fs::perms(c.note_mode));
+    fs::permissions(note().parent_path(), fs::perms(c.folder_mode));
+
+    const auto answer = user.run([this] {
+      const auto outcome = write(note(), "new");
+      return outcome.ok() ? std::string("saved") : outcome.error();
+    });
+
+    fs::permissions(note().parent_path(), fs::perms(0755));
+    EXPECT_EQ(answer, c.answer) << c.name;
+    EXPECT_EQ(read_text(note()), c.answer == "saved" ? "new" : "old") << c.name;
+    EXPECT_EQ(names_in(note().parent_path()), std::vector<std::string>{note().filename()}) << c.name;
+    fs::permissions(note(), fs::perms(0644));
+  }
 }
 
 TEST_F(WriteTextFileTest, AppendAndCreateNewKeepTheirPlainMeaning) {
