@@ -198,8 +198,8 @@ describe("the bridge is the shell's page's alone", () => {
     // Where every address points: whatever the view or a frame loaded itself would show here.
     const beacon = await startBeaconServer();
     const elsewhere = beacon.origin;
-    // `holds`: a page expression that is true afterwards.
-    const cases: { what: string; html: string; click?: string; opens?: string; holds?: string }[] = [
+    // `script`: run in the page instead of a click; `holds`: a page expression that is true afterwards.
+    const cases: { what: string; html: string; click?: string; script?: string; opens?: string; holds?: string }[] = [
       {
         what: "a frame of another origin",
         html: `<iframe src="${elsewhere}/framed"></iframe>`,
@@ -214,12 +214,21 @@ describe("the bridge is the shell's page's alone", () => {
         holds: "window.clicked === true",
       },
       { what: "a form sent by a click", html: `<form action="${elsewhere}/sent"><input name="q" value="x"><button id="go">go</button></form>`, click: "#go", opens: `${elsewhere}/sent?q=x` },
+      // The view moves only between the landing page and the application page; the shell's other addresses go nowhere.
+      { what: "a link to another page of the shell", html: `<a id="go" href="/notes/today">go</a>`, click: "#go" },
+      { what: "a link to the application page with a query", html: `<a id="go" href="?x=1">go</a>`, click: "#go" },
+      { what: "a link of the shell's scheme asking for a new window", html: `<a id="go" href="/elsewhere" target="_blank">go</a>`, click: "#go" },
+      { what: "a form sent to the shell", html: `<form action="/sent"><input name="q" value="x"><button id="go">go</button></form>`, click: "#go" },
+      { what: "a link to the shell's scheme on another host", html: `<a id="go" href="velumark://elsewhere/app/">go</a>`, click: "#go" },
+      { what: "a script moving the view to another page of the shell", html: "", script: `location.href = "velumark://localhost/ipc/fs.exists";` },
+      { what: "a script reloading the application page with a query", html: "", script: `location.search = "?x=1";` },
     ];
     try {
       const opened: string[] = [];
       for (const c of cases) {
         await place(c.html);
         if (c.click) await session.click(c.click);
+        if (c.script) await session.run(c.script);
         if (c.opens) {
           opened.push(c.opens);
           await waitFor(`the system browser for ${c.what}`, async () => ((await recorded()).includes(c.opens ?? "") ? true : undefined));

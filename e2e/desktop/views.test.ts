@@ -1,7 +1,8 @@
-import { mkdir, utimes, writeFile } from "node:fs/promises";
+import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { pageReaches } from "./page_scripts.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import { waitFor } from "./processes.ts";
 import type { WebDriverSession } from "./webdriver.ts";
@@ -11,9 +12,10 @@ const NOTES = [
   { name: "2024-05-01 Weekly plan.md", text: "- [x] done\n- [ ] open" },
   { name: "2024-05-02 Budget.md", text: "Numbers **here**" },
   { name: "2024-05-02 Meeting notes.md", text: "Discuss the roadmap\nsecond line" },
+  { name: "2024-04-30 Links.md", text: "[budget](2024-05-02%20Budget.md) [root](/) [query](?x=1) [web](https://example.org/from-a-note)" },
 ];
-const TITLES = ["Meeting notes", "Budget", "Weekly plan"];
-const HEADERS = ["2024-05-02 Thu", "2024-05-01 Wed"];
+const TITLES = ["Meeting notes", "Budget", "Weekly plan", "Links"];
+const HEADERS = ["2024-05-02 Thu", "2024-05-01 Wed", "2024-04-30 Tue"];
 
 // What the main layout shows, once it is there and the first card's text has been read.
 const MAIN_LAYOUT = `
@@ -50,6 +52,7 @@ const EXPECTED = {
 let home: TestHome;
 let notes: string;
 let app: DrivenApp | undefined;
+let browserRecord: string;
 
 async function openApplicationPage(): Promise<WebDriverSession> {
   app = await launchDriven(home);
@@ -61,6 +64,7 @@ beforeAll(async () => {
   home = await makeHome();
   notes = join(home.path, "Notes");
   await mkdir(notes);
+  browserRecord = await installRecordingBrowser(home);
   let mtime = 1_714_550_400;
   for (const note of NOTES) {
     mtime += 60;
@@ -99,5 +103,21 @@ describe("the views in the desktop window", () => {
     await app?.quit();
     const session = await openApplicationPage();
     expect(await session.run(MAIN_LAYOUT)).toEqual(EXPECTED);
+  });
+
+  it("follows a link in a note without leaving the page: a note link selects its note, a web link goes to the system browser", async () => {
+    const session = (app as DrivenApp).session;
+    const link = (href: string) => `.snippet-card[data-snippet-key="2024-04-30|Links"] .card-content a[href="${href}"]`;
+    for (const dead of ["/", "?x=1"]) {
+      await session.click(link(dead));
+      // Time for a navigation the click might have started.
+      await session.run(`await new Promise((done) => setTimeout(done, 300));`);
+      expect([dead, await session.url()]).toEqual([dead, "velumark://localhost/app/"]);
+    }
+    await session.click(link("2024-05-02%20Budget.md"));
+    expect(await session.run(pageReaches(`document.querySelector(".snippet-card.selected")?.dataset.snippetKey === "2024-05-02|Budget"`))).toBe(true);
+    await session.click(link("https://example.org/from-a-note"));
+    await waitFor("the system browser", async () => ((await readFile(browserRecord, "utf8").catch(() => "")).includes("https://example.org/from-a-note") ? true : undefined));
+    expect([await session.url(), (await session.windowHandles()).length]).toEqual(["velumark://localhost/app/", 1]);
   });
 });

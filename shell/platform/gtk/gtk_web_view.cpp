@@ -1,5 +1,7 @@
 #include "shell/platform/gtk/gtk_web_view.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "shell/platform/gtk/gtk_automation.hpp"
@@ -10,7 +12,10 @@ namespace velumark::platform::gtk {
 namespace {
 
 constexpr const char* scheme = "velumark";
-constexpr std::string_view own_pages = "velumark://localhost/";
+constexpr std::string_view own_scheme = "velumark:";
+constexpr std::string_view own_origin = "velumark://localhost";
+// The landing page and the application page, as the start page and the landing page's link name them.
+constexpr std::array<std::string_view, 6> own_page_paths{"", "/", "/index.html", "/app", "/app/", "/app/index.html"};
 constexpr const char* label_key = "velumark-window-label";
 
 void serve(WebKitURISchemeRequest* request, gpointer handler) {
@@ -25,18 +30,27 @@ void open_in_browser(const char* uri) {
   }
 }
 
+// Any other address of the shell's scheme would replace the application page, and the unsaved text in it,
+// with a fall-back page; a fragment stays within the page.
+bool is_own_page(std::string_view uri) {
+  if (!uri.starts_with(own_origin)) return false;
+  std::string_view path = uri.substr(own_origin.size());
+  path = path.substr(0, path.find('#'));
+  return std::ranges::find(own_page_paths, path) != own_page_paths.end();
+}
+
 gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri.starts_with(own_pages)) {
+  if (is_own_page(uri)) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     // A link that asks for a new window stays in the one window when it is one of ours.
     webkit_web_view_load_uri(view, std::string(uri).c_str());
   } else if (uri == "about:blank" || uri == "about:srcdoc") {
     return FALSE;
-  } else if (webkit_navigation_action_is_user_gesture(action)) {
+  } else if (!uri.starts_with(own_scheme) && webkit_navigation_action_is_user_gesture(action)) {
     open_in_browser(std::string(uri).c_str());
   }
   webkit_policy_decision_ignore(decision);
