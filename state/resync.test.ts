@@ -1,4 +1,4 @@
-import { readFile, rename, rm, utimes } from "node:fs/promises";
+import { readdir, readFile, rename, rm, utimes } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -70,6 +70,34 @@ describe("resync", () => {
     expect(get(run.state.isDirty)).toBe(true);
     run.state.stopEditing();
     await vi.waitFor(async () => expect(await readFile(planFile(), "utf8")).toBe("unsaved plan"));
+  });
+
+  it.each<{ save: string; run: () => Promise<void> | void; editing: boolean }>([
+    { save: "the save on blur", run: () => run.state.autoSaveOnBlur(), editing: true },
+    { save: "closing the editor", run: () => run.state.stopEditing(), editing: false },
+  ])("keeps the edited snippet whose file $save wrote again after the listing had read the folder", async ({ run: save, editing }) => {
+    await editPlan("unsaved plan");
+    await rm(planFile());
+    // The listing reads the folder without the file, and answers only after the save wrote it again.
+    let answer = () => {};
+    const answered = new Promise<void>((resolve) => (answer = resolve));
+    let read = false;
+    run.host.answer("fs.read_dir", async ({ path }) => {
+      const names = await readdir(String(path));
+      read = true;
+      await answered;
+      return names.map((name) => ({ name, isDirectory: false, isFile: true, isSymlink: false, mtime: OLD * 1000 }));
+    });
+    const resyncing = run.state.resync();
+    await vi.waitFor(() => expect(read).toBe(true));
+    await save();
+    await vi.waitFor(async () => expect(await readFile(planFile(), "utf8")).toBe("unsaved plan"));
+    answer();
+    await resyncing;
+    expect(titles()).toEqual(["Plan", "Trip"]);
+    expect(get(run.state.editingSnippetId)).toEqual(editing ? plan : null);
+    expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("unsaved plan");
+    expect(run.searchIndex.search("unsaved").map((hit) => hit.title)).toEqual(["Plan"]);
   });
 
   it("gives a clean editor the changed file's text without asking", async () => {

@@ -43,7 +43,9 @@ export async function resync(): Promise<void> {
       collected.push({ kind: "append", record });
       knownModifiedTimes.set(snippetKey(record), record.ts || Date.now());
     }
-    for (const record of removed) takeRemoval(record, collected);
+    // A record whose time moved since the listing began was written again meanwhile, perhaps after the listing passed it.
+    const listedNow = byKey(get(snippetList));
+    for (const record of removed) if (listedNow.get(snippetKey(record))?.ts === record.ts) takeRemoval(record, collected);
     for (const record of changed) {
       const disk = await service.readSnippetText(record);
       stayIn(folder);

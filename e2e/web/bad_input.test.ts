@@ -22,6 +22,7 @@ const LONG_TASKS_SCRIPT = `
 
 const LATIN_1 = [0x63, 0x61, 0x66, 0xe9, 0x20, 0x61, 0x75, 0x20, 0x6c, 0x61, 0x69, 0x74]; // "café au lait" in Latin-1
 const BOM = [0xef, 0xbb, 0xbf, ...new TextEncoder().encode("# Heading\n\nbody")];
+const withBom = (text: string) => [0xef, 0xbb, 0xbf, ...new TextEncoder().encode(text)];
 const READ_ONLY = "Read-only: this file is not valid UTF-8 text, and saving would change its bytes.";
 const HUGE_LAST_LINE = "The very last line of the huge note.";
 
@@ -41,6 +42,7 @@ const SEEDS: Seed[] = [
   { name: "2024-05-10 Latin.md", bytes: LATIN_1 },
   { name: "2024-05-09 Bom.md", bytes: BOM },
   { name: "2024-05-08 Empty.md", bytes: [] },
+  { name: "2024-05-08 Crlf.md", bytes: withBom("# Crlf\r\n\r\nfirst line\r\nsecond line\r\n") },
   { name: "2024-05-07 Binary.md", bytes: binaryBytes() },
   { name: "2024-05-06 Huge.md", huge: true },
   ...["Launch 🚀 day", "שלום עולם", "Plan | budget", "#1 # heading"].map((title) => ({
@@ -210,6 +212,24 @@ describe("the editor with odd notes", () => {
     expect(await othersThan(file)).toEqual(Object.fromEntries(Object.entries(before ?? {}).filter(([name]) => name !== file)));
   });
 
+  it("writes a note with a byte-order mark and CR LF line ends back byte for byte but the changed line", async () => {
+    const file = "2024-05-08 Crlf.md";
+    const before = await othersThan(file);
+    await card("2024-05-08|Crlf").locator('[title="Edit"]').click();
+    await editor().locator(".cm-line").nth(2).click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" edited");
+    await poll(() => documentText()).toBe("# Crlf\n\nfirst line edited\nsecond line\n");
+    await closeEditor();
+    const bytes = () =>
+      page.evaluate(async (name) => {
+        const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+        return [...new Uint8Array(await (await (await folder.getFileHandle(name)).getFile()).arrayBuffer())];
+      }, file);
+    await poll(bytes).toEqual(withBom("# Crlf\r\n\r\nfirst line edited\r\nsecond line\r\n"));
+    expect(await othersThan(file)).toEqual(before);
+  });
+
   it("holds the whole 20 MB text, down to its last line, and writes nothing when closed unchanged", async () => {
     const before = await hashes();
     await card("2024-05-06|Huge").locator('[title="Edit"]').click();
@@ -271,6 +291,7 @@ describe("changes by another program while a note is open", () => {
 
   it.each<{ shows: string; title: string; dirty: boolean; change: "delete" | "rewrite" }>([
     { shows: "the editor closes and the card goes", title: "Dropped", dirty: false, change: "delete" },
+    { shows: "the editor keeps the unsaved text, and the next save writes the file again", title: "Reopened", dirty: true, change: "delete" },
     { shows: "the conflict question; keeping my changes keeps them unsaved, then saved", title: "Contested", dirty: true, change: "rewrite" },
   ])("$change while $title is open: $shows; no other file changes", async ({ title, dirty, change }) => {
     const file = `2024-03-01 ${title}.md`;
@@ -297,16 +318,13 @@ describe("changes by another program while a note is open", () => {
       }, file)).toBe(`${title} text and mine`);
       await poll(() => dot().count()).toBe(0);
       await closeEditor();
+      expect(await listTitles()).toContain(title);
     } else {
       await editor().waitFor({ state: "detached" });
       await card(`2024-03-01|${title}`).waitFor({ state: "detached" });
     }
     expect(await othersThan(file)).toEqual(before);
   });
-
-  // After the editor rows above, Chromium answers this page's listing and writes with NotFoundError, so the
-  // resync and the save both fail; alone the row passes. Covered meanwhile by the state and desktop tests.
-  it.todo("delete while Reopened is open with unsaved text, after other editing: the editor keeps the text and the next save writes the file again");
 
   it("the folder removed: the list stays, the save says why it failed, closing keeps the text in the editor, and no folder is made again", async () => {
     await open("Stranded");
