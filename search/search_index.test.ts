@@ -186,6 +186,33 @@ describe("cache", () => {
     expect(restored.search("other").map((hit) => hit.title)).toEqual(["Other"]);
   });
 
+  it("writes a pending save at once when flushed, leaving none pending", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const index = new SearchIndex();
+    index.setFolderId("Notes");
+    index.addDocument(note("Plan", 1), "weekly plan");
+    await index.flushSave();
+    expect(await loadIndexRecord("Notes")).toBe(index.exportIndex());
+    expect(vi.getTimerCount()).toBe(0);
+    index.clear();
+  });
+
+  it("once unbound, writes neither the pending save nor file records, and still answers searches", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const index = new SearchIndex();
+    index.setFolderId("Notes");
+    index.addDocument(note("Plan", 1), "weekly plan");
+    await expect.poll(async () => (await getFileMetaByFolder("Notes")).size).toBe(1);
+    index.unbind();
+    index.addDocument(note("Other", 2), "other");
+    await index.flushSave();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(await loadIndexRecord("Notes")).toBeNull();
+    expect([...(await getFileMetaByFolder("Notes")).keys()]).toEqual(["2024-05-01|Plan"]);
+    expect(index.search("plan").map((hit) => hit.title)).toEqual(["Plan"]);
+    expect(index.search("other").map((hit) => hit.title)).toEqual(["Other"]);
+  });
+
   it("writes nothing while unbound", async () => {
     const index = indexOf([["Plan", "text"]]);
     await index.saveToIndexedDB();
