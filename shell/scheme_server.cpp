@@ -66,6 +66,12 @@ HostRequest SchemeServer::host_request(platform::SchemeRequest&& request) const 
 
 void SchemeServer::serve_operation(platform::SchemeRequest request,
                                    std::unique_ptr<platform::SchemeResponder> responder) const {
+  if (request.body_error) {
+    // An unread body is not an empty one: a write would empty the file and answer success.
+    const std::string message = "failed to read the request body: " + *request.body_error;
+    responder->respond({400, "text/plain", allow_shell_origin(), std::vector<std::uint8_t>(message.begin(), message.end())});
+    return;
+  }
   auto job = std::make_shared<HostRequest>(host_request(std::move(request)));
   // std::function needs a copyable callable, so the responder travels in a shared_ptr.
   std::shared_ptr<platform::SchemeResponder> reply_to = std::move(responder);

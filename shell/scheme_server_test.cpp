@@ -49,6 +49,11 @@ class SchemeServerTest : public ::testing::Test {
                             .operations = {{"exists",
                                             [](const HostRequest& request, const FileScope&) -> Result<HostReply> {
                                               return HostReply::json(nlohmann::json::parse(request.body));
+                                            }},
+                                           {"write_text_file",
+                                            [this](const HostRequest& request, const FileScope&) -> Result<HostReply> {
+                                              written_.emplace_back(request.body.begin(), request.body.end());
+                                              return HostReply::json(nullptr);
                                             }}},
                             .initialize = {},
                             .on_exit = {}});
@@ -82,6 +87,7 @@ class SchemeServerTest : public ::testing::Test {
   RequestRouter router_;
   WorkerPool workers_;
   MainQueue main_;
+  std::vector<std::string> written_;  // the bodies the write operation was given
   SchemeServer server_{table_, router_, workers_, "token-1", [this](auto task) { main_.post(std::move(task)); }};
 };
 
@@ -117,6 +123,21 @@ TEST_F(SchemeServerTest, RefusesRequestsItCannotTraceToTheShellsPage) {
   auto no_origin = operation("fs.exists");
   no_origin.headers.erase("origin");
   EXPECT_EQ(serve(no_origin).status, 200);
+}
+
+TEST_F(SchemeServerTest, FailsARequestWhoseBodyCouldNotBeReadInsteadOfTakingItAsEmpty) {
+  auto broken = operation("fs.write_text_file");
+  broken.body.clear();
+  broken.body_error = "Error reading data from TLS socket";
+  const auto response = serve(broken);
+  EXPECT_EQ(response.status, 400);
+  EXPECT_EQ(text(response), "failed to read the request body: Error reading data from TLS socket");
+  EXPECT_TRUE(written_.empty());
+
+  auto empty = operation("fs.write_text_file");
+  empty.body.clear();
+  EXPECT_EQ(serve(empty).status, 200);
+  EXPECT_EQ(written_, std::vector<std::string>{""});
 }
 
 TEST_F(SchemeServerTest, ServesAssetsToAnyOtherRequest) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ struct SchemeRequest {
   std::vector<std::uint8_t> body;
   std::string window_label;
   std::string view_uri;  // the address the web view shows while it asks
+  std::optional<std::string> body_error{};  // why the body could not be read; `body` is then empty
 };
 
 struct SchemeResponse {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "shell/platform/gtk/gtk_compat.hpp"
+#include "shell/platform/gtk/gtk_page_script.hpp"
 
 namespace velumark::platform::gtk {
 namespace {

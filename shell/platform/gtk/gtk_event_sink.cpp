@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shell/platform/gtk/gtk_compat.hpp"
 #include "shell/platform/gtk/gtk_main_thread.hpp"
+#include "shell/platform/gtk/gtk_page_script.hpp"
 
 namespace velumark::platform::gtk {
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/platform/gtk/gtk_compat.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
 #include "shell/platform/gtk/gtk_web_view.hpp"
 
@@ -20,16 +19,23 @@ void copy_header(const char* name, const char* value, gpointer target) {
   headers[lower(name)] = value;
 }
 
-std::vector<std::uint8_t> read_all(GInputStream* stream) {
-  std::vector<std::uint8_t> body;
-  if (stream == nullptr) return body;
+// Reads the request's body into `request`; a request without one has an empty body. A body that
+// breaks off is marked, never passed on cut short: a write would save the part as the whole.
+void read_body(GInputStream* stream, SchemeRequest& request) {
+  if (stream == nullptr) return;
   std::uint8_t chunk[64 * 1024];
   for (;;) {
-    const gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (read <= 0) break;
-    body.insert(body.end(), chunk, chunk + read);
+    GError* error = nullptr;
+    const gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
+    if (read == 0) return;
+    if (read < 0) {
+      request.body.clear();
+      request.body_error = error->message;
+      g_error_free(error);
+      return;
+    }
+    request.body.insert(request.body.end(), chunk, chunk + read);
   }
-  return body;
 }
 
 class GtkResponder final : public SchemeResponder {
@@ -74,7 +80,8 @@ SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
     soup_message_headers_foreach(headers, copy_header, &copy.headers);
   }
-  copy.body = read_all(request_body(request));
+  const Owned<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
+  read_body(body.get(), copy);
   if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
     copy.window_label = window_label_of(view);
     const char* shown = webkit_web_view_get_uri(view);
