@@ -69,4 +69,32 @@ describe("the floating editor in the desktop window", () => {
     app = undefined;
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("The plan for the week, then rest");
   });
+
+  it("writes nothing while the question about a change on disk waits, keeps the keys from the editor, and loads the disk version asked for", async () => {
+    const opened = await openEditorAtTheEnd();
+    const { session } = opened;
+    const typed = "The plan for the week, then rest and more";
+    const outside = "Changed on the laptop";
+    const shows = (text: string) => `document.querySelector(".floating-editor .cm-line")?.textContent === ${JSON.stringify(text)}`;
+    await xdotool(home, ["type", "--delay", "30", " and more"]);
+    expect(await session.run(pageReaches(shows(typed)))).toBe(true);
+    await writeFile(join(notes, "2024-05-01 Plan.md"), outside);
+    await session.run(`window.dispatchEvent(new Event("focus"));`);
+    expect(await session.run(pageReaches(`document.activeElement?.closest(".conflict-dialog")`))).toBe(true);
+
+    // Real key presses go to the question, not to the text beneath, and Escape does not close the editor.
+    await xdotool(home, ["type", "--delay", "30", "zz"]);
+    await xdotool(home, ["key", "Escape"]);
+    expect(await session.run(`return [${shows(typed)}, document.querySelector(".conflict-dialog") !== null];`)).toEqual([true, true]);
+    // Longer than the editor's own 3 s: its save waits for the answer.
+    await new Promise((resolve) => setTimeout(resolve, 4000));
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(outside);
+
+    await session.click(".conflict-dialog .load-disk-btn");
+    const loaded = `${shows(outside)} && !document.querySelector(".conflict-dialog, .floating-editor .dirty-indicator")`;
+    expect(await session.run(pageReaches(loaded))).toBe(true);
+    await opened.quitWithKeys();
+    app = undefined;
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(outside);
+  });
 });
