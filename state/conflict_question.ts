@@ -29,7 +29,7 @@ export function resolveConflict(choice: ConflictChoice): void {
   answer?.(choice);
 }
 
-/** Lets the writes of the file in question go on, once the answer is taken in (or the question was dropped). */
+/** Lets the writes of the file in question go on; called once the answer is taken in, so they see its state. */
 export function releaseConflictFile(choice: ConflictChoice): void {
   const held = heldFile;
   heldFile = null;
