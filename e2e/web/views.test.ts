@@ -605,8 +605,10 @@ describe("links in notes", () => {
     await page.keyboard.press("Control+End");
     await page.keyboard.type(" typed just now");
 
-    for (const dead of ["root", "query", "nowhere", "in a sub-folder", "a missing note"]) {
-      await link(dead).click();
+    for (const dead of ["root", "query", "nowhere", "in a sub-folder", "a missing note", "the plan"]) {
+      await link(dead).click({ button: "middle" });
+      await link(dead).click({ modifiers: ["Control"] });
+      if (dead !== "the plan") await link(dead).click();
       atApplicationPage();
     }
     await card("Links").getByRole("button", { name: "Send" }).click();
