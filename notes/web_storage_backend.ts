@@ -1,11 +1,16 @@
 import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
+import { PathQueue } from "./path_queue.ts";
 import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
 
 type DirectoryPicker = (options: { mode: "readwrite" }) => Promise<FileSystemDirectoryHandle>;
 
 /** The browser's backend: the notes folder through a File System Access directory handle. */
 export class WebStorageBackend implements StorageBackend {
+  // Writes of one file end in the order they were asked for: each write's stream replaces the file when it
+  // closes, so an older save whose stream closed last would otherwise end as the file's text.
+  readonly #queues = new WeakMap<FileSystemDirectoryHandle, PathQueue>();
+
   isSupported(): boolean {
     return typeof window !== "undefined" && "showDirectoryPicker" in window;
   }
@@ -39,15 +44,19 @@ export class WebStorageBackend implements StorageBackend {
   }
 
   async readFileText(folder: FolderHandle, name: string): Promise<FileText> {
-    const handle = await fileHandle(folder, name);
-    return decodeFileText(await (await handle.getFile()).arrayBuffer());
+    return this.#inTurn(folder, name, async () => {
+      const handle = await fileHandle(folder, name);
+      return decodeFileText(await (await handle.getFile()).arrayBuffer());
+    });
   }
 
   async writeFile(folder: FolderHandle, name: string, text: string): Promise<void> {
-    const handle = await fileHandle(folder, name, true);
-    const stream = await handle.createWritable();
-    await stream.write(text);
-    await stream.close();
+    return this.#inTurn(folder, name, async () => {
+      const handle = await fileHandle(folder, name, true);
+      const stream = await handle.createWritable();
+      await stream.write(text);
+      await stream.close();
+    });
   }
 
   async createFile(folder: FolderHandle, name: string, text: string): Promise<boolean> {
@@ -60,7 +69,7 @@ export class WebStorageBackend implements StorageBackend {
   async deleteFile(folder: FolderHandle, name: string): Promise<void> {
     const parent = directory(folder);
     checkFileName(name);
-    await parent.removeEntry(name);
+    return this.#inTurn(folder, name, () => parent.removeEntry(name));
   }
 
   async fileExists(folder: FolderHandle, name: string): Promise<boolean> {
@@ -72,6 +81,13 @@ export class WebStorageBackend implements StorageBackend {
     } catch {
       return false;
     }
+  }
+
+  #inTurn<T>(folder: FolderHandle, name: string, operation: () => Promise<T>): Promise<T> {
+    const parent = directory(folder);
+    let queue = this.#queues.get(parent);
+    if (queue === undefined) this.#queues.set(parent, (queue = new PathQueue()));
+    return queue.run(name, operation);
   }
 }
 

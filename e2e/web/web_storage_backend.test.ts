@@ -108,6 +108,40 @@ describe("web storage backend on a browser folder", () => {
     expect(await folderContents()).toEqual({ "h.md": "x", "bom.md": "marked", "d.md": "(folder)" });
   });
 
+  it("ends two writes of one file with the later one, though the earlier one's stream is slower", async () => {
+    await openPageWithFolder({ "2024-05-01 Plan.md": "v0" });
+    const text = await page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const backend = new window.velumarkFixtures.WebStorageBackend();
+      const createWritable = FileSystemFileHandle.prototype.createWritable;
+      let release = (): void => undefined;
+      const held = new Promise<void>((resolve) => (release = resolve));
+      let opened = 0;
+      // The first write's stream is held open until the second write was asked for.
+      FileSystemFileHandle.prototype.createWritable = async function (this: FileSystemFileHandle, ...options) {
+        const stream = await createWritable.apply(this, options);
+        if (opened++ > 0) return stream;
+        const close = stream.close.bind(stream);
+        stream.close = async () => {
+          await held;
+          return close();
+        };
+        return stream;
+      };
+      try {
+        const first = backend.writeFile(notes, "2024-05-01 Plan.md", "v1");
+        const second = backend.writeFile(notes, "2024-05-01 Plan.md", "v2");
+        setTimeout(release, 200);
+        await Promise.all([first, second]);
+      } finally {
+        FileSystemFileHandle.prototype.createWritable = createWritable;
+      }
+      return backend.readFile(notes, "2024-05-01 Plan.md");
+    });
+    expect(text).toBe("v2");
+    expect(await folderContents()).toEqual({ "2024-05-01 Plan.md": "v2" });
+  });
+
   it("creates a file only where none exists, and renames a change of letter case into one file", async () => {
     await openPageWithFolder({ "taken.md": "theirs", "2024-05-01 plan.md": "plan", "2024-05-01 Notes.md": "notes", "2024-05-01 NOTES.md": "other" });
     const seen = await page.evaluate(async () => {
