@@ -100,6 +100,20 @@ describe("resync", () => {
     expect(run.searchIndex.search("unsaved").map((hit) => hit.title)).toEqual(["Plan"]);
   });
 
+  it("takes a changed file that vanishes before it is read as removed, and the rest of the folder all the same", async () => {
+    await writeNote(notes, "2024-05-02 Trip.md", "zebra trip", NEWER);
+    await writeNote(notes, "2024-05-03 New.md", "new text", NEWER);
+    const release = run.host.hold("fs.read_text_file");
+    const resyncing = run.state.resync();
+    await vi.waitFor(() => expect(requestsOf("fs.read_text_file")).toBe(1));
+    await rm(join(notes, "2024-05-02 Trip.md"));
+    release();
+    await resyncing;
+    expect(titles()).toEqual(["Plan", "New"]);
+    expect(run.searchIndex.search("trip")).toEqual([]);
+    expect(run.error).not.toHaveBeenCalledWith("[Sync] Failed to resync:", expect.anything());
+  });
+
   it("gives a clean editor the changed file's text without asking", async () => {
     await editPlan();
     await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);

@@ -47,9 +47,10 @@ export async function resync(): Promise<void> {
     const listedNow = byKey(get(snippetList));
     for (const record of removed) if (listedNow.get(snippetKey(record))?.ts === record.ts) takeRemoval(record, collected);
     for (const record of changed) {
-      const disk = await service.readSnippetText(record);
+      const disk = await readUnlessGone(service, record);
       stayIn(folder);
-      await takeChange(record, disk, collected);
+      if (disk === null) takeRemoval(record, collected);
+      else await takeChange(record, disk, collected);
       stayIn(folder);
     }
     if (added.length + removed.length + changed.length === 0) return;
@@ -58,6 +59,16 @@ export async function resync(): Promise<void> {
   } catch (error) {
     if (error instanceof FolderLeft) return;
     console.error("[Sync] Failed to resync:", error);
+  }
+}
+
+// A sync client may replace or remove a file between the listing and its read: a file gone by then is a removal.
+async function readUnlessGone(service: SnippetService, record: Snippet): Promise<FileText | null> {
+  try {
+    return await service.readSnippetText(record);
+  } catch (error) {
+    if (await service.snippetExists(record)) throw error;
+    return null;
   }
 }
 
