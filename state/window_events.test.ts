@@ -63,12 +63,12 @@ describe("listenToWindow", () => {
 
   it("offers the shell a save of the editor's unsaved text to await before it quits, until removed", async () => {
     const { state } = run;
-    const target = new EventTarget() as EventTarget & { velumarkBeforeQuit?: () => Promise<void> };
+    const target = new EventTarget() as EventTarget & { velumarkBeforeQuit?: () => Promise<boolean> };
     const stop = state.listenToWindow(target as Window);
 
     state.editorContent.set("typed just before quitting");
     state.isDirty.set(true);
-    await target.velumarkBeforeQuit?.();
+    expect(await target.velumarkBeforeQuit?.()).toBe(true);
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("typed just before quitting");
     expect(get(state.isDirty)).toBe(false);
 
@@ -76,8 +76,35 @@ describe("listenToWindow", () => {
     expect(target.velumarkBeforeQuit).toBeUndefined();
   });
 
-  type Leaving = EventTarget & { velumarkBeforeQuit?: () => Promise<void> };
-  it.each<{ name: string; leave: (target: Leaving) => Promise<void> | void }>([
+  it("keeps the window, writing nothing, while the question about a note changed on disk waits; a tab asks before it goes", async () => {
+    const { state } = run;
+    const target = new EventTarget() as EventTarget & { velumarkBeforeQuit?: () => Promise<boolean> };
+    const stop = state.listenToWindow(target as Window);
+    state.editorContent.set("typed while asked");
+    state.isDirty.set(true);
+    await writeNote(notes, "2024-05-01 Plan.md", "changed elsewhere", plan.ts / 1000 + 100);
+    const resyncing = state.resync();
+    await vi.waitFor(() => expect(get(state.conflictStore).show).toBe(true));
+
+    expect(await target.velumarkBeforeQuit?.()).toBe(false);
+    const unload = new Event("beforeunload", { cancelable: true });
+    target.dispatchEvent(unload);
+    expect(unload.defaultPrevented).toBe(true);
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("changed elsewhere");
+    expect(get(state.editorContent)).toBe("typed while asked");
+
+    state.resolveConflict("local");
+    await resyncing;
+    const afterAnswer = new Event("beforeunload", { cancelable: true });
+    target.dispatchEvent(afterAnswer);
+    expect(afterAnswer.defaultPrevented).toBe(false);
+    expect(await target.velumarkBeforeQuit?.()).toBe(true);
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("typed while asked");
+    stop();
+  });
+
+  type Leaving = EventTarget & { velumarkBeforeQuit?: () => Promise<boolean> };
+  it.each<{ name: string; leave: (target: Leaving) => Promise<unknown> | void }>([
     { name: "the shell's before-quit", leave: (target) => target.velumarkBeforeQuit?.() },
     { name: "the page being hidden", leave: (target) => void target.dispatchEvent(new Event("pagehide")) },
   ])("on $name, writes the unsaved text and then the index holding it, without waiting for the index's delay", async ({ leave }) => {

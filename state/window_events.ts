@@ -3,7 +3,7 @@ import { searchIndex } from "../search/search_index.ts";
 import { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 import { createNewSnippet, stopEditing } from "./editor_operations.ts";
 import { resync } from "./resync.ts";
-import { currentFolder, editingSnippetId } from "./stores.ts";
+import { conflictStore, currentFolder, editingSnippetId } from "./stores.ts";
 
 let resyncRunning = false;
 
@@ -37,9 +37,25 @@ export async function saveBeforeLeaving(): Promise<void> {
   await searchIndex.flushSave();
 }
 
-/** What the desktop shell awaits before it quits or closes the window: neither blurs the page first. */
+/**
+ * What the desktop shell awaits before it quits or closes the window (neither blurs the page first): true once
+ * the page's writes are done, false to keep the window while the user is asked about a note changed on disk —
+ * quitting then would drop either the typed text or the file's, and the choice is theirs.
+ */
+export async function beforeQuit(): Promise<boolean> {
+  if (get(conflictStore).show) return false;
+  await saveBeforeLeaving();
+  return true;
+}
+
+// A browser tab may be closed while the question waits: the browser's own "leave?" question stands in for the answer.
+function askBeforeUnload(event: BeforeUnloadEvent): void {
+  if (get(conflictStore).show) event.preventDefault();
+}
+
+/** What the desktop shell finds on the window. */
 export interface BeforeQuitWindow extends Window {
-  velumarkBeforeQuit?: () => Promise<void>;
+  velumarkBeforeQuit?: () => Promise<boolean>;
 }
 
 /** Installs the focus, blur, page-hide and key handlers and the shell's before-quit save on the window; returns their removal. */
@@ -51,12 +67,14 @@ export function listenToWindow(target: BeforeQuitWindow): () => void {
   target.addEventListener("focus", onFocus);
   target.addEventListener("blur", onBlur);
   target.addEventListener("pagehide", onPageHide);
+  target.addEventListener("beforeunload", askBeforeUnload);
   target.addEventListener("keydown", handleGlobalKeydown);
-  target.velumarkBeforeQuit = saveBeforeLeaving;
+  target.velumarkBeforeQuit = beforeQuit;
   return () => {
     target.removeEventListener("focus", onFocus);
     target.removeEventListener("blur", onBlur);
     target.removeEventListener("pagehide", onPageHide);
+    target.removeEventListener("beforeunload", askBeforeUnload);
     target.removeEventListener("keydown", handleGlobalKeydown);
     delete target.velumarkBeforeQuit;
   };

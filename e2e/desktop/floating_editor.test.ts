@@ -97,4 +97,28 @@ describe("the floating editor in the desktop window", () => {
     app = undefined;
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(outside);
   });
+
+  it("stays open on Ctrl+Q while the question about a change on disk waits, and writes the answer before it quits", async () => {
+    await writeFile(join(notes, "2024-05-01 Plan.md"), "The plan");
+    const opened = await openEditorAtTheEnd();
+    const { session } = opened;
+    const typed = "The plan kept";
+    const outside = "Changed on the phone";
+    await xdotool(home, ["type", "--delay", "30", " kept"]);
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === ${JSON.stringify(typed)}`))).toBe(true);
+    await writeFile(join(notes, "2024-05-01 Plan.md"), outside);
+    await session.run(`window.dispatchEvent(new Event("focus"));`);
+    expect(await session.run(pageReaches(`document.activeElement?.closest(".conflict-dialog")`))).toBe(true);
+
+    await xdotool(home, ["key", "ctrl+q"]);
+    // Past the 5 s the shell waits for the page before it quits all the same: the window, the question and both texts stay.
+    await new Promise((resolve) => setTimeout(resolve, 6500));
+    expect(await session.run(`return document.querySelector(".conflict-dialog") !== null;`)).toBe(true);
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(outside);
+
+    await session.click(".conflict-dialog .keep-local-btn");
+    await opened.quitWithKeys();
+    app = undefined;
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(typed);
+  });
 });

@@ -19,12 +19,15 @@ inline void call_async_script(WebKitWebView* view, const char* body, GAsyncReady
   webkit_web_view_call_async_javascript_function(view, body, -1, nullptr, nullptr, nullptr, nullptr, done, data);
 }
 
-/// Collects the outcome of `call_async_script`; a failed script counts as settled.
-inline void finish_script_call(WebKitWebView* view, GAsyncResult* result) {
+/// Collects the outcome of `call_async_script`: true when its promise settled to `false`. A failed script
+/// counts as settled with no answer.
+inline bool finish_script_call_declined(WebKitWebView* view, GAsyncResult* result) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view, result, &error);
+  const bool declined = value != nullptr && jsc_value_is_boolean(value) && !jsc_value_to_boolean(value);
   if (value != nullptr) g_object_unref(value);
   if (error != nullptr) g_error_free(error);
+  return declined;
 }
 
 }  // namespace velumark::platform::gtk

@@ -147,10 +147,13 @@ class GtkWindowShell final : public WindowShell {
     if (saving_before_quit_) return;
     if (menu_.view == nullptr) return then();
     saving_before_quit_ = true;
-    save_page_then(WEBKIT_WEB_VIEW(menu_.view), [this, then = std::move(then)] {
-      saving_before_quit_ = false;
-      then();
-    });
+    save_page_then(
+        WEBKIT_WEB_VIEW(menu_.view),
+        [this, then = std::move(then)] {
+          saving_before_quit_ = false;
+          then();
+        },
+        [this] { saving_before_quit_ = false; });
   }
 
   gboolean close_requested(GtkWindow* window) {
