@@ -30,6 +30,10 @@ class FakeWindowHandle : public WindowHandle {
   std::vector<std::string> commands;
   std::function<void(PhysicalPosition)> on_moved;
   std::function<void(PhysicalSize)> on_resized;
+  /// Set, the window reports its changes later, as a platform's event loop does: each wait for
+  /// them stays in `waiting` until the test calls or drops it.
+  bool reports_late = false;
+  std::vector<std::function<void()>> waiting;
 
   [[nodiscard]] std::string label() const override { return label_; }
   [[nodiscard]] Result<PhysicalSize> inner_size() const override { return answer("inner_size", size); }
@@ -68,6 +72,13 @@ class FakeWindowHandle : public WindowHandle {
   }
   Result<std::monostate> focus() override {
     return command("focus", [] {});
+  }
+  void after_pending_changes(std::function<void()> done) override {
+    if (reports_late) {
+      waiting.push_back(std::move(done));
+    } else {
+      done();
+    }
   }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,6 +54,11 @@ class WindowHandle {
   virtual Result<std::monostate> set_fullscreen(bool fullscreen) = 0;
   virtual Result<std::monostate> show() = 0;
   virtual Result<std::monostate> focus() = 0;
+
+  /// Calls `done` once the window has carried out the commands given so far and delivered their
+  /// moves and resizes, which a platform may do later, from its event loop; or after a bound when it
+  /// never reports. The window may drop `done` uncalled when it closes first.
+  virtual void after_pending_changes(std::function<void()> done) = 0;
 };
 
 }  // namespace velumark

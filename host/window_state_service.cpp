@@ -1,5 +1,6 @@
 #include "host/window_state_service.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,13 +13,13 @@ namespace {
 
 class RestoringLock {
  public:
-  explicit RestoringLock(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
-  ~RestoringLock() { flag_.store(false); }
+  explicit RestoringLock(std::shared_ptr<std::atomic<int>> holders) : holders_(std::move(holders)) { ++*holders_; }
+  ~RestoringLock() { --*holders_; }
   RestoringLock(const RestoringLock&) = delete;
   RestoringLock& operator=(const RestoringLock&) = delete;
 
  private:
-  std::atomic<bool>& flag_;
+  std::shared_ptr<std::atomic<int>> holders_;
 };
 
 // An unanswered query counts as yes, which skips the update: better keep the record than guess.
@@ -49,7 +50,7 @@ void WindowStateService::window_ready(const std::shared_ptr<WindowHandle>& windo
 }
 
 void WindowStateService::window_resized(std::string_view label, PhysicalSize size) {
-  if (!flags_.has_any(state_flags::size) || restoring_.load()) return;
+  if (!flags_.has_any(state_flags::size) || *restoring_ > 0) return;
   const auto window = followed(label);
   if (!window || !records_resize(*window)) return;
   const std::lock_guard lock(cache_mutex_);
@@ -60,15 +61,28 @@ void WindowStateService::window_resized(std::string_view label, PhysicalSize siz
 }
 
 void WindowStateService::window_moved(std::string_view label, PhysicalPosition position) {
-  if (!flags_.has_any(state_flags::position) || restoring_.load()) return;
+  if (!flags_.has_any(state_flags::position) || *restoring_ > 0) return;
   const auto window = followed(label);
   if (!window || holds_or_unknown(window->is_minimized())) return;
   const std::lock_guard lock(cache_mutex_);
   const auto found = cache_.find(label);
   if (found == cache_.end()) return;
   SavedWindowState& state = found->second;
-  state.prev_x = std::exchange(state.x, position.x);
-  state.prev_y = std::exchange(state.y, position.y);
+  // A maximized window moves more than once (its frame settles as the window manager takes the
+  // borders off): only the first move leaves the normal place behind in prev.
+  const auto maximized = window->is_maximized();
+  const bool stays_maximized = maximized.ok() && maximized.value();
+  if (!(stays_maximized && placed_maximized_.contains(label))) {
+    state.prev_x = state.x;
+    state.prev_y = state.y;
+  }
+  state.x = position.x;
+  state.y = position.y;
+  if (stays_maximized) {
+    placed_maximized_.emplace(label);
+  } else if (const auto placed = placed_maximized_.find(label); placed != placed_maximized_.end()) {
+    placed_maximized_.erase(placed);
+  }
 }
 
 void WindowStateService::window_close_requested(std::string_view label) {
@@ -97,12 +111,17 @@ Result<std::monostate> WindowStateService::save() {
 
 Result<std::monostate> WindowStateService::restore_window(WindowHandle& window) {
   const std::string label = window.label();
+  // The platform delivers the events of the restore later, from its loop: a maximized window's
+  // move to the screen's corner would otherwise pass for the user's and replace the normal place.
+  auto restoring = std::make_shared<RestoringLock>(restoring_);
   auto restored = [&]() -> Result<std::monostate> {
-    const RestoringLock restoring(restoring_);
     const auto saved = record(label);
     if (!saved || *saved == empty_window_state) return record_live(label, window);
+    // The saved place of a maximized window is the maximized one; its normal place is in prev.
+    if (saved->maximized) placed_maximized_.emplace(label);
     return apply_saved_state(window, *saved, flags_);
   }();
+  window.after_pending_changes([restoring]() mutable { restoring.reset(); });
   const std::lock_guard lock(cache_mutex_);
   cache_.try_emplace(label, empty_window_state);
   return restored;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,11 +53,15 @@ class WindowStateService {
   const StateFlags flags_;
   mutable std::mutex cache_mutex_;
   WindowStateCache cache_;
-  // The restoring lock: set while a restore runs, so the moves and resizes it causes are not
-  // recorded. A flag, not a mutex: the events come on the restoring thread itself, even from
-  // inside a window command, where trying a held mutex again is undefined.
-  std::atomic<bool> restoring_{false};
+  // The restoring lock: held while a restore runs and until the window has reported what the
+  // restore made it do, so those moves and resizes are not recorded. A count of the restores
+  // holding it, not a mutex: the events come on the restoring thread itself, even from inside a
+  // window command, where trying a held mutex again is undefined. Shared with the waits the
+  // windows hold, which may outlive the service.
+  std::shared_ptr<std::atomic<int>> restoring_ = std::make_shared<std::atomic<int>>(0);
   std::map<std::string, std::weak_ptr<WindowHandle>, std::less<>> windows_;
+  // The windows whose recorded x, y is a maximized window's place, not a normal one.
+  std::set<std::string, std::less<>> placed_maximized_;
 };
 
 }  // namespace velumark

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/fake_window_handle.hpp"
@@ -230,6 +231,52 @@ TEST_F(WindowStateServiceTest, TheRestoresOwnMovesAndResizesAreNotRecorded) {
   EXPECT_EQ(recorded_after_close(*service, window), moved);
 }
 
+TEST_F(WindowStateServiceTest, TheRestoresLateEventsAreNotRecordedEither) {
+  SavedWindowState maximized = normal_state;
+  maximized.maximized = true;
+  maximized.x = 0;
+  maximized.y = 0;
+  maximized.prev_x = 200;
+  maximized.prev_y = 150;
+  struct Case {
+    std::string name;
+    std::function<void(FakeWindowHandle&)> report;
+  };
+  const std::vector<Case> cases{
+      {"the window reports its changes",
+       [](FakeWindowHandle& window) {
+         for (auto& done : std::exchange(window.waiting, {})) done();
+       }},
+      {"the window closes first and drops the wait", [](FakeWindowHandle& window) { window.waiting.clear(); }},
+  };
+  for (const auto& c : cases) {
+    save_file({{"main", maximized}});
+    const auto service = start();
+    auto window = std::make_shared<FakeWindowHandle>();
+    window->reports_late = true;
+    service->window_ready(window);
+
+    // The loop delivers the restore's maximize: the window at the screen's corner, at the screen's size.
+    window->maximized = true;
+    service->window_moved("main", {0, 0});
+    service->window_resized("main", {1920, 1050});
+    c.report(*window);
+    ASSERT_TRUE(service->save().ok()) << c.name;
+    EXPECT_EQ(read_window_state_file(file()), (WindowStateCache{{"main", maximized}})) << c.name;
+
+    // From then on the user's moves count again.
+    window->maximized = false;
+    window->position = {200, 150};
+    window->size = {1000, 700};
+    service->window_moved("main", {200, 150});
+    service->window_close_requested("main");
+    SavedWindowState unmaximized = normal_state;
+    unmaximized.prev_x = 0;
+    unmaximized.prev_y = 0;
+    EXPECT_EQ(recorded_after_close(*service, window), unmaximized) << c.name;
+  }
+}
+
 // ---- Following the window's events ----
 
 struct LiveState {
@@ -283,13 +330,16 @@ TEST_F(WindowStateServiceTest, MovesKeepThePreviousPosition) {
     LiveState live;
     StateFlags flags;
     bool recorded;
+    PhysicalPosition prev;  // when recorded
   };
+  const PhysicalPosition left_behind{normal_state.x, normal_state.y};
   const std::vector<Case> cases{
-      {"normal", {}, state_flags::all, true},
-      {"maximized", {.maximized = true}, state_flags::all, true},
-      {"minimized", {.minimized = true}, state_flags::all, false},
-      {"minimized state unknown", {.failing = {"is_minimized"}}, state_flags::all, false},
-      {"position not registered", {}, all_but(state_flags::position), false},
+      {"normal", {}, state_flags::all, true, {10, 20}},
+      {"maximized: the normal place it left stays in prev", {.maximized = true}, state_flags::all, true, left_behind},
+      {"maximized state unknown", {.failing = {"is_maximized"}}, state_flags::all, true, {10, 20}},
+      {"minimized", {.minimized = true}, state_flags::all, false, {}},
+      {"minimized state unknown", {.failing = {"is_minimized"}}, state_flags::all, false, {}},
+      {"position not registered", {}, all_but(state_flags::position), false, {}},
   };
   for (const auto& test : cases) {
     save_file({{"main", normal_state}});
@@ -301,8 +351,8 @@ TEST_F(WindowStateServiceTest, MovesKeepThePreviousPosition) {
     const auto recorded = recorded_after_close(*service, window);
     SavedWindowState expected = normal_state;
     if (test.recorded) {
-      expected.prev_x = 10;
-      expected.prev_y = 20;
+      expected.prev_x = test.prev.x;
+      expected.prev_y = test.prev.y;
       expected.x = -300;
       expected.y = 40;
     }

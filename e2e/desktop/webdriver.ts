@@ -44,8 +44,13 @@ export class WebDriverSession {
     return this.command("GET", "/window/rect");
   }
 
+  /** Without a size or place, this only restores a maximized window. */
   setWindowRect(rect: { width?: number; height?: number; x?: number; y?: number }): Promise<unknown> {
     return this.command("POST", "/window/rect", rect);
+  }
+
+  maximizeWindow(): Promise<unknown> {
+    return this.command("POST", "/window/maximize", {});
   }
 
   /** The page as drawn in the window, as PNG bytes. */

@@ -1,5 +1,7 @@
 #include "shell/platform/gtk/gtk_window_handle.hpp"
 
+#include "shell/platform/gtk/gtk_pending_changes.hpp"
+
 namespace velumark::platform::gtk {
 namespace {
 
@@ -7,7 +9,8 @@ using Done = Result<std::monostate>;
 
 class GtkWindowHandle final : public WindowHandle {
  public:
-  GtkWindowHandle(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {}
+  GtkWindowHandle(GtkWindow* window, std::string label)
+      : window_(window), label_(std::move(label)), pending_(window) {}
 
   [[nodiscard]] std::string label() const override { return label_; }
 
@@ -53,20 +56,26 @@ class GtkWindowHandle final : public WindowHandle {
 
   Done set_outer_position(PhysicalPosition position) override {
     gtk_window_move(window_, position.x / scale(), position.y / scale());
+    pending_.asked_position(position.x / scale(), position.y / scale());
     return std::monostate{};
   }
 
   Done set_inner_size(PhysicalSize size) override {
-    gtk_window_resize(window_, static_cast<int>(size.width) / scale(), static_cast<int>(size.height) / scale());
+    const int width = static_cast<int>(size.width) / scale();
+    const int height = static_cast<int>(size.height) / scale();
+    gtk_window_resize(window_, width, height);
+    pending_.asked_size(width, height);
     return std::monostate{};
   }
 
   Done maximize() override {
     gtk_window_maximize(window_);
+    pending_.asked_maximize();
     return std::monostate{};
   }
 
   Done set_fullscreen(bool fullscreen) override {
+    pending_.asked_fullscreen(fullscreen);
     if (fullscreen) {
       gtk_window_fullscreen(window_);
     } else {
@@ -85,6 +94,8 @@ class GtkWindowHandle final : public WindowHandle {
     return std::monostate{};
   }
 
+  void after_pending_changes(std::function<void()> done) override { pending_.wait(std::move(done)); }
+
  private:
   [[nodiscard]] GtkWidget* widget() const { return GTK_WIDGET(window_); }
   [[nodiscard]] int scale() const { return gtk_widget_get_scale_factor(widget()); }
@@ -99,6 +110,7 @@ class GtkWindowHandle final : public WindowHandle {
 
   GtkWindow* window_;
   std::string label_;
+  PendingChanges pending_;
 };
 
 }  // namespace
