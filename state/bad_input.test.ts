@@ -114,14 +114,14 @@ describe("a save that fails", () => {
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("the plan, longer");
   });
 
-  it("closes for good when another note took the editor meanwhile", async () => {
+  it("keeps the text in the editor, and the other note closed, when another note was asked for", async () => {
     const { state } = run;
     await state.openEditor(plan);
     run.host.answer("fs.write_text_file", () => Promise.reject(FULL_DISK));
     state.editorTextChanged("the plan, longer");
     await state.openEditor({ date: "2024-05-03", title: "Trip" });
-    await vi.waitFor(() => expect(run.error).toHaveBeenCalledWith("[App] Failed to save snippet:", FULL_DISK));
-    expect(editor()).toMatchObject({ open: "Trip", text: "the trip", dirty: false, failure: null });
+    expect(run.error).toHaveBeenCalledWith("[App] Failed to save snippet:", FULL_DISK);
+    expect(editor()).toMatchObject({ open: "Plan", text: "the plan, longer", dirty: true, failure: expect.stringContaining("No space left on device") });
   });
 });
 

@@ -101,6 +101,24 @@ describe("openEditor", () => {
     await vi.waitFor(async () => expect(await fileOf("2024-05-01 Plan.md")).toBe("edited plan"));
   });
 
+  it.each([
+    { action: "opening another note", leave: () => run.state.openEditor({ date: "2024-05-01", title: "Trip" }) },
+    { action: "making a new note", leave: () => run.state.createNewSnippet() },
+  ])("on $action, keeps the edited text in the editor with the reason when its write fails", async ({ leave }) => {
+    const { state } = run;
+    await writeNote(notes, "2024-05-01 Trip.md", "the trip");
+    await state.openEditor(plan);
+    state.editorContent.set("edited plan");
+    state.isDirty.set(true);
+    run.host.answer("fs.write_text_file", async () => Promise.reject("No space left on device (os error 28)"));
+    await leave();
+    expect(get(state.editingSnippetId)).toEqual(plan);
+    expect(get(state.editorContent)).toBe("edited plan");
+    expect(get(state.isDirty)).toBe(true);
+    expect(get(state.saveFailure)).toContain("No space left on device");
+    expect(await readdir(notes)).toEqual(["2024-05-01 Plan.md", "2024-05-01 Trip.md"]);
+  });
+
   it("does not let a slow read open its snippet over a later choice", async () => {
     const { state } = run;
     await writeNote(notes, "2024-05-01 Slow.md", "slow text");

@@ -29,7 +29,7 @@ let openRequest = 0;
 /** Opens the floating editor on a snippet with its file's text, reading the file unless its text is at hand. */
 export async function openEditor(snippet: Snippet): Promise<void> {
   const request = ++openRequest;
-  if (get(editingSnippetId) !== null) stopEditing();
+  if (!(await leaveEditedSnippet()) || request !== openRequest) return;
   const folder = get(currentFolder);
   let text = get(snippetContents).get(snippetKey(snippet));
   let exact = true;
@@ -43,13 +43,23 @@ export async function openEditor(snippet: Snippet): Promise<void> {
     }
     if (request !== openRequest || get(currentFolder) !== folder) return;
     // Something else may have opened the editor while the file was read; its edits are written first.
-    if (get(editingSnippetId) !== null) stopEditing();
+    if (!(await leaveEditedSnippet()) || request !== openRequest) return;
   }
   editorReadOnly.set(!exact);
   saveFailure.set(null);
   editingSnippetId.set(snippet);
   editorContent.set(text);
   selectedSnippetId.set(snippet);
+}
+
+// Another snippet takes the editor only once the edited one's text is written: on a failed write that text stays in the
+// editor, unsaved, with the reason, and the other snippet is not opened.
+async function leaveEditedSnippet(): Promise<boolean> {
+  if (get(editingSnippetId) === null) return true;
+  return finishEditing().then(
+    () => true,
+    () => false,
+  );
 }
 
 /** Closes the editor; unsaved text is taken in at once and written to the open folder without waiting. */
@@ -97,6 +107,7 @@ export async function createNewSnippet(): Promise<void> {
     return;
   }
   console.log("[App] Creating snippet in folder:", folder);
+  if (!(await leaveEditedSnippet())) return;
   try {
     const created = await new SnippetService(folder).createSnippet();
     console.log("[App] Created snippet:", created);
@@ -105,7 +116,8 @@ export async function createNewSnippet(): Promise<void> {
     snippetList.update((list) => [...list, created]);
     snippetContents.update((contents) => new Map(contents).set(snippetKey(created), ""));
     console.log("[App] Opening editor for new snippet");
-    if (get(editingSnippetId) !== null) stopEditing();
+    // A snippet opened while the file was made is left as any other: its text written first.
+    if (!(await leaveEditedSnippet())) return;
     editorReadOnly.set(false);
     saveFailure.set(null);
     editingSnippetId.set(created);

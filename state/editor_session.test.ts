@@ -189,8 +189,10 @@ describe("title and date commits", () => {
     const enter = commitValue(value);
     const blur = commitValue(value);
     await vi.waitFor(() => expect(writes()).toHaveLength(1));
-    await state.openEditor({ ...other, ts: plan.ts });
+    // The other note opens once the edited one's text is written, which waits behind the held write.
+    const opening = state.openEditor({ ...other, ts: plan.ts });
     release();
+    await opening;
     expect([await enter, await blur]).toEqual([null, null]);
     expect(await files()).toEqual(expected);
     expect(get(state.editingSnippetId)).toMatchObject(other);
