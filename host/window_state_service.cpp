@@ -33,6 +33,18 @@ bool records_resize(const WindowHandle& window) {
            holds_or_unknown(window.is_resizable()));
 }
 
+bool answered_yes(const Result<bool>& answer) { return answer.ok() && answer.value(); }
+
+// The record follows the window; `keep_prev` when the place it leaves is no normal window's.
+void move_record(SavedWindowState& state, PhysicalPosition to, bool keep_prev) {
+  if (!keep_prev) {
+    state.prev_x = state.x;
+    state.prev_y = state.y;
+  }
+  state.x = to.x;
+  state.y = to.y;
+}
+
 }  // namespace
 
 WindowStateService::WindowStateService(std::filesystem::path config_folder, StateFlags flags)
@@ -67,21 +79,14 @@ void WindowStateService::window_moved(std::string_view label, PhysicalPosition p
   const std::lock_guard lock(cache_mutex_);
   const auto found = cache_.find(label);
   if (found == cache_.end()) return;
-  SavedWindowState& state = found->second;
   // A maximized window moves more than once (its frame settles as the window manager takes the
   // borders off): only the first move leaves the normal place behind in prev.
-  const auto maximized = window->is_maximized();
-  const bool stays_maximized = maximized.ok() && maximized.value();
-  if (!(stays_maximized && placed_maximized_.contains(label))) {
-    state.prev_x = state.x;
-    state.prev_y = state.y;
-  }
-  state.x = position.x;
-  state.y = position.y;
-  if (stays_maximized) {
+  const bool maximized = answered_yes(window->is_maximized());
+  move_record(found->second, position, maximized && placed_maximized_.contains(label));
+  if (maximized) {
     placed_maximized_.emplace(label);
-  } else if (const auto placed = placed_maximized_.find(label); placed != placed_maximized_.end()) {
-    placed_maximized_.erase(placed);
+  } else {
+    placed_maximized_.erase(std::string(label));
   }
 }
 
@@ -111,8 +116,8 @@ Result<std::monostate> WindowStateService::save() {
 
 Result<std::monostate> WindowStateService::restore_window(WindowHandle& window) {
   const std::string label = window.label();
-  // The platform delivers the events of the restore later, from its loop: a maximized window's
-  // move to the screen's corner would otherwise pass for the user's and replace the normal place.
+  // The platform delivers the events of the restore later, from its loop: a restored maximized
+  // window's move would otherwise pass for the user's and replace the normal place in prev.
   auto restoring = std::make_shared<RestoringLock>(restoring_);
   auto restored = [&]() -> Result<std::monostate> {
     const auto saved = record(label);
