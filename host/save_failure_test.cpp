@@ -1,6 +1,7 @@
 // Faults injected under each writer of the host: the temporary file's write fails, the rename
-// over the target fails, the disk fills up. Each time the old contents survive whole, no
-// temporary file stays behind, and the operation answers with the failure's text.
+// over the target fails, the disk fills up, the file is one the user may not write. Each time the
+// old contents survive whole, no temporary file stays behind, and the operation answers with the
+// failure's text.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -20,6 +21,7 @@
 #include "host/fs_test_support.hpp"
 #include "host/store_test_support.hpp"
 #include "host/unique_fd.hpp"
+#include "host/unprivileged_user.hpp"
 #include "host/window_state_file.hpp"
 
 namespace velumark {
@@ -76,7 +78,7 @@ class ImmutableFile {
   int error_ = 0;
 };
 
-enum class Fault { write_fails, rename_fails, disk_full };
+enum class Fault { write_fails, rename_fails, disk_full, read_only };
 
 // The new contents: larger than the size limit and than the small disk.
 const std::string large_text(128 * 1024, 'n');
@@ -117,6 +119,8 @@ std::string reason(Fault fault) {
       return "File too large";
     case Fault::rename_fails:
       return "Operation not permitted";
+    case Fault::read_only:
+      return "Permission denied";
     case Fault::disk_full:
       break;
   }
@@ -141,8 +145,8 @@ std::vector<Writer> writers() {
          return done_or_failure(outcome.ok(), outcome.ok() ? "" : outcome.error());
        },
        [](const fs::path& file, Fault fault) {
-         const std::string what = fault == Fault::rename_fails ? "failed to open file at path: "
-                                                               : "failed to write bytes to file at path: ";
+         const bool refused = fault == Fault::rename_fails || fault == Fault::read_only;
+         const std::string what = refused ? "failed to open file at path: " : "failed to write bytes to file at path: ";
          return what + file.native() + " with error: " + reason(fault);
        }},
       {"store save", "config.json", R"({"old": true})",
@@ -167,7 +171,9 @@ std::vector<Writer> writers() {
          return done_or_failure(saved.ok(), saved.ok() ? "" : saved.error());
        },
        [](const fs::path& file, Fault fault) {
-         if (fault == Fault::rename_fails) return "cannot replace \"" + file.native() + "\": " + reason(fault);
+         if (fault == Fault::rename_fails || fault == Fault::read_only) {
+           return "cannot replace \"" + file.native() + "\": " + reason(fault);
+         }
          return "cannot write \"" + (file.parent_path() / "<temp>").native() + "\": " + reason(fault);
        }},
       {"window-state writer", ".window-state.json", "{}",
@@ -175,7 +181,9 @@ std::vector<Writer> writers() {
          return write_window_state_file(folder, {{large_text, SavedWindowState{.width = 800, .height = 600}}});
        },
        [](const fs::path& file, Fault fault) {
-         if (fault == Fault::rename_fails) return "failed to replace " + file.native() + ": " + reason(fault);
+         if (fault == Fault::rename_fails || fault == Fault::read_only) {
+           return "failed to replace " + file.native() + ": " + reason(fault);
+         }
          return "failed to write " + (file.parent_path() / "<temp>").native() + ": " + reason(fault);
        }},
   };
@@ -191,6 +199,14 @@ std::vector<std::string> names_in(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::ranges::sort(names);
   return names;
+}
+
+// The file becomes the user's and read-only, in a folder of the user's that takes new entries.
+void make_read_only_for(const UnprivilegedUser& user, const fs::path& scratch, const fs::path& file) {
+  fs::permissions(scratch, fs::perms(0755));
+  ASSERT_EQ(::chown(file.parent_path().c_str(), user.uid(), user.gid()), 0);
+  ASSERT_EQ(::chown(file.c_str(), user.uid(), user.gid()), 0);
+  fs::permissions(file, fs::perms(0444));
 }
 
 // Saves with every writer under the fault and checks what each leaves and answers.
@@ -209,14 +225,21 @@ void expect_old_contents_kept(Fault fault) {
       GTEST_SKIP() << "cannot mark a file immutable here: " << std::strerror(immutable->error());
     }
 
-    const auto outcome = [&] {
-      if (fault != Fault::write_fails) return writer.save(folder);
+    const UnprivilegedUser user;
+    if (fault == Fault::read_only) make_read_only_for(user, scratch.path(), file);
+
+    const auto answer = [&] {
+      const auto save = [&] {
+        const auto outcome = writer.save(folder);
+        return outcome.ok() ? std::string("saved") : outcome.error();
+      };
+      if (fault == Fault::read_only) return user.run(save);
+      if (fault != Fault::write_fails) return save();
       const FileSizeLimit limit(1024);
-      return writer.save(folder);
+      return save();
     }();
 
-    ASSERT_FALSE(outcome.ok()) << writer.name;
-    EXPECT_EQ(without_temp_name(outcome.error()), writer.failure(file, fault)) << writer.name;
+    EXPECT_EQ(without_temp_name(answer), writer.failure(file, fault)) << writer.name;
     EXPECT_EQ(read_text(file), writer.old_contents) << writer.name;
     EXPECT_EQ(names_in(folder), std::vector<std::string>{writer.file_name}) << writer.name;
   }
@@ -227,6 +250,8 @@ TEST(SaveFailure, AFailedWriteOfTheTemporaryFileKeepsTheOldContents) { expect_ol
 TEST(SaveFailure, AFailedRenameKeepsTheOldContents) { expect_old_contents_kept(Fault::rename_fails); }
 
 TEST(SaveFailure, AFullDiskKeepsTheOldContents) { expect_old_contents_kept(Fault::disk_full); }
+
+TEST(SaveFailure, AFileTheUserMayNotWriteIsRefusedAndKept) { expect_old_contents_kept(Fault::read_only); }
 
 }  // namespace
 }  // namespace velumark
