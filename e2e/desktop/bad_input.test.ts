@@ -2,7 +2,7 @@ import { createHash } from "node:crypto";
 import { mkdir, readdir, readFile, rename, rm, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { run, waitFor } from "./processes.ts";
 
@@ -38,11 +38,7 @@ async function homeWithNotes(notes: (home: TestHome) => string): Promise<{ home:
   const made = await makeHome();
   const folder = notes(made);
   await mkdir(folder, { recursive: true });
-  await mkdir(appData(made), { recursive: true });
-  await writeFile(
-    join(appData(made), "config.json"),
-    JSON.stringify({ recentFolders: [{ name: "Notes", path: folder, lastOpened: MTIME * 1000 }], lastFolderPath: folder }),
-  );
+  await rememberLastFolder(made, folder, MTIME * 1000);
   return { home: made, notes: folder };
 }
 

@@ -119,6 +119,13 @@ export async function pressKeysUntil<T>(home: TestHome, window: string, keys: st
   return result;
 }
 
+/** Writes the home's "config.json" as an earlier run left it with `folder` last open, so start-up reopens it. */
+export async function rememberLastFolder(home: TestHome, folder: string, lastOpened: number): Promise<void> {
+  const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
+  await mkdir(appData, { recursive: true });
+  await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [{ name: "Notes", path: folder, lastOpened }], lastFolderPath: folder }));
+}
+
 /**
  * Makes a recording script the home's default web browser, so a test can see which
  * addresses the application handed to the system browser.

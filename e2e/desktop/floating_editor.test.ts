@@ -1,7 +1,7 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 
@@ -19,12 +19,7 @@ beforeAll(async () => {
   await writeFile(note, "The plan");
   await utimes(note, MTIME, MTIME);
   // The folder opened in an earlier run, which start-up reopens.
-  const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
-  await mkdir(appData, { recursive: true });
-  await writeFile(
-    join(appData, "config.json"),
-    JSON.stringify({ recentFolders: [{ name: "Notes", path: notes, lastOpened: MTIME * 1000 }], lastFolderPath: notes }),
-  );
+  await rememberLastFolder(home, notes, MTIME * 1000);
 });
 
 afterAll(async () => {

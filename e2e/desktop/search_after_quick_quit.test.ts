@@ -1,7 +1,7 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
 
 const MTIME = 1_714_550_400; // seconds
@@ -59,12 +59,7 @@ beforeAll(async () => {
   for (let day = 2; day <= NEWER_NOTES + 1; day++) await put(`2024-04-${String(day).padStart(2, "0")} Note ${day}.md`, `note of day ${day}`, MTIME);
   await put(OLDEST.file, "the oldest note", MTIME);
   // The folder opened in an earlier run, which start-up reopens.
-  const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
-  await mkdir(appData, { recursive: true });
-  await writeFile(
-    join(appData, "config.json"),
-    JSON.stringify({ recentFolders: [{ name: "Notes", path: notes, lastOpened: MTIME * 1000 }], lastFolderPath: notes }),
-  );
+  await rememberLastFolder(home, notes, MTIME * 1000);
 });
 
 afterAll(async () => {

@@ -20,7 +20,7 @@ void copy_header(const char* name, const char* value, gpointer target) {
 }
 
 // Reads the request's body into `request`; a request without one has an empty body. A body that
-// breaks off is marked, never passed on cut short: a write would save the part as the whole.
+// breaks off is marked, never passed on cut short: a write would save a fragment as the whole note.
 void read_body(GInputStream* stream, SchemeRequest& request) {
   if (stream == nullptr) return;
   std::uint8_t chunk[64 * 1024];
