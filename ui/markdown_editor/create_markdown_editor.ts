@@ -6,6 +6,7 @@ import { EditorView, keymap, placeholder } from "@codemirror/view";
 import { continueListItem } from "./continue_list_item.ts";
 import { editorTheme } from "./editor_theme.ts";
 import { highlightStyle } from "./highlight_style.ts";
+import { longParagraphs } from "./long_paragraphs.ts";
 
 /** What the owner gives a new editor: where it lives, its first text, and whom it tells of changes and closing. */
 export interface MarkdownEditorOptions {
@@ -42,7 +43,7 @@ export function createMarkdownEditor({ parent, text, readOnly = false, onChange,
     extensions: [
       editorTheme,
       syntaxHighlighting(highlightStyle),
-      markdown(),
+      markdown({ extensions: longParagraphs }),
       history(),
       keymap.of([
         { key: "Enter", run: continueListItem },
