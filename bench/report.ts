@@ -4,7 +4,7 @@ import { RESULTS } from "./paths.ts";
 import { loadRows, type ResultRow } from "./results.ts";
 import type { Summary } from "./timing.ts";
 
-const FIGURES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10];
+const FIGURES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11];
 
 const number = (value: number): string => (value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toFixed(2));
 const pair = (value: Summary, unit: string): string => `${number(value.median)} / ${number(value.p95)} ${unit}`;

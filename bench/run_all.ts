@@ -9,6 +9,7 @@ const STEPS: { name: string; command: string; args: string[] }[] = [
   { name: "8 asset serving", command: "build/cmake/bench/velumark_bench_asset_serving", args: [`${PARTS_DIR}/8_asset_serving.json`] },
   { name: "3–7 desktop", command: "node", args: ["build/bench/js/desktop.js"] },
   { name: "10 load", command: "node", args: ["build/bench/js/load.js"] },
+  { name: "11 editor open", command: "node", args: ["build/bench/js/editor_open.js"] },
   { name: "report", command: "node", args: ["build/bench/js/report.js"] },
 ];
 

@@ -17,6 +17,7 @@ export default defineConfig({
         index_export: fromRoot("index_export.ts"),
         desktop: fromRoot("desktop/desktop_benchmarks.ts"),
         load: fromRoot("desktop/load_benchmarks.ts"),
+        editor_open: fromRoot("desktop/editor_open_benchmark.ts"),
         report: fromRoot("report.ts"),
         run_all: fromRoot("run_all.ts"),
       },

@@ -1,0 +1,103 @@
+// Benchmark 11 on the real binary under Xvfb: opening a 2 MB note of one paragraph of links in the
+// floating editor, against a short note of the same kind.
+import { mkdir, utimes, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { startDisplay } from "../../e2e/desktop/display.ts";
+import { saveRows, type ResultRow } from "../results.ts";
+import { summarize } from "../timing.ts";
+import { launchBenchApp, makeBenchHome, type BenchHome } from "./driven_app.ts";
+
+const APP_PAGE = "velumark://localhost/app/";
+const RUNS = 3;
+const TARGET_MS = 1000;
+const HUGE = { date: "2024-05-01", title: "Links", size: 2_000_000 };
+const SHORT = { date: "2024-05-02", title: "Few links", size: 2_000 };
+const MTIME_S = 1_714_550_400;
+
+// Both cards shown with their text, so that opening reads nothing the feed has not read already.
+const CARDS_LOADED = `
+  const deadline = Date.now() + 120000;
+  const loaded = (key) => document.querySelector(\`.snippet-card[data-snippet-key="\${CSS.escape(key)}"] .card-content a\`);
+  while (!args.every(loaded)) {
+    if (Date.now() > deadline) {
+      const shown = [...document.querySelectorAll(".snippet-card")].map((card) => card.dataset.snippetKey + ": " + card.textContent.length);
+      throw new Error(\`the notes' cards did not show in time; shown: \${shown.join(", ") || "none"}\`);
+    }
+    await new Promise((r) => setTimeout(r, 200));
+  }
+`;
+
+// From the click on the card's Edit button to the frame that shows the editor's text, then closed again.
+const OPEN_IN_EDITOR = `
+  const frame = () => new Promise((r) => requestAnimationFrame(r));
+  const card = document.querySelector(\`.snippet-card[data-snippet-key="\${CSS.escape(args[0])}"]\`);
+  const start = performance.now();
+  card.querySelector('[title="Edit"]').click();
+  while (!document.querySelector(".floating-editor .cm-line")) await frame();
+  await frame();
+  const ms = performance.now() - start;
+  document.querySelector(".floating-editor .cm-content").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+  while (document.querySelector(".floating-editor")) await new Promise((r) => setTimeout(r, 50));
+  return ms;
+`;
+
+/** One paragraph of links on one line, `size` characters long. */
+function linkParagraph(size: number): string {
+  let text = "";
+  for (let i = 0; text.length < size; i++) text += `[link ${i}](https://example.org/page/${i}) `;
+  return text.slice(0, size);
+}
+
+/** A folder with both notes that the application page reopens at start-up as the last one used. */
+async function writeFolder(home: BenchHome): Promise<string> {
+  const folder = join(home.path, "Notes");
+  await mkdir(folder, { recursive: true });
+  for (const { date, title, size } of [HUGE, SHORT]) {
+    const path = join(folder, `${date} ${title}.md`);
+    await writeFile(path, linkParagraph(size));
+    await utimes(path, MTIME_S, MTIME_S);
+  }
+  const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
+  await mkdir(appData, { recursive: true });
+  const recent = { name: "Notes", path: folder, lastOpened: MTIME_S * 1000 };
+  await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [recent], lastFolderPath: folder }));
+  return folder;
+}
+
+const display = await startDisplay();
+const home = await makeBenchHome(display.name);
+try {
+  await writeFolder(home);
+  const app = await launchBenchApp(home);
+  try {
+    await app.session.navigate(APP_PAGE);
+    const hugeKey = `${HUGE.date}|${HUGE.title}`;
+    const shortKey = `${SHORT.date}|${SHORT.title}`;
+    await app.runLong(CARDS_LOADED, hugeKey, shortKey);
+    const huge: number[] = [];
+    const short: number[] = [];
+    for (let i = 0; i < RUNS; i++) {
+      huge.push(await app.runLong<number>(OPEN_IN_EDITOR, hugeKey));
+      short.push(await app.runLong<number>(OPEN_IN_EDITOR, shortKey));
+    }
+    const summary = summarize(huge);
+    const rows: ResultRow[] = [
+      {
+        id: 11,
+        figure: "open the 2 MB one-paragraph note of links in the editor",
+        unit: "ms",
+        ours: summary,
+        reference: { name: "a 2 KB one of the same kind", value: summarize(short) },
+        target: { text: `≤ ${TARGET_MS} ms`, met: summary.median <= TARGET_MS },
+        note: `click on the card's Edit button to the frame that shows the editor's text; ${RUNS} runs each, in turns`,
+      },
+    ];
+    await saveRows("11_editor_open", rows);
+    console.log(`editor open: ${summary.median.toFixed(0)} ms, short note ${summarize(short).median.toFixed(0)} ms`);
+  } finally {
+    await app.quit();
+  }
+} finally {
+  await home.remove();
+  await display.close();
+}
