@@ -44,7 +44,7 @@ describe("a note of one huge paragraph of links", () => {
   it.each<{ name: string; perLine: number | null }>([
     { name: "on one line", perLine: null },
     { name: "over many lines", perLine: 3 },
-  ])("$name opens with links read only in the paragraph's start, and stays so while typed in", ({ perLine }) => {
+  ])("$name opens with links read only in its beginning, and later also around the cursor", ({ perLine }) => {
     const after = "\n\n# After\n\nSee [the index](https://example.org).";
     const paragraph = linkParagraph(2_000_000, perLine);
     const view = open(paragraph + after);
@@ -57,6 +57,16 @@ describe("a note of one huge paragraph of links", () => {
     view.dispatch({ changes: { from: paragraph.length, insert: " [typed](https://example.org)" } });
     const typedLinks = starts(view.state, "Link");
     expect(typedLinks.filter((from) => from > INLINE_LIMIT)).toEqual([view.state.doc.length - "[the index](https://example.org).".length]);
+
+    // Typed with the cursor in the middle: what is around it is read too, and no more.
+    const middle = paragraph.length / 2;
+    const typed = "[middle](https://example.org)";
+    view.dispatch({ changes: { from: middle, insert: typed }, selection: { anchor: middle + typed.length } });
+    const aroundCursor = starts(view.state, "Link").filter((from) => from > INLINE_LIMIT && from < paragraph.length);
+    expect(aroundCursor).toContain(middle);
+    expect(Math.min(...aroundCursor)).toBeGreaterThanOrEqual(middle + typed.length - INLINE_LIMIT / 2);
+    expect(Math.max(...aroundCursor)).toBeLessThan(middle + typed.length + INLINE_LIMIT / 2);
+
     // What follows the paragraph is read as usual.
     expect(starts(view.state, "ATXHeading1")).toEqual([view.state.doc.length - after.length + 2]);
   });
