@@ -1,0 +1,72 @@
+import { snippetKey, type Snippet } from "../notes/snippet.ts";
+
+/** One line of the left panel's list: a date divider, or the row of the snippet at `index`. A row's key starts with its date, a divider's never does. */
+export type ListLine = { kind: "divider"; key: string; date: string } | { kind: "row"; key: string; snippet: Snippet; index: number };
+
+/** The heights of the list's two kinds of line, margins included. */
+export interface LineHeights {
+  row: number;
+  divider: number;
+}
+
+/** The list's lines, where each starts (`tops` has one more item: the whole height), and the line of each snippet. */
+export interface ListLayout {
+  lines: ListLine[];
+  tops: Float64Array;
+  lineOfRow: Int32Array;
+}
+
+/** The lines `first` up to (not including) `end`, and the room the lines above and below them take. */
+export interface ShownLines {
+  first: number;
+  end: number;
+  above: number;
+  below: number;
+}
+
+/** Lays out the list: a divider before the first row and before every row whose date differs from the row above. */
+export function listLayout(list: readonly Snippet[], heights: LineHeights): ListLayout {
+  const lines: ListLine[] = [];
+  const lineOfRow = new Int32Array(list.length);
+  list.forEach((snippet, index) => {
+    const key = snippetKey(snippet);
+    if (index === 0 || snippet.date !== list[index - 1]?.date) lines.push({ kind: "divider", key: `divider|${key}`, date: snippet.date });
+    lineOfRow[index] = lines.length;
+    lines.push({ kind: "row", key, snippet, index });
+  });
+  const tops = new Float64Array(lines.length + 1);
+  lines.forEach((line, i) => (tops[i + 1] = (tops[i] ?? 0) + (line.kind === "row" ? heights.row : heights.divider)));
+  return { lines, tops, lineOfRow };
+}
+
+/** The lines that reach into the band from `from` to `to` (pixels from the list's top), so only they need elements. */
+export function shownLines(layout: ListLayout, from: number, to: number): ShownLines {
+  const count = layout.lines.length;
+  const first = Math.min(firstTopAbove(layout.tops, count, from, 1), count);
+  const end = Math.max(firstTopAbove(layout.tops, count, to, 0), first);
+  const whole = layout.tops[count] ?? 0;
+  return { first, end, above: layout.tops[first] ?? 0, below: whole - (layout.tops[end] ?? whole) };
+}
+
+/** The first line i whose edge `tops[i + shift]` lies below `y`; `count` when none does. */
+function firstTopAbove(tops: Float64Array, count: number, y: number, shift: number): number {
+  let low = 0;
+  let high = count;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if ((tops[middle + shift] ?? Infinity) > y) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
+/** The scroll offset that brings row `index` wholly into a view of `height` at `scrollTop`, by the shorter way; null when it is in view. */
+export function scrollToShowRow(layout: ListLayout, index: number, scrollTop: number, height: number): number | null {
+  const line = layout.lineOfRow[index];
+  if (line === undefined) return null;
+  const top = layout.tops[line] ?? 0;
+  const bottom = layout.tops[line + 1] ?? top;
+  if (top < scrollTop) return top;
+  if (bottom > scrollTop + height) return Math.min(top, bottom - height);
+  return null;
+}
