@@ -8,7 +8,7 @@ import { summarize } from "../timing.ts";
 import { launchBenchApp, makeBenchHome, type BenchHome } from "./driven_app.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
-const RUNS = 3;
+const RUNS = 5;
 const TARGET_MS = 1000;
 const HUGE = { date: "2024-05-01", title: "Links", size: 2_000_000 };
 const SHORT = { date: "2024-05-02", title: "Few links", size: 2_000 };
@@ -74,11 +74,13 @@ try {
     const hugeKey = `${HUGE.date}|${HUGE.title}`;
     const shortKey = `${SHORT.date}|${SHORT.title}`;
     await app.runLong(CARDS_LOADED, hugeKey, shortKey);
+    // The page's first editor costs its own start-up, whatever the note: kept out of both figures.
+    const firstEditor = await app.runLong<number>(OPEN_IN_EDITOR, shortKey);
     const huge: number[] = [];
     const short: number[] = [];
     for (let i = 0; i < RUNS; i++) {
-      huge.push(await app.runLong<number>(OPEN_IN_EDITOR, hugeKey));
       short.push(await app.runLong<number>(OPEN_IN_EDITOR, shortKey));
+      huge.push(await app.runLong<number>(OPEN_IN_EDITOR, hugeKey));
     }
     const summary = summarize(huge);
     const rows: ResultRow[] = [
@@ -89,11 +91,13 @@ try {
         ours: summary,
         reference: { name: "a 2 KB one of the same kind", value: summarize(short) },
         target: { text: `≤ ${TARGET_MS} ms`, met: summary.median <= TARGET_MS },
-        note: `click on the card's Edit button to the frame that shows the editor's text; ${RUNS} runs each, in turns`,
+        note:
+          `click on the card's Edit button to the frame that shows the editor's text; ${RUNS} runs each, in turns, ` +
+          `after the page's first editor (the short note: ${firstEditor.toFixed(0)} ms)`,
       },
     ];
     await saveRows("11_editor_open", rows);
-    console.log(`editor open: ${summary.median.toFixed(0)} ms, short note ${summarize(short).median.toFixed(0)} ms`);
+    console.log(`first editor: ${firstEditor.toFixed(0)} ms; editor open: ${huge.map((ms) => ms.toFixed(0)).join(", ")} ms; short note ${short.map((ms) => ms.toFixed(0)).join(", ")} ms`);
   } finally {
     await app.quit();
   }
