@@ -53,7 +53,7 @@ describe("a note of one huge paragraph of links", () => {
     expect(links.length).toBeGreaterThan(1000);
     expect(Math.max(...links)).toBeLessThan(INLINE_LIMIT);
 
-    // Typed at the paragraph's end, which parses the whole paragraph again.
+    // Typed at the paragraph's end with the cursor left at the start: the paragraph is parsed again, as bounded.
     view.dispatch({ changes: { from: paragraph.length, insert: " [typed](https://example.org)" } });
     const typedLinks = starts(view.state, "Link");
     expect(typedLinks.filter((from) => from > INLINE_LIMIT)).toEqual([view.state.doc.length - "[the index](https://example.org).".length]);
