@@ -13,3 +13,5 @@ export const TEST_APP_BINARY = fromRoot("build/test/velumark");
 export const FIXTURES_BUNDLE = fromRoot("build/e2e-fixtures/fixtures.js");
 /** The C++ readdir + stat loop, benchmark 4's floor. */
 export const FS_FLOOR = fromRoot("build/cmake/bench/velumark_bench_fs_floor");
+/** An empty page in a plain web view window, the floor for the application's memory and start-up. */
+export const EMPTY_PAGE = fromRoot("build/cmake/bench/velumark_bench_empty_page");

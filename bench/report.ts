@@ -4,14 +4,15 @@ import { RESULTS } from "./paths.ts";
 import { loadRows, type ResultRow } from "./results.ts";
 import type { Summary } from "./timing.ts";
 
-const FIGURES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11];
+const FIGURES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13];
 
 const number = (value: number): string => (value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toFixed(2));
 const pair = (value: Summary, unit: string): string => `${number(value.median)} / ${number(value.p95)} ${unit}`;
 
 function line(row: ResultRow): string {
   const reference = row.reference ? `${row.reference.name}: ${pair(row.reference.value, row.unit)}` : "—";
-  const ratio = row.reference ? `${(row.ours.median / row.reference.value.median).toFixed(2)}×` : "—";
+  // A reference of zero (a timer that ran on time) gives no ratio.
+  const ratio = row.reference && row.reference.value.median > 0 ? `${(row.ours.median / row.reference.value.median).toFixed(2)}×` : "—";
   const verdict = row.target.text === "—" ? "" : row.target.met ? " met" : " **missed**";
   return `| ${row.id} | ${row.figure} | ${pair(row.ours, row.unit)} | ${reference} | ${ratio} | ${row.target.text}${verdict} | ${row.note ?? ""} |`;
 }

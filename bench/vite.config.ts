@@ -18,6 +18,7 @@ export default defineConfig({
         desktop: fromRoot("desktop/desktop_benchmarks.ts"),
         load: fromRoot("desktop/load_benchmarks.ts"),
         editor_open: fromRoot("desktop/editor_open_benchmark.ts"),
+        views: fromRoot("desktop/views_benchmarks.ts"),
         report: fromRoot("report.ts"),
         run_all: fromRoot("run_all.ts"),
       },

@@ -1,4 +1,4 @@
-// Benchmarks 3–7 on the real binary under Xvfb: bridge round trip, folder listing, reopen, start-up and memory.
+// Benchmarks 3–6 on the real binary under Xvfb: bridge round trip, folder listing, reopen and start-up.
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
@@ -6,9 +6,9 @@ import { run } from "../../e2e/desktop/processes.ts";
 import { FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
+import { launchBenchApp, makeBenchHome, type BenchHome } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
-import { processStartEpochMs, processTree, totalPssMb } from "./process_tree.ts";
+import { processStartEpochMs } from "./process_tree.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const BRIDGE = { batches: 100, perBatch: 20 };
@@ -20,10 +20,6 @@ const LISTING = [
 const REOPEN = { notes: 10_000, warmRuns: 3, targetMs: 500 };
 const STARTS = 5;
 const START_TARGET_MS = 500;
-const MEMORY_TARGET_MB = 250;
-const MEMORY_SAMPLES = 3;
-const SETTLE_MS = 5000;
-const SCROLL = { steps: 300, stepPx: 120, quietMs: 2500, targetMs: 50 };
 
 const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
@@ -95,58 +91,7 @@ const FIRST_PAINT = `
   };
 `;
 
-// The application page once it shows the open folder and its search is ready (the indexing pass ended).
-const FOLDER_SHOWN = `
-  const deadline = Date.now() + 120000;
-  const ready = () => {
-    const search = document.querySelector(".search-box input");
-    return document.querySelector(".folder-name")?.textContent === args[0] && document.querySelector(".snippet-card") && search && !search.placeholder.startsWith("Indexing");
-  };
-  while (!ready()) {
-    if (Date.now() > deadline) throw new Error("the folder did not open and index in time");
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  return document.querySelectorAll(".snippet-card").length;
-`;
-
-// Scrolls the feed a step every 16 ms, then stays quiet past the index's debounced save. A timer
-// callback runs only between tasks, so the longest gap between them, less the 16 ms asked for, bounds
-// the longest task the page ran (scroll handler, reads, rendering, the index save).
-const SCROLL_FEED = `
-  const [steps, stepPx, quietMs] = args;
-  const area = document.querySelector(".content-panel-inner");
-  const tick = () => new Promise((resolve) => setTimeout(resolve, 16));
-  const scrollGaps = [];
-  const quietGaps = [];
-  let last = performance.now();
-  const lap = (gaps) => {
-    const now = performance.now();
-    gaps.push(Math.max(0, now - last - 16));
-    last = now;
-    return now;
-  };
-  for (let i = 0; i < steps; i++) {
-    area.scrollTop += stepPx;
-    await tick();
-    lap(scrollGaps);
-  }
-  const end = performance.now() + quietMs;
-  while (lap(quietGaps) < end) await tick();
-  return { scrollGaps, quietGaps };
-`;
-
 const rows: ResultRow[] = [];
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function memorySample(app: BenchApp): Promise<{ median: number; p95: number }> {
-  const samples: number[] = [];
-  for (let i = 0; i < MEMORY_SAMPLES; i++) {
-    samples.push(await totalPssMb(await processTree(app.pid)));
-    await sleep(1000);
-  }
-  return summarize(samples);
-}
-
 async function startUp(home: BenchHome): Promise<void> {
   const ours: number[] = [];
   const reference: number[] = [];
@@ -186,10 +131,6 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
-    await sleep(SETTLE_MS);
-    const idle = await memorySample(app);
-    rows.push({ id: 7, figure: "memory (PSS, all processes), idle on the application page", unit: "MB", ours: idle, target: { text: "—", met: true } });
-
     await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
     const statPath = folders.get(REOPEN.notes) ?? "";
     const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(BRIDGE_ROUND_TRIP, statPath, BRIDGE.batches, BRIDGE.perBatch);
@@ -251,43 +192,6 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
   }
 }
 
-// The last folder opened above is reopened by the application page itself at start-up, with its views.
-async function memoryWithFolder(home: BenchHome, folder: string): Promise<void> {
-  const app = await launchBenchApp(home);
-  try {
-    await app.session.navigate(APP_PAGE);
-    const cards = await app.runLong<number>(FOLDER_SHOWN, folder.split("/").pop());
-    await sleep(SETTLE_MS);
-    const summary = await memorySample(app);
-    rows.push({
-      id: 7,
-      figure: `memory (PSS, all processes), ${REOPEN.notes / 1000}k-note folder open and indexed`,
-      unit: "MB",
-      ours: summary,
-      target: { text: `≤ ${MEMORY_TARGET_MB} MB`, met: summary.median <= MEMORY_TARGET_MB },
-      note: `the application page's own start-up reopening the folder; ${cards} cards in the feed`,
-    });
-    console.log(`memory with the folder: ${summary.median.toFixed(0)} MB`);
-
-    const scrolled = await app.runLong<{ scrollGaps: number[]; quietGaps: number[] }>(SCROLL_FEED, SCROLL.steps, SCROLL.stepPx, SCROLL.quietMs);
-    const gaps = summarize(scrolled.scrollGaps);
-    const longest = Math.max(...scrolled.scrollGaps, ...scrolled.quietGaps);
-    rows.push({
-      id: 9,
-      figure: `longest task while scrolling the ${cards}-card feed`,
-      unit: "ms",
-      ours: { median: gaps.median, p95: longest },
-      target: { text: `longest ≤ ${SCROLL.targetMs} ms`, met: longest <= SCROLL.targetMs },
-      note:
-        `${SCROLL.steps} steps of ${SCROLL.stepPx} px every 16 ms, then ${SCROLL.quietMs} ms quiet; median / longest delay of a 16 ms timer ` +
-        `(longest while quiet, the index save after the reads: ${Math.max(...scrolled.quietGaps).toFixed(0)} ms)`,
-    });
-    console.log(`scrolling: longest ${longest.toFixed(0)} ms`);
-  } finally {
-    await app.quit();
-  }
-}
-
 const display = await startDisplay();
 const homes: BenchHome[] = [];
 try {
@@ -305,8 +209,6 @@ try {
     folders.set(notes, folder);
   }
   await inPage(home, folders);
-  await saveRows("3_desktop", rows);
-  await memoryWithFolder(home, folders.get(REOPEN.notes) ?? "");
   await saveRows("3_desktop", rows);
 } finally {
   await Promise.all(homes.map((home) => home.remove()));

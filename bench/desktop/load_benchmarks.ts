@@ -1,5 +1,6 @@
 // Benchmark 10 on the real binary under Xvfb: a 50k-note folder under load (indexing, searches, resyncs,
-// 10k saves, 1k outside changes at once). Memory is measured; anything lost fails the run.
+// 10k saves, 1k outside changes at once). Memory is measured; anything lost fails the run. The folder is
+// driven through the test fixtures' own copy of the modules, which the page's views never show.
 import { createHash } from "node:crypto";
 import { readdir, readFile, stat, unlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
@@ -9,7 +10,7 @@ import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
 import { launchBenchApp, makeBenchHome, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
-import { processTree, totalPssMb } from "./process_tree.ts";
+import { settledAppPss } from "./memory.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const NOTES = 50_000;
@@ -21,8 +22,6 @@ const SEARCH_RUNS = 20;
 const SAVES = 10_000;
 const SAVE_MEMORY_BOUND_MB = 50;
 const OUTSIDE = { changed: 1000, loaded: 100, added: 100, deleted: 100 };
-const MEMORY_SAMPLES = 3;
-const SETTLE_MS = 5000;
 
 const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
@@ -132,7 +131,6 @@ const RESYNC_CHECKED = `
 
 const rows: ResultRow[] = [];
 const failures: string[] = [];
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const single = (value: number) => ({ median: value, p95: value });
 
 function check(ok: boolean, failure: string): boolean {
@@ -144,13 +142,7 @@ function check(ok: boolean, failure: string): boolean {
 }
 
 async function memory(app: BenchApp, figure: string, note?: string): Promise<number> {
-  await sleep(SETTLE_MS);
-  const samples: number[] = [];
-  for (let i = 0; i < MEMORY_SAMPLES; i++) {
-    samples.push(await totalPssMb(await processTree(app.pid)));
-    await sleep(1000);
-  }
-  const summary = summarize(samples);
+  const summary = await settledAppPss(app);
   rows.push({ id: 10, figure: `memory (PSS, all processes), ${figure}`, unit: "MB", ours: summary, target: { text: "—", met: true }, ...(note ? { note } : {}) });
   console.log(`memory ${figure}: ${summary.median.toFixed(0)} MB`);
   return summary.median;
@@ -190,7 +182,11 @@ async function openAndSearch(app: BenchApp, folder: string): Promise<void> {
       `the pass's own pauses (50 ms per 5 files) are ≥ ${(pauses / 1000).toFixed(0)} s, ${((100 * pauses) / cold.ms).toFixed(0)} % of it`,
   });
   console.log(`cold pass: ${(cold.ms / 1000).toFixed(0)} s`);
-  await memory(app, `${NOTES / 1000}k notes open and indexed`);
+  await memory(
+    app,
+    `${NOTES / 1000}k notes listed and indexed, no folder shown`,
+    "the page's data and index only: its views show no card (row 7 measures folders shown in the views)",
+  );
 
   const searched = await app.runLong<{ times: number[]; hits: Record<string, number> }>(SEARCH, QUERIES, SEARCH_RUNS);
   rows.push({
