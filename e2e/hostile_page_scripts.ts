@@ -70,13 +70,42 @@ export const FEED_CENSUS = `
   return { tags, handlers, urls };
 `;
 
-/** Page script (an async function body): brings each card still waiting for its note into view so the feed reads it; false when one never loads. */
-export const LOAD_EVERY_CARD = `
-  const deadline = Date.now() + 20000;
-  for (let waiting = document.querySelector(".snippet-card .loading"); waiting; waiting = document.querySelector(".snippet-card .loading")) {
-    if (Date.now() > deadline) return false;
-    waiting.scrollIntoView();
-    await new Promise((done) => setTimeout(done, 50));
+/**
+ * Page script (an async function body): scrolls the feed from top to bottom, half a view at a time, so that
+ * every card is drawn and read at some step; at each step it waits for the cards in view to load, runs the
+ * census and notes each card by its key: title, body text and whether the body holds a mark. Null when a
+ * card in view never loads. Ends back at the top.
+ */
+export const WALK_FEED = `
+  const census = async () => { ${FEED_CENSUS} };
+  const area = document.querySelector(".content-panel-inner");
+  const deadline = Date.now() + 30000;
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const inView = (element) => {
+    const box = element.getBoundingClientRect();
+    const view = area.getBoundingClientRect();
+    return box.bottom > view.top && box.top < view.bottom;
+  };
+  const cards = {};
+  const found = { tags: [], handlers: [], urls: [] };
+  for (let top = 0; ; top += area.clientHeight / 2) {
+    area.scrollTo(0, top);
+    await frame();
+    await frame();
+    while ([...area.querySelectorAll(".snippet-card")].some((card) => inView(card) && card.querySelector(".loading"))) {
+      if (Date.now() > deadline) return null;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    const seen = await census();
+    for (const kind of Object.keys(found)) found[kind].push(...seen[kind]);
+    for (const card of area.querySelectorAll(".snippet-card")) {
+      const body = card.querySelector(".card-content");
+      if (body.querySelector(".loading")) continue;
+      cards[card.dataset.snippetKey] = { title: card.querySelector(".card-title").textContent, body: body.textContent, marked: body.querySelector("mark") !== null };
+    }
+    if (top >= area.scrollHeight - area.clientHeight) break;
   }
-  return true;
+  area.scrollTo(0, 0);
+  await frame();
+  return { cards, census: found };
 `;

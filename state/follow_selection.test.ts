@@ -23,7 +23,7 @@ function feed(card: "visible" | "hidden" | "none"): FeedView & { log: string[] }
       log.push("settled");
     },
     cardFullyVisible: () => (card === "none" ? null : card === "visible"),
-    scrollCardToTop: () => {
+    scrollCardToTop: async () => {
       log.push(`scroll with ${JSON.stringify(get(snippetContents).get(snippetKey(plan)))}`);
       return card !== "none";
     },

@@ -9,8 +9,8 @@ export interface FeedView {
   settled(): Promise<void>;
   /** Whether the snippet's card lies wholly inside the visible area; null when it has no card. */
   cardFullyVisible(snippet: Snippet): boolean | null;
-  /** Brings the card to rest 16 px below the top edge; false when it has no card. */
-  scrollCardToTop(snippet: Snippet): boolean;
+  /** Brings the card to rest 16 px below the top edge, rendering it first if need be; false when it has no card. */
+  scrollCardToTop(snippet: Snippet): Promise<boolean>;
   /** Queues the cards near the visible area. */
   loadVisible(): void;
 }
@@ -33,7 +33,7 @@ export async function scrollToSnippet(snippet: Snippet, view: FeedView): Promise
     await loadSnippetContent(snippet);
     await view.settled();
   }
-  if (view.scrollCardToTop(snippet)) view.loadVisible();
+  if (await view.scrollCardToTop(snippet)) view.loadVisible();
 }
 
 function loadingEnds(key: string): Promise<void> {

@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
-import { FEED_CENSUS, HOSTILE_TRAPS, LOAD_EVERY_CARD } from "../hostile_page_scripts.ts";
+import { HOSTILE_TRAPS, WALK_FEED } from "../hostile_page_scripts.ts";
 import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
 import type { WebDriverSession } from "./webdriver.ts";
@@ -39,6 +39,8 @@ let session: WebDriverSession;
 let notes: HostileNote[];
 
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
+type Walk = { cards: Record<string, { title: string; body: string; marked: boolean }>; census: { tags: string[]; handlers: string[]; urls: string[] } } | null;
+const walkFeed = () => session.run<Walk>(WALK_FEED);
 const card = (note: HostileNote) => `.snippet-card[data-snippet-key="${`${HOSTILE_DATE}|${note.title}`.replace(/["\\]/g, "\\$&")}"]`;
 
 // Runs `condition` (a page expression) until it holds; false when it never did.
@@ -91,18 +93,12 @@ describe("hostile notes in the desktop window", () => {
     await pressKeys(home, dialog, "ctrl+l");
     await xdotool(home, ["type", "--delay", "20", `${notesFolder}/`]);
     await xdotool(home, ["key", "Return"]);
-    expect(await until(`document.querySelectorAll(".snippet-card").length === ${notes.length}`)).toBe(true);
-    expect(await session.run(LOAD_EVERY_CARD)).toBe(true);
-
-    expect(await session.run(FEED_CENSUS)).toEqual({ tags: [], handlers: [], urls: [] });
-    const shown = await session.run<{ titles: string[]; bodies: Record<string, string> }>(`
-      const cards = [...document.querySelectorAll(".content-panel-inner .snippet-card")];
-      return {
-        titles: cards.map((card) => card.querySelector(".card-title").textContent),
-        bodies: Object.fromEntries(cards.map((card) => [card.querySelector(".card-title").textContent, card.querySelector(".card-content").textContent])),
-      };`);
-    expect(shown.titles.sort()).toEqual(notes.map((note) => note.title).sort());
-    for (const note of notes.filter((note) => note.shows !== undefined)) expect(shown.bodies[note.title]).toContain(note.shows);
+    expect(await until(`document.querySelector(".snippet-card") !== null`)).toBe(true);
+    const walk = await walkFeed();
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
+    const shown = Object.values(walk?.cards ?? {});
+    expect(shown.map((card) => card.title).sort()).toEqual(notes.map((note) => note.title).sort());
+    for (const note of notes.filter((note) => note.shows !== undefined)) expect(shown.find((card) => card.title === note.title)?.body).toContain(note.shows);
     // The page asked the host for the folder's listing and files, so the recorder hears the bridge.
     expect(await session.run(`return window.__commands;`)).toEqual(expect.arrayContaining(["dialog.open", "fs.read_dir", "fs.read_text_file"]));
     await expectNothingEscaped();
@@ -120,18 +116,31 @@ describe("hostile notes in the desktop window", () => {
 
     await search(HOSTILE_WORD);
     expect(await until(`${listed}.length === ${notes.length}`)).toBe(true);
-    expect(await session.run(LOAD_EVERY_CARD)).toBe(true);
+    const walk = await walkFeed();
+    expect(Object.keys(walk?.cards ?? {}).length).toBe(notes.length);
     // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
-    expect(
-      await until(`[...document.querySelectorAll(".snippet-card .card-content")].every((body) => !body.textContent.includes(${JSON.stringify(HOSTILE_WORD)}) || body.querySelector("mark"))`),
-    ).toBe(true);
-    expect(await session.run(FEED_CENSUS)).toEqual({ tags: [], handlers: [], urls: [] });
+    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual([]);
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     await search("");
     await expectNothingEscaped();
   });
 
   it("opens a hostile note in the editor as its plain source", async () => {
     const note = notes.find((candidate) => candidate.title === "Mxss noscript") as HostileNote;
+    // Only cards near the view exist: scroll down to the note's card first.
+    const shown = await session.run<boolean>(`
+      const area = document.querySelector(".content-panel-inner");
+      for (let top = 0; top < area.scrollHeight; top += area.clientHeight / 2) {
+        area.scrollTo(0, top);
+        for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
+        const card = document.querySelector(args[0]);
+        if (card) {
+          card.scrollIntoView();
+          return true;
+        }
+      }
+      return false;`, card(note));
+    expect(shown).toBe(true);
     await session.click(`${card(note)} [title="Edit"]`);
     const source = `[...document.querySelectorAll(".floating-editor .cm-line")].map((line) => line.textContent).join("\\n")`;
     expect(await until(`${source} === ${JSON.stringify(note.text)}`)).toBe(true);

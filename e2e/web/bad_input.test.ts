@@ -88,6 +88,9 @@ beforeAll(async () => {
   );
   const start = Date.now();
   await openMainLayout(page, server.origin);
+  // Below the tall card of the binary file: the huge note's card is drawn once scrolled near.
+  await page.locator(".snippet-card").first().waitFor({ timeout: 120_000 });
+  await showCard("2024-05-06|Huge");
   await page.locator(".cut-notice").waitFor({ timeout: 120_000 });
   console.log(`the 20 MB note's card showed after ${Date.now() - start} ms; longest task ${await page.evaluate(() => window.longestTask)} ms`);
 }, 240_000);
@@ -100,6 +103,23 @@ afterAll(async () => {
 // Redraws, reads and writes take their time on a busy machine; the auto-save's own wait is 3 s.
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
 const card = (key: string) => page.locator(`.snippet-card[data-snippet-key="${key.replaceAll('"', '\\"')}"]`);
+
+// Only cards near the view exist: steps down the feed from the top until the note's card is drawn, and shows its top.
+async function showCard(key: string): Promise<void> {
+  const shown = await page.locator(".content-panel-inner").evaluate(async (area, key) => {
+    for (let top = 0; top < area.scrollHeight; top += area.clientHeight / 2) {
+      area.scrollTo(0, top);
+      for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
+      const card = [...area.querySelectorAll<HTMLElement>(".snippet-card")].find((element) => element.dataset.snippetKey === key);
+      if (card) {
+        card.scrollIntoView();
+        return true;
+      }
+    }
+    return false;
+  }, key);
+  expect(shown).toBe(true);
+}
 const editor = () => page.locator(".floating-editor");
 const dot = () => editor().locator(".dirty-indicator");
 const notices = () => editor().locator(".editor-notice").allTextContents();
@@ -177,6 +197,7 @@ describe("the feed and the list with odd notes", () => {
     })),
   ])("shows $shows; no file changes", async ({ key, body, expected }) => {
     const before = await hashes();
+    await showCard(key);
     const content = card(key).locator(".card-content");
     await poll(() => body(content)).toEqual(expected);
     expect(await listTitles()).toContain(key.slice("2024-05-05|".length));
@@ -192,6 +213,7 @@ describe("the editor with odd notes", () => {
     { shows: "an empty text; typing saves", key: "2024-05-08|Empty", file: "2024-05-08 Empty.md", notices: [], firstLine: "", typed: "now written", saved: true },
   ])("shows $shows, and no other file changes", async ({ key, file, notices: expected, firstLine, typed, saved }) => {
     const before = await hashes();
+    await showCard(key);
     await card(key).locator('[title="Edit"]').click();
     await editor().locator(".cm-line").first().waitFor();
     expect(await notices()).toEqual(expected);
@@ -215,6 +237,7 @@ describe("the editor with odd notes", () => {
   it("writes a note with a byte-order mark and CR LF line ends back byte for byte but the changed line", async () => {
     const file = "2024-05-08 Crlf.md";
     const before = await othersThan(file);
+    await showCard("2024-05-08|Crlf");
     await card("2024-05-08|Crlf").locator('[title="Edit"]').click();
     await editor().locator(".cm-line").nth(2).click();
     await page.keyboard.press("End");
@@ -232,6 +255,7 @@ describe("the editor with odd notes", () => {
 
   it("holds the whole 20 MB text, down to its last line, and writes nothing when closed unchanged", async () => {
     const before = await hashes();
+    await showCard("2024-05-06|Huge");
     await card("2024-05-06|Huge").locator('[title="Edit"]').click();
     await editor().locator(".cm-content").click();
     await page.keyboard.press("Control+End");
@@ -254,6 +278,7 @@ describe("titles through a rename", () => {
   ])("$title: $outcome; the list, the feed and the search show it; no other file changes", async ({ title, outcome, search }) => {
     const oldFile = `2024-04-01 ${current}.md`;
     const before = await hashes();
+    await showCard(`2024-04-01|${current}`);
     await card(`2024-04-01|${current}`).locator('[title="Edit"]').click();
     const field = editor().locator(".title-input");
     await field.fill(title);
@@ -283,6 +308,7 @@ describe("titles through a rename", () => {
 
 describe("changes by another program while a note is open", () => {
   const open = async (title: string) => {
+    await showCard(`2024-03-01|${title}`);
     await card(`2024-03-01|${title}`).locator('[title="Edit"]').click();
     await editor().locator(".cm-line").first().waitFor();
   };

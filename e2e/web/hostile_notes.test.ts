@@ -2,7 +2,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
-import { FEED_CENSUS, HOSTILE_TRAPS, LOAD_EVERY_CARD } from "../hostile_page_scripts.ts";
+import { HOSTILE_TRAPS, WALK_FEED } from "../hostile_page_scripts.ts";
 import { launchBrowser, type TestBrowser } from "./browser.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, readNote } from "./notes_folder.ts";
 import { BUILT_UI } from "./paths.ts";
@@ -24,8 +24,8 @@ const dialogs: string[] = [];
 
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
-const census = () => page.evaluate(`(async () => { ${FEED_CENSUS} })()`);
-const loadEveryCard = () => page.evaluate(`(async () => { ${LOAD_EVERY_CARD} })()`);
+type Walk = { cards: Record<string, { title: string; body: string; marked: boolean }>; census: { tags: string[]; handlers: string[]; urls: string[] } } | null;
+const walkFeed = () => page.evaluate<Walk>(`(async () => { ${WALK_FEED} })()`);
 const listTitles = () => page.locator(".snippet-list .snippet-title").allTextContents();
 const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
 
@@ -70,13 +70,13 @@ afterAll(async () => {
 describe("hostile notes in the browser", () => {
   it("shows every note in the feed, and nothing in them runs, loads, navigates or submits", async () => {
     await openMainLayout(page, server.origin);
-    await poll(() => page.locator(".snippet-card").count()).toBe(notes.length);
-    expect(await loadEveryCard()).toBe(true);
-
-    expect(await census()).toEqual({ tags: [], handlers: [], urls: [] });
-    expect((await page.locator(".content-panel-inner .card-title").allTextContents()).sort()).toEqual(notes.map((note) => note.title).sort());
+    await page.locator(".snippet-card").first().waitFor();
+    const walk = await walkFeed();
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
+    const shown = Object.values(walk?.cards ?? {});
+    expect(shown.map((card) => card.title).sort()).toEqual(notes.map((note) => note.title).sort());
     for (const note of notes.filter((note) => note.shows !== undefined)) {
-      expect(await card(note.title).locator(".card-content").textContent()).toContain(note.shows);
+      expect(shown.find((card) => card.title === note.title)?.body).toContain(note.shows);
     }
     expectNothingEscaped();
   });
@@ -89,12 +89,11 @@ describe("hostile notes in the browser", () => {
 
     await search.fill(HOSTILE_WORD);
     await poll(async () => (await listTitles()).length).toBe(notes.length);
-    expect(await loadEveryCard()).toBe(true);
+    const walk = await walkFeed();
+    expect(Object.keys(walk?.cards ?? {}).length).toBe(notes.length);
     // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
-    await poll(() =>
-      page.locator(".snippet-card .card-content").evaluateAll((bodies, word) => bodies.filter((body) => body.textContent?.includes(word) && !body.querySelector("mark")).length, HOSTILE_WORD),
-    ).toBe(0);
-    expect(await census()).toEqual({ tags: [], handlers: [], urls: [] });
+    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual([]);
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     const hostileTitle = notes.find((note) => note.title.startsWith("<img")) as HostileNote;
     expect(await page.locator(".snippet-list .snippet-title mark").allTextContents()).toEqual([HOSTILE_WORD]);
     expect(await page.locator(".snippet-list .snippet-title").filter({ has: page.locator("mark") }).textContent()).toBe(hostileTitle.title);

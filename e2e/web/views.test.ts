@@ -485,6 +485,7 @@ describe("lazy loading and following the selection", () => {
   const areaBox = () => page.locator(".content-panel-inner").evaluate((area) => area.getBoundingClientRect().toJSON() as DOMRect);
   const cardTop = (title: string) => card(title).evaluate((element) => element.getBoundingClientRect().top);
   const loaded = (title: string) => card(title).locator(".loading").count().then((count) => count === 0);
+  const isRead = (title: string) => page.evaluate((name) => window.reads.names.includes(name), MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name ?? "");
 
   it("reads the first 20 at most 3 at a time, and a card far below only when scrolled near", async () => {
     await firstStart(page, server.origin, MANY);
@@ -515,23 +516,18 @@ describe("lazy loading and following the selection", () => {
     expect(reads.most).toBe(3);
     expect(reads.names).toEqual(titles.slice(0, 20).map((title) => MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name));
 
+    // Only cards near the view exist: one far below has no element and no read until scrolled near.
     const area = await areaBox();
-    let farTitle = "";
-    for (const title of titles.slice(20)) {
-      if ((await cardTop(title)) > area.bottom + 2000) {
-        farTitle = title;
-        break;
-      }
-    }
-    expect(await cardTop(farTitle)).toBeGreaterThan(area.bottom + 2000);
-    expect(await loaded(farTitle)).toBe(false);
+    const farTitle = titles[30]!;
+    expect(await card(farTitle).count()).toBe(0);
+    expect(await isRead(farTitle)).toBe(false);
 
-    // Its top 400 px below the bottom edge: within the 500 px margin.
-    await page.locator(".content-panel-inner").evaluate((area, by) => area.scrollBy(0, by), (await cardTop(farTitle)) - area.bottom - 400);
+    // Its top 300 to 400 px below the bottom edge: within the 500 px margin.
+    const feed = page.locator(".content-panel-inner");
+    while ((await card(farTitle).count()) === 0 || (await cardTop(farTitle)) > area.bottom + 400) await feed.evaluate((element) => element.scrollBy(0, 100));
     await poll(() => loaded(farTitle)).toBe(true);
     const beyond = titles[titles.indexOf(farTitle) + 4]!;
-    expect(await cardTop(beyond)).toBeGreaterThan(area.bottom + 500);
-    expect(await loaded(beyond)).toBe(false);
+    expect(await isRead(beyond)).toBe(false);
     expect(await page.evaluate(() => window.reads.most)).toBe(3);
   });
 
@@ -563,7 +559,7 @@ describe("lazy loading and following the selection", () => {
   it("loads an unread snippet chosen far below before it scrolls its card into place", async () => {
     const titles = await listTitles();
     const far = titles[32]!;
-    expect(await loaded(far)).toBe(false);
+    expect(await isRead(far)).toBe(false);
     await page.locator(".snippet-list .snippet-item", { hasText: far }).click();
     const area = await areaBox();
     await poll(async () => Math.round((await cardTop(far)) - area.top)).toBe(16);
@@ -594,6 +590,8 @@ describe("links in notes", () => {
     { name: "2024-07-01 Links.md", text: `${Object.values(LINKS).join("\n\n")}\n\n<form action="/sent"><button>Send</button></form>` },
   ];
   const link = (text: string) => card("Links").locator(".card-content a", { hasText: text });
+  // Following a note scrolls the feed far below the links, where their card is no element.
+  const backToLinks = () => page.locator(".content-panel-inner").evaluate((element) => element.scrollTo(0, 0));
   const atApplicationPage = () => expect([page.url(), browser.context.pages().length]).toEqual([`${server.origin}/app/`, 1]);
 
   it("never leaves the application page: unsaved text stays, dead links do nothing, web links open a new tab, note links select", async () => {
@@ -604,13 +602,14 @@ describe("links in notes", () => {
     await page.locator(".floating-editor .cm-content").click();
     await page.keyboard.press("Control+End");
     await page.keyboard.type(" typed just now");
-
     for (const dead of ["root", "query", "nowhere", "in a sub-folder", "a missing note", "the plan"]) {
+      await backToLinks();
       await link(dead).click({ button: "middle" });
       await link(dead).click({ modifiers: ["Control"] });
       if (dead !== "the plan") await link(dead).click();
       atApplicationPage();
     }
+    await backToLinks();
     await card("Links").getByRole("button", { name: "Send" }).click();
     atApplicationPage();
     expect(await page.locator(".floating-editor .cm-content").textContent()).toBe("Another note typed just now");
@@ -626,6 +625,7 @@ describe("links in notes", () => {
     const area = await page.locator(".content-panel-inner").evaluate((element) => element.getBoundingClientRect().top);
     const restsBelowTop = (title: string) => card(title).evaluate((element, top) => Math.round(element.getBoundingClientRect().top - top), area);
     for (const [text, title] of [["the plan", "Plan"], ["the other one", "Other"]] as const) {
+      await backToLinks();
       await link(text).click();
       await poll(() => card(title).getAttribute("class")).toContain("selected");
       expect(await page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(title);

@@ -1,0 +1,205 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
+import { BUILT_UI } from "./paths.ts";
+import { startStaticServer, type StaticServer } from "./static_server.ts";
+
+declare global {
+  interface Window {
+    /** File reads (`Blob.arrayBuffer()`, how the web backend reads): names in call order, the most under way at once, and a gate that holds them. */
+    feedReads: { names: string[]; running: number; most: number; held: boolean; waiting: (() => void)[] };
+  }
+}
+
+// Three notes a day, of one to five paragraphs, so cards differ in height; the newest links to a note far down.
+const COUNT = 2400;
+const FAR = 150;
+const dateOf = (i: number) => new Date(Date.UTC(2019, 0, 1 + Math.floor(i / 3))).toISOString().slice(0, 10);
+const titleOf = (i: number) => `${i % 400 === 7 ? "Common" : "Note"} ${String(i).padStart(4, "0")}`;
+const nameOf = (i: number) => `${dateOf(i)} ${titleOf(i)}.md`;
+const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
+  name: nameOf(i),
+  text:
+    i === COUNT - 1
+      ? `[far away](${encodeURIComponent(nameOf(FAR))})`
+      : Array.from({ length: 1 + (i % 5) }, (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`).join("\n\n"),
+}));
+
+// Counts reads and, while `held`, keeps each one waiting until released; runs before any page script.
+const READS_SCRIPT = `
+  window.feedReads = { names: [], running: 0, most: 0, held: localStorage.getItem("feed-reads-held") === "yes", waiting: [] };
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = async function () {
+    const reads = window.feedReads;
+    reads.names.push(this.name);
+    reads.running += 1;
+    reads.most = Math.max(reads.most, reads.running);
+    try {
+      if (reads.held) await new Promise((release) => reads.waiting.push(release));
+      return await arrayBuffer.call(this);
+    } finally {
+      reads.running -= 1;
+    }
+  };
+`;
+
+let server: StaticServer;
+let browser: TestBrowser;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startStaticServer(BUILT_UI);
+  browser = await launchBrowser();
+  await browser.context.addInitScript({ content: PICKER_SCRIPT });
+  await browser.context.addInitScript({ content: READS_SCRIPT });
+  page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  await firstStart(page, server.origin, NOTES);
+  await openMainLayout(page, server.origin);
+  // The first start reads every note for the search index; the next start finds the index cached and reads only for the feed.
+  await until(async () =>
+    (await page.evaluate(
+        () =>
+          new Promise<number>((resolve) => {
+            const open = indexedDB.open("velumark-search");
+            open.onsuccess = () => {
+              const transaction = open.result.transaction(["file-meta", "search-index"]);
+              const files = transaction.objectStore("file-meta").count();
+              const indexes = transaction.objectStore("search-index").count();
+              transaction.oncomplete = () => resolve(indexes.result === 1 ? files.result : -1);
+            };
+          }),
+    )) === COUNT,
+  );
+  await page.reload();
+  await page.locator(".snippet-card").first().waitFor();
+}, 300_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Before the tests: there is no `expect.poll` yet.
+async function until(holds: () => Promise<boolean>): Promise<void> {
+  const deadline = Date.now() + 150_000;
+  while (!(await holds())) {
+    if (Date.now() > deadline) throw new Error("the folder was never indexed");
+    await new Promise((done) => setTimeout(done, 200));
+  }
+}
+
+function poll<T>(read: () => Promise<T>, timeout = 30_000) {
+  return expect.poll(read, { timeout });
+}
+
+const feed = () => page.locator(".content-panel-inner");
+const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
+
+/** The cards that exist as elements, in order: title, whether a date header stands right above, and the top relative to the feed's top edge. */
+function drawnCards(): Promise<{ title: string; header: boolean; top: number; loading: boolean }[]> {
+  return feed().evaluate((area) => {
+    const top = area.getBoundingClientRect().top;
+    return [...area.querySelectorAll<HTMLElement>(".snippet-card")].map((element) => ({
+      title: element.querySelector(".card-title")?.textContent ?? "",
+      header: element.previousElementSibling?.classList.contains("date-header") ?? false,
+      top: element.getBoundingClientRect().top - top,
+      loading: element.querySelector(".loading") !== null,
+    }));
+  });
+}
+
+const settled = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+describe("a feed of thousands of notes", () => {
+  it("spans the whole feed with only the cards near the view as elements", async () => {
+    const cards = await drawnCards();
+    expect(cards[0]).toMatchObject({ title: titleOf(COUNT - 1), header: true });
+    expect(cards.length).toBeLessThan(60);
+    // Cards are at least as tall as their title row.
+    expect(await feed().evaluate((area) => area.scrollHeight)).toBeGreaterThan(COUNT * 50);
+  });
+
+  it("reads every card that passes within 500 px of the view from top to bottom, never more than 3 at once", async () => {
+    // Steps shorter than the view plus its two margins: every card passes within 500 px at some step.
+    const passed = await feed().evaluate(async (area) => {
+      const seen = new Set<string>();
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      for (let top = 0; top < area.scrollHeight; top += 700) {
+        area.scrollTo(0, top);
+        await frame();
+        await frame();
+        const box = area.getBoundingClientRect();
+        for (const element of area.querySelectorAll<HTMLElement>(".snippet-card")) {
+          const card = element.getBoundingClientRect();
+          if (card.top < box.bottom + 500 && card.bottom > box.top - 500) seen.add(element.dataset.snippetKey ?? "");
+        }
+      }
+      return [...seen];
+    });
+    expect(passed.length).toBe(COUNT);
+    const unread = async () => {
+      const read = new Set(await page.evaluate(() => window.feedReads.names));
+      return passed.filter((key) => !read.has(`${key.replace("|", " ")}.md`));
+    };
+    await poll(unread, 120_000).toEqual([]);
+    expect(await page.evaluate(() => window.feedReads.most)).toBeLessThanOrEqual(3);
+    const last = await drawnCards();
+    expect(last.at(-1)?.title).toBe(titleOf(0));
+  }, 180_000);
+
+  it("keeps the card at the top of the view in place while cards above it load and grow", async () => {
+    // A new page has read nothing yet; its reads wait until released.
+    await page.evaluate(() => localStorage.setItem("feed-reads-held", "yes"));
+    await page.reload();
+    await page.locator(".snippet-card").first().waitFor();
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2 + 350));
+    await poll(() => page.evaluate(() => window.feedReads.waiting.length)).toBe(3);
+    await settled();
+    const before = await drawnCards();
+    const anchor = before.find((entry) => entry.top >= 0)!;
+    const above = before.filter((entry) => entry.top < anchor.top);
+    expect(above.length).toBeGreaterThan(0);
+    expect(above.every((entry) => entry.loading)).toBe(true);
+
+    await page.evaluate(() => {
+      localStorage.removeItem("feed-reads-held");
+      window.feedReads.held = false;
+      for (const release of window.feedReads.waiting.splice(0)) release();
+    });
+    await poll(async () => (await drawnCards()).filter((entry) => entry.top < anchor.top && entry.loading).length).toBe(0);
+    await poll(() => page.evaluate(() => window.feedReads.running)).toBe(0);
+    await settled();
+    const after = await drawnCards();
+    const grown = after.filter((entry) => above.some((was) => was.title === entry.title));
+    expect(grown.length).toBeGreaterThan(0);
+    expect(Math.abs(after.find((entry) => entry.title === anchor.title)!.top - anchor.top)).toBeLessThan(1);
+  });
+
+  it("scrolls a far note's card, loaded, to 16 px below the top when a link selects it", async () => {
+    await feed().evaluate((area) => area.scrollTo(0, 0));
+    await page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
+    // Scroll positions are whole pixels: the card rests within a pixel of its place.
+    const offBy = async () => Math.abs(((await drawnCards()).find((entry) => entry.title === titleOf(FAR))?.top ?? Infinity) - 16);
+    await poll(offBy).toBeLessThan(1);
+    expect(await card(titleOf(FAR)).getAttribute("class")).toContain("selected");
+    expect(await card(titleOf(FAR)).locator(".loading").count()).toBe(0);
+    await settled();
+    expect(await offBy()).toBeLessThan(1);
+  });
+
+  it("shows a search with thousands of hits from its first cards, with a header wherever the date changes", async () => {
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 3));
+    await page.locator(".search-box input").fill("common");
+    await feed().evaluate((area) => area.scrollTo(0, 0));
+    // Titles that hold the word rank first, newest first among equals.
+    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i).filter((i) => titleOf(i).startsWith("Common"));
+    await poll(async () => (await drawnCards()).slice(0, titled.length).map((entry) => entry.title)).toEqual(titled.map(titleOf));
+    const cards = await drawnCards();
+    expect(cards[0]!.top).toBeLessThan(60);
+    expect(cards.length).toBeLessThan(60);
+    const dateOfTitle = (title: string) => dateOf(Number(title.split(" ")[1]));
+    expect(cards.map((entry) => entry.header)).toEqual(cards.map((entry, at) => at === 0 || dateOfTitle(entry.title) !== dateOfTitle(cards[at - 1]!.title)));
+    expect(await feed().evaluate((area) => area.scrollHeight)).toBeGreaterThan((COUNT - 1) * 50);
+  });
+});
