@@ -11,7 +11,7 @@ const SAMPLE_GAP_MS = 1000;
 // One step of the full scroll stops waiting for its cards' texts after this long.
 const STEP_WAIT_MS = 5000;
 // A 50k-note feed is tens of thousands of steps: past this the measure is taken where the scroll got to.
-const FULL_SCROLL_LIMIT_MS = 8 * 60_000;
+const FULL_SCROLL_LIMIT_MS = 5 * 60_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -43,7 +43,10 @@ const PAGE_SETTLED = `
   const deadline = Date.now() + 120000;
   const indexing = () => document.querySelector(".search-box input")?.placeholder.startsWith("Indexing") ?? false;
   while (indexing() || unread() > 0) {
-    if (Date.now() > deadline) throw new Error("the page did not settle in time");
+    if (Date.now() > deadline) {
+      const waiting = nearView().filter((card) => card.querySelector(".loading")).map((card) => card.dataset.snippetKey);
+      throw new Error(\`the page did not settle in time: indexing \${indexing()}, near the view \${nearView().length} cards, unread: \${waiting.join(", ")}\`);
+    }
     await new Promise((r) => setTimeout(r, 100));
   }
 `;

@@ -433,9 +433,9 @@ try {
   await saveRows("12_views", rows);
   for (const { notes, aboveIdleMb } of FOLDERS) {
     await folderRows(home, notes, folders.get(notes) ?? "", idle, aboveIdleMb);
+    if (notes === TYPING.notes) await interactions(home, folders.get(notes) ?? "");
     await saveRows("12_views", rows);
   }
-  await interactions(home, folders.get(TYPING.notes) ?? "");
 } finally {
   await saveRows("12_views", rows);
   await home.remove();
