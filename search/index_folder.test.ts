@@ -7,7 +7,7 @@ import { SnippetService } from "../notes/snippet_service.ts";
 import { getStorage } from "../notes/storage.ts";
 import { indexFolder } from "./index_folder.ts";
 import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
-import { emptySearchDatabase } from "./search_database_test_support.ts";
+import { emptySearchDatabase, putRawIndexRecord } from "./search_database_test_support.ts";
 import { SearchIndex, searchIndex } from "./search_index.ts";
 import { indexingProgress, type IndexingProgress } from "./search_stores.ts";
 
@@ -162,16 +162,23 @@ describe("indexFolder", () => {
     expect(reads()).toEqual(read ? ["Plan"] : []);
   });
 
+  const earlierForm = (exported: string) => JSON.stringify({ ...JSON.parse(exported), version: 3 });
+  const cutShort = (exported: string) => new TextEncoder().encode(exported).slice(0, exported.length >> 1).buffer;
   it.each([
     { name: "no cached index", cached: null },
-    { name: "a cached index that cannot be imported", cached: "{broken" },
+    { name: "a cached index that cannot be imported", cached: () => saveIndexRecord(folderId(), "{broken") },
+    // Each of these holds every document, so only a reading anew gets past it.
+    { name: "the index cached as text by an earlier version", cached: (exported: string) => putRawIndexRecord(folderId(), earlierForm(exported)) },
+    { name: "the index cached in the earlier format, as bytes", cached: (exported: string) => saveIndexRecord(folderId(), earlierForm(exported)) },
+    { name: "the index's bytes cut short", cached: (exported: string) => putRawIndexRecord(folderId(), cutShort(exported)) },
   ])("reads every listed file, whatever the records say, with $name", async ({ cached }) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const titles = await fill(host.folder, 3, "note");
     await indexFolder(host.folder, await list());
+    const exported = searchIndex.exportIndex();
     // The debounced save never ran: the records say indexed, the cache holds no usable index.
     searchIndex.clear();
-    if (cached !== null) await saveIndexRecord(folderId(), cached);
+    if (cached !== null) await cached(exported);
     reads();
     await indexFolder(host.folder, await list());
     expect(reads()).toEqual(titles);

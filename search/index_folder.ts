@@ -8,19 +8,33 @@ import { indexingProgress } from "./search_stores.ts";
 const BATCH_SIZE = 5;
 const BATCH_PAUSE_MS = 50;
 
-/** Brings the search index up to date with the listed snippets of a newly opened folder, reading only what changed. */
-export async function indexFolder(folder: FolderHandle, list: readonly Snippet[]): Promise<void> {
+/** A folder's search cache being read: its cached index text and its file records. */
+export interface FolderCacheRead {
+  index: Promise<string | null>;
+  meta: Promise<Map<string, StoredFileMeta>>;
+}
+
+/** Starts reading the folder's search cache, so that it can arrive while the folder is listed; neither read fails. */
+export function readFolderCache(folder: FolderHandle): FolderCacheRead {
+  const folderId = new SnippetService(folder).name();
+  return { index: searchIndex.readCachedIndex(folderId), meta: searchIndex.getStoredFileMeta(folderId) };
+}
+
+/**
+ * Brings the search index up to date with the listed snippets of a newly opened folder, reading only what changed.
+ * A cache read begun before the listing may be older than a save made since; the index and the records are checked
+ * against each other and the listing, so what that save held is read again rather than lost.
+ */
+export async function indexFolder(folder: FolderHandle, list: readonly Snippet[], cache = readFolderCache(folder)): Promise<void> {
   const token = takePassToken();
   const service = new SnippetService(folder);
   const folderId = service.name();
 
-  // The records are read while the cached index loads: neither waits for the other.
-  const storedMeta = searchIndex.getStoredFileMeta(folderId);
-  const loaded = await searchIndex.loadFromIndexedDB(folderId);
+  const loaded = await searchIndex.loadFromIndexedDB(folderId, cache.index);
   // A pass overtaken while it waited must not touch the index or the progress of the next one.
   if (token.aborted) return;
   searchIndex.setFolderId(folderId);
-  const meta = await storedMeta;
+  const meta = await cache.meta;
   if (token.aborted) return;
 
   const listed = new Set(list.map(snippetKey));

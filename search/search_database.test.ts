@@ -8,7 +8,7 @@ import {
   putFileMeta,
   saveIndexRecord,
 } from "./search_database.ts";
-import { emptySearchDatabase } from "./search_database_test_support.ts";
+import { emptySearchDatabase, putRawIndexRecord, rawIndexRecord } from "./search_database_test_support.ts";
 
 const meta = (title: string, ts = 1) => ({ id: `2024-05-01|${title}`, date: "2024-05-01", title, ts, indexed: true });
 
@@ -31,6 +31,24 @@ describe("records", () => {
     expect(await loadIndexRecord("Notes")).toBe("{}");
     expect(await loadIndexRecord("Empty")).toBeNull();
     expect(await loadIndexRecord("Missing")).toBeNull();
+  });
+
+  it("stores the index text as its UTF-8 bytes and gives the text back", async () => {
+    const text = '{"titles":["Café ☕ 𝄞"]}';
+    await saveIndexRecord("Notes", text);
+    const stored = (await rawIndexRecord("Notes"))?.["indexData"];
+    expect(stored).toBeInstanceOf(ArrayBuffer);
+    expect(new Uint8Array(stored as ArrayBuffer)).toEqual(new TextEncoder().encode(text));
+    expect(await loadIndexRecord("Notes")).toBe(text);
+  });
+
+  it.each([
+    { name: "text, as an older version stored it", indexData: '{"version":3}' },
+    { name: "a typed array rather than its buffer", indexData: new TextEncoder().encode("{}") },
+    { name: "no index data", indexData: undefined },
+  ])("gives no index for a record holding $name", async ({ indexData }) => {
+    await putRawIndexRecord("Notes", indexData);
+    expect(await loadIndexRecord("Notes")).toBeNull();
   });
 
   it("keeps one file record per snippet key, owned by the folder that wrote it last", async () => {

@@ -7,7 +7,8 @@ const FOLDER_INDEX = "folderId";
 /** The cached index of one folder, keyed by `folderId`. */
 export interface SearchIndexRecord {
   folderId: string;
-  indexData: string;
+  // The serialized index's UTF-8 bytes: a string would cross to the storage process as UTF-16, twice the size.
+  indexData: ArrayBuffer;
   timestamp: number;
 }
 
@@ -67,19 +68,23 @@ function committed(transaction: IDBTransaction): Promise<void> {
 }
 
 /** Writes the folder's serialized index, stamped with the current time. */
-export async function saveIndexRecord(folderId: string, indexData: string): Promise<void> {
+export async function saveIndexRecord(folderId: string, text: string): Promise<void> {
+  const indexData = new TextEncoder().encode(text).buffer;
   const transaction = (await openSearchDatabase()).transaction(INDEX_STORE, "readwrite");
   const record: SearchIndexRecord = { folderId, indexData, timestamp: Date.now() };
   transaction.objectStore(INDEX_STORE).put(record);
   await committed(transaction);
 }
 
-/** The folder's serialized index, or null when there is none or it is empty. */
+/**
+ * The folder's serialized index, or null when there is none, it is empty, or it is of an older form (text rather
+ * than bytes, so the folder is indexed anew); bytes that are not UTF-8 come back as text the import refuses.
+ */
 export async function loadIndexRecord(folderId: string): Promise<string | null> {
   const store = (await openSearchDatabase()).transaction(INDEX_STORE, "readonly").objectStore(INDEX_STORE);
-  const record = (await result(store.get(folderId))) as Partial<SearchIndexRecord> | undefined;
+  const record = (await result(store.get(folderId))) as { indexData?: unknown } | undefined;
   const indexData = record?.indexData;
-  return typeof indexData === "string" && indexData !== "" ? indexData : null;
+  return indexData instanceof ArrayBuffer && indexData.byteLength > 0 ? new TextDecoder().decode(indexData) : null;
 }
 
 /** Writes one file's record under the folder that indexed it last. */

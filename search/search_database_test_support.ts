@@ -11,3 +11,22 @@ export async function emptySearchDatabase(): Promise<void> {
     transaction.onabort = () => reject(transaction.error);
   });
 }
+
+/** The folder's index record as the cache holds it, or undefined. */
+export async function rawIndexRecord(folderId: string): Promise<Record<string, unknown> | undefined> {
+  const request = (await openSearchDatabase()).transaction("search-index").objectStore("search-index").get(folderId);
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result as Record<string, unknown> | undefined);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+/** Writes an index record of any shape, as an older version or a damaged disk could leave it. */
+export async function putRawIndexRecord(folderId: string, indexData: unknown): Promise<void> {
+  const transaction = (await openSearchDatabase()).transaction("search-index", "readwrite");
+  transaction.objectStore("search-index").put({ folderId, indexData, timestamp: 1 });
+  await new Promise<void>((resolve, reject) => {
+    transaction.oncomplete = () => resolve();
+    transaction.onabort = () => reject(transaction.error);
+  });
+}

@@ -129,7 +129,8 @@ describe("export and import", () => {
 
   it.each([
     { name: "text that is not JSON", text: "{not json" },
-    { name: "an unknown format version", text: JSON.stringify({ version: 4 }) },
+    { name: "an unknown format version", text: JSON.stringify({ version: 5 }) },
+    { name: "the format cached as text (version 3)", text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 3 }) },
     { name: "the format whose terms a tab could join (version 2)", text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 2 }) },
     { name: "the former format (version 1)", text: JSON.stringify({ version: 1, engine: { documentCount: 0, nextId: 0, documentIds: {}, fieldIds: {}, fieldLength: {}, averageFieldLength: [], storedFields: {}, dirtCount: 0, index: [], serializationVersion: 2 } }) },
     { name: "no format version", text: JSON.stringify({ documentCount: 0 }) },

@@ -140,18 +140,26 @@ export class SearchIndex {
     }
   }
 
-  /** Binds the index to the folder and replaces it by the folder's cached index; true when one was imported. */
-  async loadFromIndexedDB(folderId: string): Promise<boolean> {
+  /** The folder's cached index text; null when there is none or it cannot be read. */
+  async readCachedIndex(folderId: string): Promise<string | null> {
+    try {
+      return await loadIndexRecord(folderId);
+    } catch (error) {
+      console.error("Failed to load search index:", error);
+      return null;
+    }
+  }
+
+  /**
+   * Binds the index to the folder and replaces it by the folder's cached index, which may be read already (as
+   * `readCachedIndex` gives it); true when one was imported.
+   */
+  async loadFromIndexedDB(folderId: string, cached: Promise<string | null> = this.readCachedIndex(folderId)): Promise<boolean> {
     this.boundFolderId = folderId;
     const generation = ++this.loadGeneration;
     const changes = new Map<string, IndexedDocument | null>();
     this.changesDuringLoad = changes;
-    let text: string | null = null;
-    try {
-      text = await loadIndexRecord(folderId);
-    } catch (error) {
-      console.error("Failed to load search index:", error);
-    }
+    const text = await cached;
     if (generation !== this.loadGeneration) return false;
     this.changesDuringLoad = null;
     const imported = text !== null && this.importIndex(text);

@@ -6,6 +6,7 @@ import { queryFolderPermission } from "../notes/folder_permission.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { detectPlatform, isStorageSupported } from "../notes/storage.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
+import { readFolderCache } from "../search/index_folder.ts";
 import { startIndexing } from "./folder_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
 import { currentFolder, folderName, isLoading, leftPanelWidth, snippetList } from "./stores.ts";
@@ -25,12 +26,14 @@ export async function autoLoadLastFolder(): Promise<void> {
     if (!path) return;
     const last = await reachableFolder(path);
     if (last === null) return;
+    // The search cache is read while the folder is listed.
+    const cache = readFolderCache(last.folder);
     const list = await new SnippetService(last.folder).listSnippetRecords();
     currentFolder.set(last.folder);
     folderName.set(last.name);
     snippetList.set(list);
     resetKnownModifiedTimes(list);
-    startIndexing(last.folder, list);
+    startIndexing(last.folder, list, cache);
   } catch (error) {
     console.warn("[App] Failed to auto-load last folder:", error);
   } finally {

@@ -45,6 +45,30 @@ async function indexedAndSaved(): Promise<void> {
 }
 
 describe("openFolder", () => {
+  it("reads the folder's search cache while listing it, and searches it without waiting for its record as recent", async () => {
+    run = await startRun();
+    first = await run.folder("First");
+    await writeNote(first, "2024-05-01 Plan.md", "walrus plan", OLD);
+    const readIndex = vi.spyOn(IDBObjectStore.prototype, "get");
+    const readRecords = vi.spyOn(IDBIndex.prototype, "getAll");
+    const listed = run.host.hold("fs.read_dir");
+    const recorded = run.host.hold("store.set");
+    const opened = run.state.openFolder(first, "First", first);
+
+    await vi.waitFor(() => {
+      expect(readIndex).toHaveBeenCalledWith("First");
+      expect(readRecords).toHaveBeenCalledWith("First");
+    });
+    expect(run.host.timeline.filter((line) => line.startsWith("end fs.read_dir"))).toEqual([]);
+    listed();
+    await vi.waitFor(() => expect(get(run.state.indexingProgress)).toEqual({ total: 1, indexed: 1, isIndexing: false }));
+    expect(run.searchIndex.search("walrus").map((hit) => hit.title)).toEqual(["Plan"]);
+    expect(run.settings.recentFolders).toBeUndefined();
+    recorded();
+    await opened;
+    expect(run.settings.recentFolders).toEqual([{ name: "First", path: first, lastOpened: expect.any(Number) }]);
+  });
+
   it("writes the edit to the old folder, shows the new one empty of texts and records it as most recent", async () => {
     await editingInFirst();
     const { state } = run;

@@ -3,7 +3,7 @@ import { addRecentFolder } from "../notes/config/recent_folders.ts";
 import type { Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
-import { indexFolder } from "../search/index_folder.ts";
+import { indexFolder, readFolderCache, type FolderCacheRead } from "../search/index_folder.ts";
 import { searchIndex } from "../search/search_index.ts";
 import { finishEditing, stopEditing } from "./editor_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
@@ -11,16 +11,15 @@ import { currentFolder, editingSnippetId, folderName, searchQuery, selectedSnipp
 
 /** Opens a notes folder: lists it, shows it, records it as the most recent folder and starts its indexing pass. */
 export async function openFolder(folder: FolderHandle, name: string, path: string): Promise<void> {
+  // The search cache is read while the folder is listed: neither waits for the other.
+  const cache = readFolderCache(folder);
   const list = await new SnippetService(folder).listSnippetRecords();
   // The edited text is written before its folder goes; a failed write keeps that folder open, the text in the editor.
   if (get(editingSnippetId) !== null) await finishEditing();
   showFolder(folder, name, list);
-  try {
-    await addRecentFolder({ name, path, lastOpened: Date.now() });
-  } finally {
-    // The folder is on screen whether or not it could be recorded; its search must work all the same.
-    startIndexing(folder, list);
-  }
+  // The folder is on screen whether or not it can be recorded; its search need not wait for the record.
+  startIndexing(folder, list, cache);
+  await addRecentFolder({ name, path, lastOpened: Date.now() });
 }
 
 /** Closes the open folder once the editor's unsaved text is written (else it stays open), writing the index's pending save. */
@@ -48,7 +47,7 @@ export function showFolder(folder: FolderHandle, name: string, list: Snippet[]):
   resetKnownModifiedTimes(list);
 }
 
-/** Starts the folder's indexing pass without waiting for it. */
-export function startIndexing(folder: FolderHandle, list: readonly Snippet[]): void {
-  indexFolder(folder, list).catch((error: unknown) => console.error("Failed to index folder:", error));
+/** Starts the folder's indexing pass without waiting for it, on its search cache as read already, if it was. */
+export function startIndexing(folder: FolderHandle, list: readonly Snippet[], cache?: FolderCacheRead): void {
+  indexFolder(folder, list, cache).catch((error: unknown) => console.error("Failed to index folder:", error));
 }

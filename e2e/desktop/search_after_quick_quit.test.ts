@@ -71,7 +71,7 @@ describe("the search index across a quick quit", () => {
   it("finds the new words of a note changed between runs, after a quit that came before the index's delayed save", async () => {
     // First run: the whole folder is indexed and its index saved after the usual delay.
     let { session } = await start();
-    expect(await session.run(`${CACHED} ${pageReaches(`(await cached("search-index", "Notes"))?.indexData.includes("oldest")`)}`)).toBe(true);
+    expect(await session.run(`${CACHED} ${pageReaches(`new TextDecoder().decode((await cached("search-index", "Notes"))?.indexData ?? new ArrayBuffer(0)).includes("oldest")`)}`)).toBe(true);
     await quit();
 
     await put(OLDEST.file, "the oldest note, now with kiwi", MTIME + 60);
