@@ -43,6 +43,25 @@ describe("autoLoadLastFolder", () => {
     expect(run.settings).toMatchObject({ recentFolders: recent, lastFolderPath: path });
   });
 
+  it("reads the last folder's search cache while listing it", async () => {
+    run = await startRun();
+    const path = await run.folder("Journal");
+    Object.assign(run.settings, { recentFolders: [{ name: "Journal", path, lastOpened: 5 }], lastFolderPath: path });
+    const readIndex = vi.spyOn(IDBObjectStore.prototype, "get");
+    const readRecords = vi.spyOn(IDBIndex.prototype, "getAll");
+    const listed = run.host.hold("fs.read_dir");
+    const loaded = run.state.autoLoadLastFolder();
+
+    await vi.waitFor(() => {
+      expect(readIndex).toHaveBeenCalledWith("Journal");
+      expect(readRecords).toHaveBeenCalledWith("Journal");
+    });
+    expect(run.host.timeline.filter((line) => line.startsWith("end fs.read_dir"))).toEqual([]);
+    listed();
+    await loaded;
+    expect(get(run.state.currentFolder)).toBe(path);
+  });
+
   it("reopens the last folder: stores set, known times taken, indexing started, recent folders untouched", async () => {
     run = await startRun();
     const path = await run.folder("Journal");
