@@ -64,6 +64,29 @@ TEST(EmbeddedAssets, RecordTheScriptDigests) {
   EXPECT_EQ(std::vector<std::string>(recorded.begin(), recorded.end()), expected);
 }
 
+// The first paint waits for the page's entry script alone; the markdown editor comes later, in a chunk of its own.
+TEST(EmbeddedAssets, KeepTheEditorOutOfTheEntryScript) {
+  constexpr std::string_view editor_marker = "cm-content";
+  const auto text_of = [](std::string_view key) {
+    const auto stored = embedded_assets().get(key);
+    return stored ? std::string(stored->begin(), stored->end()) : std::string();
+  };
+  const std::string page = text_of("/app/index.html");
+  const auto script = page.find("<script type=\"module\"");
+  ASSERT_NE(script, std::string::npos);
+  const auto source = page.find("src=\"", script) + 5;
+  const std::string entry = page.substr(source, page.find('"', source) - source);
+  const std::string entry_text = text_of(entry);
+  ASSERT_FALSE(entry_text.empty()) << entry;
+  EXPECT_EQ(entry_text.find(editor_marker), std::string::npos) << entry;
+
+  bool editor_embedded = false;
+  for (const auto& asset : embedded_assets().entries()) {
+    if (asset.key.ends_with(".js") && asset.key != entry) editor_embedded |= text_of(asset.key).find(editor_marker) != std::string::npos;
+  }
+  EXPECT_TRUE(editor_embedded);
+}
+
 TEST(EmbeddedAssets, CarryTheBridgeWithOneTokenPlaceholder) {
   const std::string_view bridge = embedded_bridge_script();
   const auto first = bridge.find("__VELUMARK_LAUNCH_TOKEN__");

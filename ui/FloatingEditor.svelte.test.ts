@@ -1,0 +1,41 @@
+// @vitest-environment jsdom
+import { flushSync, mount, unmount } from "svelte";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { editingSnippetId, editorContent } from "../state/index.ts";
+import FloatingEditor from "./FloatingEditor.svelte";
+
+// The editor's code arrives only when the test lets it, as a slow fetch of its chunk would.
+const chunk = vi.hoisted(() => {
+  let arrive = () => {};
+  const arrived = new Promise<void>((resolve) => (arrive = resolve));
+  return { arrive, arrived };
+});
+vi.mock("./markdown_editor/MarkdownEditor.svelte", async (importOriginal) => {
+  const actual = await importOriginal();
+  await chunk.arrived;
+  return actual;
+});
+
+afterEach(() => {
+  editingSnippetId.set(null);
+  document.body.replaceChildren();
+});
+
+describe("FloatingEditor", () => {
+  it("opens before the editor's code has arrived, then shows the text and takes the Enter of the title into it", async () => {
+    editorContent.set("The plan");
+    editingSnippetId.set({ date: "2024-05-01", title: "Plan" });
+    const component = mount(FloatingEditor, { target: document.body, intro: false });
+    flushSync();
+    expect(document.querySelector(".floating-editor")).not.toBeNull();
+    expect(document.querySelector(".cm-content")).toBeNull();
+
+    const title = document.querySelector<HTMLInputElement>(".title-input");
+    title?.focus();
+    title?.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    chunk.arrive();
+    await vi.waitFor(() => expect(document.activeElement?.closest(".cm-content")).not.toBeNull());
+    expect(document.querySelector(".cm-content")?.textContent).toBe("The plan");
+    unmount(component);
+  });
+});
