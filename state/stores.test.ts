@@ -43,4 +43,22 @@ describe("displayedList", () => {
     expect(get(displayedList)).toEqual(shown);
     expect(get(snippetList)).toEqual([older, newer, sameDayLater]);
   });
+
+  it.each<{ name: string; query: string; results: Snippet[] | null; change: () => void; heard: number }>([
+    { name: "the first key: hits, then the query", query: "", results: null, change: () => (searchResults.set([older]), searchQuery.set("o")), heard: 1 },
+    { name: "the next key: other hits, then the query", query: "o", results: [older], change: () => (searchResults.set([newer]), searchQuery.set("n")), heard: 1 },
+    { name: "a query typed over the hits it has", query: "o", results: [older], change: () => searchQuery.set("ol"), heard: 0 },
+    { name: "the hits set again after a change in place", query: "o", results: [older], change: () => searchResults.update((hits) => (hits?.push(newer), hits)), heard: 1 },
+    { name: "the query emptied", query: "o", results: [older], change: () => (searchResults.set(null), searchQuery.set("")), heard: 1 },
+  ])("rebuilds the views $heard time(s) for $name", ({ query, results, change, heard }) => {
+    snippetList.set([older, newer, sameDayLater]);
+    searchResults.set(results);
+    searchQuery.set(query);
+    let heardNow = 0;
+    const stop = displayedList.subscribe(() => (heardNow += 1));
+    change();
+    stop();
+    // The first call is the subscription's own.
+    expect(heardNow - 1).toBe(heard);
+  });
 });

@@ -1,4 +1,4 @@
-import { derived, writable } from "svelte/store";
+import { derived, writable, type Readable } from "svelte/store";
 import { compareDisplayOrder, type Snippet } from "../notes/snippet.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { searchQuery, searchResults } from "../search/search_stores.ts";
@@ -50,7 +50,23 @@ export const conflictStore = writable<ConflictState>(hiddenConflict());
 /** Set from start-up until the start-up flow has ended, successfully or not. */
 export const isLoading = writable(true);
 
-/** What the list and the feed show: the search hits while a query has results, else the folder in display order. */
-export const displayedList = derived([snippetList, searchResults, searchQuery], ([list, results, query]) =>
-  query !== "" && results !== null ? results : [...list].sort(compareDisplayOrder),
+// Sorted when the folder's list changes, not on every keystroke.
+const sortedSnippets = derived(snippetList, (list) => [...list].sort(compareDisplayOrder));
+
+/**
+ * What the list and the feed show: the search hits while a query has results, else the folder in display order.
+ * A keystroke sets the hits and the query one after the other; the views rebuild once, for the list that
+ * changed, and again only when the same list is set again after a change in place.
+ */
+export const displayedList = derived<[Readable<Snippet[]>, Readable<Snippet[] | null>, Readable<string>], Snippet[]>(
+  [sortedSnippets, searchResults, searchQuery],
+  (() => {
+    let last: { sorted: Snippet[]; results: Snippet[] | null; query: string; shown: Snippet[] } | null = null;
+    return ([sorted, results, query], set) => {
+      const shown = query !== "" && results !== null ? results : sorted;
+      const setAgain = last !== null && last.sorted === sorted && last.results === results && last.query === query;
+      if (last === null || setAgain || shown !== last.shown) set(shown);
+      last = { sorted, results, query, shown };
+    };
+  })(),
 );
