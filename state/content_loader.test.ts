@@ -64,6 +64,19 @@ describe("loadSnippetContent", () => {
     expect(seen).toEqual([false, true, false]);
   });
 
+  it.each([
+    { name: "indexes a file changed since it was indexed", indexedTs: 1, fileTs: 2, found: { zebra: 1, old: 0 } },
+    { name: "leaves the index alone for the version it holds", indexedTs: 1, fileTs: 1, found: { zebra: 0, old: 1 } },
+  ])("$name", async ({ indexedTs, fileTs, found }) => {
+    const plan = await put("Plan", "zebra");
+    searchIndex.addDocument({ ...plan, ts: indexedTs }, "old words");
+    const scheduled = vi.spyOn(searchIndex, "scheduleSave");
+    await loadSnippetContent({ ...plan, ts: fileTs });
+    expect(get(snippetContents).get(snippetKey(plan))).toBe("zebra");
+    expect({ zebra: searchIndex.search("zebra").length, old: searchIndex.search("old").length }).toEqual(found);
+    expect(scheduled).toHaveBeenCalledTimes(found.zebra);
+  });
+
   it("stores the error text when the file cannot be read, and queueing does not read it again", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const gone = snippet("Gone");

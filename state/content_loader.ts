@@ -1,7 +1,7 @@
 import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
-import { updateSearchIndex } from "../search/search_operations.ts";
+import { indexReadText } from "../search/search_operations.ts";
 import { failureText } from "./failure_text.ts";
 import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
 
@@ -23,7 +23,7 @@ export async function loadSnippetContent(snippet: Snippet): Promise<void> {
     // A text read for a folder that is no longer open belongs to no snippet on screen.
     if (get(currentFolder) !== folder) return;
     snippetContents.update((contents) => new Map(contents).set(key, text));
-    updateSearchIndex(snippet, text);
+    indexReadText(snippet, text);
   } catch (error) {
     console.error("[ContentPanel] Failed to load snippet:", snippet.date, snippet.title, error);
     if (get(currentFolder) !== folder) return;
