@@ -523,8 +523,15 @@ describe("lazy loading and following the selection", () => {
     expect(await isRead(farTitle)).toBe(false);
 
     // Its top 300 to 400 px below the bottom edge: within the 500 px margin.
+    // One look per step: a card at the window's edge may be drawn and dropped again as heights settle.
     const feed = page.locator(".content-panel-inner");
-    while ((await card(farTitle).count()) === 0 || (await cardTop(farTitle)) > area.bottom + 400) await feed.evaluate((element) => element.scrollBy(0, 100));
+    const drawnTop = (title: string) =>
+      page.evaluate((wanted) => {
+        const found = [...document.querySelectorAll(".snippet-card")].find((element) => element.querySelector(".card-title")?.textContent?.includes(wanted));
+        return found ? found.getBoundingClientRect().top : null;
+      }, title);
+    for (let top = await drawnTop(farTitle); top === null || top > area.bottom + 400; top = await drawnTop(farTitle)) await feed.evaluate((element) => element.scrollBy(0, 100));
+    await poll(() => isRead(farTitle)).toBe(true);
     await poll(() => loaded(farTitle)).toBe(true);
     const beyond = titles[titles.indexOf(farTitle) + 4]!;
     expect(await isRead(beyond)).toBe(false);
