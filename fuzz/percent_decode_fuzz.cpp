@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/percent_decode.hpp"
+#include "core/percent_decode.hpp"
 
 namespace {
 

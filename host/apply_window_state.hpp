@@ -2,10 +2,10 @@
 
 #include <variant>
 
+#include "core/result.hpp"
 #include "host/saved_window_state.hpp"
 #include "host/state_flags.hpp"
 #include "host/window_handle.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.hpp"
 #include "host/user_dirs.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_scope.hpp"
 #include "host/crash_save_versions.hpp"
 #include "host/event_sink.hpp"
 #include "host/fs_service.hpp"
@@ -20,12 +21,14 @@
 #include "host/settings_store.hpp"
 #include "host/store_service.hpp"
 #include "host/window_state_file.hpp"
-#include "shell/permission_set.hpp"
 
 namespace velumark {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The file scope the application grants the page.
+const FileScope home_scope{.allowed = {"$HOME", "$HOME/**"}, .forbidden = {}};
 
 class NoEvents final : public EventSink {
  public:
@@ -66,7 +69,7 @@ Result<HostReply> call(const HostService& service, const std::string& operation,
                             .headers = {{"content-type", "application/json"}},
                             .body = {body.begin(), body.end()},
                             .source = {.window_label = "main", .shell_page = true}};
-  return service.operations.at(operation)(request, application_permissions().fs_scope);
+  return service.operations.at(operation)(request, home_scope);
 }
 
 [[noreturn]] void save_note(const fs::path& home) {
@@ -82,7 +85,7 @@ Result<HostReply> call(const HostService& service, const std::string& operation,
                               .headers = {{"content-type", "application/octet-stream"}, {"path", path}},
                               .body = {text.begin(), text.end()},
                               .source = {.window_label = "main", .shell_page = true}};
-    return service.operations.at("write_text_file")(request, application_permissions().fs_scope);
+    return service.operations.at("write_text_file")(request, home_scope);
   });
 }
 

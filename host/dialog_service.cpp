@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "core/percent_decode.hpp"
 #include "host/folder_picker_arguments.hpp"
 #include "host/picked_folder.hpp"
-#include "shell/percent_decode.hpp"
 
 namespace velumark {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/host_service.hpp"
 #include "host/folder_picker.hpp"
 #include "host/runtime_scope.hpp"
-#include "shell/host_service.hpp"
 
 namespace velumark {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "core/percent_decode.hpp"
 #include "host/io_failure.hpp"
 #include "host/path_status.hpp"
-#include "shell/percent_decode.hpp"
 
 namespace velumark {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

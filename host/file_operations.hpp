@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/host_request.hpp"
 #include "host/fs_arguments.hpp"
 #include "host/path_check.hpp"
 #include "host/runtime_scope.hpp"
 #include "host/user_dirs.hpp"
-#include "shell/host_request.hpp"
 
 namespace velumark {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "shell/percent_decode.hpp"
+#include "core/percent_decode.hpp"
 
 namespace velumark {
 namespace {

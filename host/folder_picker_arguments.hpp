@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/host_request.hpp"
+#include "core/result.hpp"
 #include "host/folder_picker.hpp"
-#include "shell/host_request.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "core/host_request.hpp"
+#include "core/result.hpp"
 #include "host/user_dirs.hpp"
-#include "shell/host_request.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/host_service.hpp"
 #include "host/runtime_scope.hpp"
 #include "host/user_dirs.hpp"
-#include "shell/host_service.hpp"
 
 namespace velumark {
 

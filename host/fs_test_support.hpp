@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/file_scope.hpp"
+#include "core/host_service.hpp"
 #include "host/fs_service.hpp"
 #include "host/runtime_scope.hpp"
 #include "host/scratch_folder.hpp"
 #include "host/user_dirs.hpp"
-#include "shell/host_service.hpp"
-#include "shell/permission_set.hpp"
 
 namespace velumark::fs_test {
 
@@ -19,6 +19,9 @@ inline UserDirs home_only(const std::filesystem::path& home) {
   dirs.home_dir = home.native();
   return dirs;
 }
+
+/// The file scope the application grants the page: home and everything below it.
+inline FileScope home_scope() { return {.allowed = {"$HOME", "$HOME/**"}, .forbidden = {}}; }
 
 inline std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -46,7 +49,7 @@ class FsFixture {
   /// Runs the request through the service's own operation with the application's file scope.
   Result<HostReply> run(const HostRequest& request) const {
     const auto name = request.operation.substr(request.operation.find('.') + 1);
-    return service_.operations.at(name)(request, application_permissions().fs_scope);
+    return service_.operations.at(name)(request, home_scope());
   }
 
   Result<HostReply> call(const std::string& operation, const nlohmann::json& arguments) const {

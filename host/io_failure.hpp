@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

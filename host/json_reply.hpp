@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/host_request.hpp"
+#include "core/host_request.hpp"
 
 namespace velumark {
 

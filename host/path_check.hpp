@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <variant>
 
+#include "core/file_scope.hpp"
+#include "core/result.hpp"
 #include "host/runtime_scope.hpp"
 #include "host/scope_variables.hpp"
-#include "shell/permission_set.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -34,7 +34,7 @@ class PathCheckTest : public testing::Test {
     return check_.check(path, scope).ok();
   }
 
-  static FileScope application_scope() { return application_permissions().fs_scope; }
+  static FileScope application_scope() { return fs_test::home_scope(); }
 
   ScratchFolder root_;
   RuntimeScope runtime_;
@@ -161,7 +161,7 @@ TEST(PathCheck, HomeReachedThroughALinkStillCounts) {
   fs::create_symlink(root.path() / "real-home", root.path() / "home");
   RuntimeScope runtime;
   const PathCheck check(runtime, fs_test::home_only(root.path() / "home"));
-  const FileScope scope = application_permissions().fs_scope;
+  const FileScope scope = fs_test::home_scope();
   EXPECT_TRUE(check.check(root.path() / "home" / "notes" / "a.md", scope).ok());
   EXPECT_TRUE(check.check(root.path() / "real-home" / "notes" / "new.md", scope).ok());
 }

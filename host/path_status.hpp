@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

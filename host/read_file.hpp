@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <variant>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

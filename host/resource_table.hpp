@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

@@ -141,7 +141,7 @@ std::vector<Writer> writers() {
                                    .headers = {{"content-type", "application/octet-stream"}, {"path", path}},
                                    .body = {large_text.begin(), large_text.end()},
                                    .source = {.window_label = "main", .shell_page = true}};
-         const auto outcome = service.operations.at("write_text_file")(request, application_permissions().fs_scope);
+         const auto outcome = service.operations.at("write_text_file")(request, fs_test::home_scope());
          return done_or_failure(outcome.ok(), outcome.ok() ? "" : outcome.error());
        },
        [](const fs::path& file, Fault fault) {

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <variant>
 
+#include "core/result.hpp"
 #include "host/event_sink.hpp"
 #include "host/resource_table.hpp"
 #include "host/store.hpp"
 #include "host/store_codec.hpp"
 #include "host/store_load_options.hpp"
 #include "host/store_registry.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/result.hpp"
 #include "host/debouncer.hpp"
 #include "host/event_sink.hpp"
 #include "host/resource_table.hpp"
 #include "host/store_codec.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

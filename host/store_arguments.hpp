@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/host_request.hpp"
+#include "core/result.hpp"
 #include "host/resource_table.hpp"
-#include "shell/host_request.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/result.hpp"
 #include "host/store_codec.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

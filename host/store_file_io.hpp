@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/result.hpp"
 #include "host/saved_window_state.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <functional>
-
+#include "core/host_service.hpp"
+#include "core/post_to_main.hpp"
 #include "host/window_state_service.hpp"
-#include "shell/host_service.hpp"
 
 namespace velumark {
-
-/// Queues work for the main thread; safe from any thread.
-using PostToMain = std::function<void(std::function<void()>)>;
 
 /// The window-state service on the request channel, "window_state": `filename`, `restore_state`
 /// (argument `label`) and `save_window_state`. The permission set grants none of them to the page.

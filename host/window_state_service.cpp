@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/main_thread.hpp"
 #include "host/apply_window_state.hpp"
 #include "host/live_window_state.hpp"
 #include "host/window_state_file.hpp"
@@ -51,17 +52,20 @@ WindowStateService::WindowStateService(std::filesystem::path config_folder, Stat
     : folder_(std::move(config_folder)), flags_(flags) {}
 
 void WindowStateService::load() {
+  assert_main_thread();
   auto loaded = read_window_state_file(folder_ / window_state_file_name);
   const std::lock_guard lock(cache_mutex_);
   cache_ = std::move(loaded);
 }
 
 void WindowStateService::window_ready(const std::shared_ptr<WindowHandle>& window) {
+  assert_main_thread();
   (void)restore_window(*window);
   windows_.insert_or_assign(window->label(), window);
 }
 
 void WindowStateService::window_resized(std::string_view label, PhysicalSize size) {
+  assert_main_thread();
   if (!flags_.has_any(state_flags::size) || *restoring_ > 0) return;
   const auto window = followed(label);
   if (!window || !records_resize(*window)) return;
@@ -73,6 +77,7 @@ void WindowStateService::window_resized(std::string_view label, PhysicalSize siz
 }
 
 void WindowStateService::window_moved(std::string_view label, PhysicalPosition position) {
+  assert_main_thread();
   if (!flags_.has_any(state_flags::position) || *restoring_ > 0) return;
   const auto window = followed(label);
   if (!window || holds_or_unknown(window->is_minimized())) return;
@@ -91,16 +96,19 @@ void WindowStateService::window_moved(std::string_view label, PhysicalPosition p
 }
 
 void WindowStateService::window_close_requested(std::string_view label) {
+  assert_main_thread();
   if (const auto window = followed(label)) (void)update_from_live(std::string(label), *window);
 }
 
 Result<std::monostate> WindowStateService::restore(std::string_view label) {
+  assert_main_thread();
   const auto window = followed(label);
   if (!window) return Failure{"window not found: " + std::string(label)};
   return restore_window(*window);
 }
 
 Result<std::monostate> WindowStateService::save() {
+  assert_main_thread();
   for (const auto& [label, handle] : windows_) {
     const auto window = handle.lock();
     if (!window) continue;

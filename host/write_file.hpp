@@ -5,8 +5,8 @@
 #include <span>
 #include <variant>
 
+#include "core/result.hpp"
 #include "host/write_options.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

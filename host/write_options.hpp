@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/result.hpp"
 #include "host/base_directory.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

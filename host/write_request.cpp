@@ -3,9 +3,9 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "core/percent_decode.hpp"
 #include "host/invalid_args.hpp"
 #include "host/path_argument.hpp"
-#include "shell/percent_decode.hpp"
 
 namespace velumark {
 namespace {

@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "core/host_request.hpp"
+#include "core/result.hpp"
 #include "host/user_dirs.hpp"
 #include "host/write_options.hpp"
-#include "shell/host_request.hpp"
-#include "shell/result.hpp"
 
 namespace velumark {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/host_service.hpp"
 #include "shell/app_config.hpp"
-#include "shell/host_service.hpp"
 
 namespace velumark {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "core/percent_decode.hpp"
 #include "shell/content_type.hpp"
 #include "shell/log.hpp"
-#include "shell/percent_decode.hpp"
 
 namespace velumark {
 namespace {

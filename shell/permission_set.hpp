@@ -3,22 +3,11 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/file_scope.hpp"
+#include "core/request_source.hpp"
 
 namespace velumark {
-
-/// Glob patterns bounding the paths a file operation may touch; "$HOME" still unreplaced.
-struct FileScope {
-  std::vector<std::string> allowed;
-  std::vector<std::string> forbidden;
-};
-
-/// Where a request comes from: the window's label, and whether the page is one the shell served
-/// (launch token, origin and the web view's address all on the shell's scheme).
-struct RequestSource {
-  std::string window_label;
-  bool shell_page = false;
-};
 
 /// What the page may ask of the host: the operations granted to which windows, and the file scope.
 struct PermissionSet {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/host_service.hpp"
+#include "core/host_service.hpp"
 #include "shell/permission_set.hpp"
 
 namespace velumark {

@@ -1,8 +1,8 @@
 #include "shell/scheme_server.hpp"
 
+#include "core/percent_decode.hpp"
 #include "shell/asset_resolver.hpp"
 #include "shell/launch_token.hpp"
-#include "shell/percent_decode.hpp"
 
 namespace velumark {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/post_to_main.hpp"
 #include "shell/asset_table.hpp"
 #include "shell/platform/scheme_request.hpp"
 #include "shell/request_router.hpp"
@@ -14,8 +14,6 @@ namespace velumark {
 /// Serves the shell's scheme: assets to any request, host operations to POSTs under "/ipc/".
 class SchemeServer {
  public:
-  using PostToMain = std::function<void(std::function<void()>)>;
-
   SchemeServer(const AssetTable& assets, const RequestRouter& router, WorkerPool& workers, std::string launch_token,
                PostToMain post_to_main);
 

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.hpp"
 #include "host/event_sink.hpp"
 #include "host/folder_picker.hpp"
 #include "host/user_dirs.hpp"
 #include "host/window_handle.hpp"
 #include "shell/platform/scheme_request.hpp"
-#include "shell/result.hpp"
 
 namespace velumark::platform {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/main_thread.hpp"
 #include "shell/platform/gtk/gtk_main_thread.hpp"
 #include "shell/platform/gtk/gtk_page_script.hpp"
 
@@ -22,6 +23,7 @@ std::string listener_call(const std::string& event, const nlohmann::ordered_json
 }  // namespace
 
 void GtkEventSink::add_view(WebKitWebView* view) {
+  assert_main_thread();
   views_.push_back(view);
   g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* gone, gpointer self) {
                      std::erase(static_cast<GtkEventSink*>(self)->views_, WEBKIT_WEB_VIEW(gone));
@@ -34,6 +36,7 @@ void GtkEventSink::emit(const std::string& event, const nlohmann::ordered_json& 
 }
 
 void GtkEventSink::deliver(const std::string& script) {
+  assert_main_thread();
   for (WebKitWebView* view : views_) {
     // Settings travel only to pages the shell served.
     const char* shown = webkit_web_view_get_uri(view);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/main_thread.hpp"
 #include "shell/platform/gtk/gtk_main_thread.hpp"
 
 namespace velumark::platform::gtk {
@@ -54,6 +55,7 @@ std::optional<std::string> GtkFolderPicker::choose_folder(const FolderPickerOpti
 }
 
 void GtkFolderPicker::show(const std::shared_ptr<Pending>& pending, const FolderPickerOptions& options) {
+  assert_main_thread();
   const char* title = options.title ? options.title->c_str() : "Select Folder";
   GtkWidget* dialog = gtk_file_chooser_dialog_new(title, parent_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
@@ -70,6 +72,7 @@ void GtkFolderPicker::show(const std::shared_ptr<Pending>& pending, const Folder
 }
 
 void GtkFolderPicker::close_all() {
+  assert_main_thread();
   std::vector<std::shared_ptr<Pending>> open;
   {
     const std::lock_guard lock(mutex_);

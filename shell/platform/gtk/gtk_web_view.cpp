@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/main_thread.hpp"
 #include "shell/platform/gtk/gtk_automation.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
 #include "shell/platform/gtk/gtk_scheme_request.hpp"
@@ -19,6 +20,7 @@ constexpr std::array<std::string_view, 6> own_page_paths{"", "/", "/index.html",
 constexpr const char* label_key = "velumark-window-label";
 
 void serve(WebKitURISchemeRequest* request, gpointer handler) {
+  assert_main_thread();
   (*static_cast<SchemeHandler*>(handler))(read_scheme_request(request), make_responder(request));
 }
 

@@ -1,5 +1,6 @@
 #include "shell/platform/gtk/gtk_window_handle.hpp"
 
+#include "core/main_thread.hpp"
 #include "shell/platform/gtk/gtk_pending_changes.hpp"
 
 namespace velumark::platform::gtk {
@@ -116,6 +117,7 @@ class GtkWindowHandle final : public WindowHandle {
 }  // namespace
 
 std::shared_ptr<WindowHandle> make_window_handle(GtkWindow* window, std::string label) {
+  assert_main_thread();
   return std::make_shared<GtkWindowHandle>(window, std::move(label));
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/main_thread.hpp"
 #include "shell/platform/gtk/gtk_automation.hpp"
 #include "shell/platform/gtk/gtk_before_quit.hpp"
 #include "shell/platform/gtk/gtk_event_sink.hpp"
@@ -73,6 +74,7 @@ class GtkWindowShell final : public WindowShell {
   static GtkWindowShell& as_shell(gpointer self) { return *static_cast<GtkWindowShell*>(self); }
 
   void startup(GtkApplication* app) {
+    assert_main_thread();
     menu_.quit = [this, app] { save_page_then_run([app] { g_application_quit(G_APPLICATION(app)); }); };
     install_default_menu(app, menu_);
     const UserDirs dirs = user_dirs();
@@ -81,6 +83,7 @@ class GtkWindowShell final : public WindowShell {
   }
 
   void activate(GtkApplication* app) {
+    assert_main_thread();
     if (gtk_application_get_windows(app) != nullptr) return;
     const WindowOptions& options = *window_options_;
     GtkWidget* window = gtk_application_window_new(app);
@@ -128,6 +131,7 @@ class GtkWindowShell final : public WindowShell {
 
   // GTK reports moves and resizes together; pass on only what changed.
   void configured() {
+    assert_main_thread();
     if (!window_) return;
     const auto size = window_->inner_size();
     const auto position = window_->outer_position();
@@ -157,6 +161,7 @@ class GtkWindowShell final : public WindowShell {
   }
 
   gboolean close_requested(GtkWindow* window) {
+    assert_main_thread();
     if (!close_saved_) {
       save_page_then_run([this, window] {
         close_saved_ = true;
@@ -169,6 +174,7 @@ class GtkWindowShell final : public WindowShell {
   }
 
   void shutdown() {
+    assert_main_thread();
     picker_.close_all();
     on_exit_();
   }

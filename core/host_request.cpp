@@ -1,4 +1,4 @@
-#include "shell/host_request.hpp"
+#include "core/host_request.hpp"
 
 namespace velumark {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "shell/host_request.hpp"
+#include "core/host_request.hpp"
 
 namespace velumark {
 

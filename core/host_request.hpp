@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/permission_set.hpp"
-#include "shell/result.hpp"
+#include "core/file_scope.hpp"
+#include "core/request_source.hpp"
+#include "core/result.hpp"
 
 namespace velumark {
 
