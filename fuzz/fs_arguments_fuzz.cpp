@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/fuzz_home.hpp"
-#include "host/fs_arguments.hpp"
-#include "host/write_request.hpp"
+#include "host/fs/arguments.hpp"
+#include "host/fs/write_request.hpp"
 
 namespace {
 

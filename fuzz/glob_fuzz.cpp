@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/glob.hpp"
+#include "host/fs/glob.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "fuzz/fuzz_home.hpp"
-#include "host/event_sink.hpp"
-#include "host/fs_service.hpp"
-#include "host/runtime_scope.hpp"
-#include "host/settings_store.hpp"
-#include "host/store_service.hpp"
+#include "host/common/event_sink.hpp"
+#include "host/fs/fs_service.hpp"
+#include "host/fs/runtime_scope.hpp"
+#include "host/store/open_stores.hpp"
+#include "host/store/store_service.hpp"
 #include "shell/request_router.hpp"
 #include "shell/scheme_server.hpp"
 #include "shell/test_asset_table.hpp"
@@ -42,7 +42,7 @@ struct Shell {
   velumark::UserDirs dirs;
   velumark::RuntimeScope runtime;
   NoEvents events;
-  std::unique_ptr<velumark::SettingsStore> settings;
+  std::unique_ptr<velumark::OpenStores> settings;
   std::unique_ptr<velumark::RequestRouter> router;
   velumark::testing::TestAssetTable assets;
   velumark::AssetTable table = assets.table();
@@ -52,7 +52,7 @@ struct Shell {
   Shell() {
     dirs.home_dir = home.home().native();
     dirs.app_data_dir = home.data().native();
-    settings = std::make_unique<velumark::SettingsStore>(dirs.app_data_dir, events);
+    settings = std::make_unique<velumark::OpenStores>(dirs.app_data_dir, events);
     router = std::make_unique<velumark::RequestRouter>(velumark::application_permissions());
     router->add(velumark::fs_service(runtime, dirs));
     router->add(velumark::store_service(*settings));

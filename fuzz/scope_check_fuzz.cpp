@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz/fuzz_home.hpp"
-#include "host/path_argument.hpp"
-#include "host/path_check.hpp"
-#include "host/picked_folder.hpp"
-#include "host/runtime_scope.hpp"
+#include "host/fs/path_argument.hpp"
+#include "host/fs/path_check.hpp"
+#include "host/fs/picked_folder.hpp"
+#include "host/fs/runtime_scope.hpp"
 #include "shell/permission_set.hpp"
 
 namespace {

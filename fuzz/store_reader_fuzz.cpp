@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/store_codec.hpp"
-#include "host/store_contents.hpp"
+#include "host/store/codec.hpp"
+#include "host/store/contents.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const velumark::StoreCodec codec = velumark::json_store_codec();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/window_state_json.hpp"
+#include "host/window_state/state_json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto cache = velumark::parse_window_state_json(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,4 +1,4 @@
-// Kills the save loop (crash_save_loop.cpp) with SIGKILL at random points, many times over, and
+// Kills the save loop (crash_save_loop_test_support.cpp) with SIGKILL at random points, many times over, and
 // checks after each kill that the file holds one of the two versions whole, byte for byte.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/crash_save_versions.hpp"
-#include "host/scratch_folder.hpp"
-#include "host/store_codec.hpp"
-#include "host/window_state_json.hpp"
+#include "host/common/scratch_folder_test_support.hpp"
+#include "host/crash_save_versions_test_support.hpp"
+#include "host/store/codec.hpp"
+#include "host/window_state/state_json.hpp"
 
 extern char** environ;
 

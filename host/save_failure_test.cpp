@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "host/file_size_limit.hpp"
-#include "host/fs_test_support.hpp"
-#include "host/store_test_support.hpp"
-#include "host/unique_fd.hpp"
-#include "host/unprivileged_user.hpp"
-#include "host/window_state_file.hpp"
+#include "host/common/file_size_limit_test_support.hpp"
+#include "host/common/unique_fd.hpp"
+#include "host/common/unprivileged_user_test_support.hpp"
+#include "host/fs/fs_test_support.hpp"
+#include "host/store/store_test_support.hpp"
+#include "host/window_state/state_file.hpp"
 
 namespace velumark {
 namespace {
@@ -152,7 +152,7 @@ std::vector<Writer> writers() {
       {"store save", "config.json", R"({"old": true})",
        [](const fs::path& folder) {
          testing::RecordingSink events;
-         SettingsStore stores(folder.native(), events);
+         OpenStores stores(folder.native(), events);
          const auto service = store_service(stores);
          const auto call = [&service](const std::string& operation, const nlohmann::json& arguments) {
            const std::string body = arguments.dump();

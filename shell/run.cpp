@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "host/dialog_service.hpp"
-#include "host/fs_service.hpp"
-#include "host/runtime_scope.hpp"
-#include "host/settings_store.hpp"
-#include "host/state_flags.hpp"
-#include "host/store_service.hpp"
-#include "host/window_state_host_service.hpp"
-#include "host/window_state_service.hpp"
+#include "host/fs/dialog_service.hpp"
+#include "host/fs/fs_service.hpp"
+#include "host/fs/runtime_scope.hpp"
+#include "host/store/open_stores.hpp"
+#include "host/store/store_service.hpp"
+#include "host/window_state/state_flags.hpp"
+#include "host/window_state/tracker.hpp"
+#include "host/window_state/window_state_service.hpp"
 #include "shell/app_context.hpp"
 #include "shell/app_info_service.hpp"
 #include "shell/asset_resolver.hpp"
@@ -45,7 +45,7 @@ platform::WindowOptions main_window_options(const AppContext& context, const std
   };
 }
 
-platform::WindowEvents window_events(WindowStateService& window_state) {
+platform::WindowEvents window_events(WindowStateTracker& window_state) {
   return platform::WindowEvents{
       .ready = [&window_state](const std::shared_ptr<WindowHandle>& window) { window_state.window_ready(window); },
       .resized = [&window_state](std::string_view label, PhysicalSize size) { window_state.window_resized(label, size); },
@@ -61,8 +61,8 @@ int run_application() {
 
   const UserDirs dirs = shell->user_dirs();
   RuntimeScope runtime_scope;
-  WindowStateService window_state(dirs.app_config_dir, state_flags::all);
-  SettingsStore settings(dirs.app_data_dir, shell->event_sink());
+  WindowStateTracker window_state(dirs.app_config_dir, state_flags::all);
+  OpenStores settings(dirs.app_data_dir, shell->event_sink());
   RequestRouter router(context.permissions);
   router.add(fs_service(runtime_scope, dirs));
   router.add(dialog_service(shell->folder_picker(), runtime_scope));

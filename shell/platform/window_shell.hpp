@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "host/event_sink.hpp"
-#include "host/folder_picker.hpp"
-#include "host/user_dirs.hpp"
-#include "host/window_handle.hpp"
+#include "host/common/event_sink.hpp"
+#include "host/fs/folder_picker.hpp"
+#include "host/fs/user_dirs.hpp"
+#include "host/window_state/window_handle.hpp"
 #include "shell/platform/scheme_request.hpp"
 
 namespace velumark::platform {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/event_sink.hpp"
+#include "host/common/event_sink.hpp"
 
 namespace velumark::platform::gtk {
 

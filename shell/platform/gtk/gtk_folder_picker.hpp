@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/folder_picker.hpp"
+#include "host/fs/folder_picker.hpp"
 
 namespace velumark::platform::gtk {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/user_dirs.hpp"
+#include "host/fs/user_dirs.hpp"
 
 namespace velumark::platform::gtk {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/window_handle.hpp"
+#include "host/window_state/window_handle.hpp"
 
 namespace velumark::platform::gtk {
 

@@ -1,0 +1,53 @@
+#include "host/fs/arguments.hpp"
+
+#include "host/common/invalid_args.hpp"
+#include "host/fs/json_fields.hpp"
+#include "host/fs/path_argument.hpp"
+
+namespace velumark {
+namespace {
+
+Result<std::string> read_path(const nlohmann::json& arguments, std::string_view operation) {
+  const auto found = arguments.find("path");
+  if (found == arguments.end()) return invalid_args("path", operation, "missing required key path");
+  if (!found->is_string()) return invalid_args("path", operation, invalid_type(*found, "a path"));
+  auto path = read_path_argument(found->get<std::string>());
+  if (!path.ok()) return invalid_args("path", operation, path.error());
+  return path;
+}
+
+struct Options {
+  std::optional<BaseDirectory> base;
+  bool recursive = false;
+};
+
+Result<Options> read_options(const nlohmann::json& arguments, std::string_view operation) {
+  Options options;
+  const auto found = arguments.find("options");
+  if (found == arguments.end() || found->is_null()) return options;
+  if (!found->is_object()) return invalid_args("options", operation, invalid_type(*found, "a map"));
+  JsonFields fields(*found);
+  fields.read("baseDir", options.base);
+  fields.read("recursive", options.recursive);
+  if (fields.error()) return invalid_args("options", operation, *fields.error());
+  return options;
+}
+
+}  // namespace
+
+Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs) {
+  const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
+  if (!arguments.is_object()) {
+    return invalid_args("path", request.operation, "the request body is not a JSON object of named arguments");
+  }
+  const auto path = read_path(arguments, request.operation);
+  if (!path.ok()) return Failure{path.error()};
+  const auto options = read_options(arguments, request.operation);
+  if (!options.ok()) return Failure{options.error()};
+  if (!options.value().base) return FsArguments{path.value(), options.value().recursive};
+  auto resolved = resolve_against(*options.value().base, dirs, path.value());
+  if (!resolved.ok()) return Failure{resolved.error()};
+  return FsArguments{std::move(resolved.value()), options.value().recursive};
+}
+
+}  // namespace velumark

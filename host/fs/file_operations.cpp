@@ -1,0 +1,89 @@
+#include "host/fs/file_operations.hpp"
+
+#include <sys/stat.h>
+
+#include "host/fs/directory_entry.hpp"
+#include "host/fs/json_reply.hpp"
+#include "host/fs/path_status.hpp"
+#include "host/fs/read_file.hpp"
+#include "host/fs/remove_path.hpp"
+#include "host/fs/write_file.hpp"
+#include "host/fs/write_request.hpp"
+
+namespace velumark {
+
+FileOperations::FileOperations(const RuntimeScope& runtime, const UserDirs& dirs)
+    : dirs_(dirs), check_(runtime, dirs) {}
+
+Result<FsArguments> FileOperations::checked_arguments(const HostRequest& request, const FileScope& scope) const {
+  auto arguments = read_fs_arguments(request, dirs_);
+  if (!arguments.ok()) return arguments;
+  const auto allowed = check_.check(arguments.value().path, scope);
+  if (!allowed.ok()) return Failure{allowed.error()};
+  return arguments;
+}
+
+Result<HostReply> FileOperations::read_dir(const HostRequest& request, const FileScope& scope) const {
+  const auto arguments = checked_arguments(request, scope);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  auto entries = read_directory(arguments.value().path);
+  if (!entries.ok()) return Failure{entries.error()};
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (auto& entry : entries.value()) {
+    // A time is only told where `stat` would tell it.
+    if (entry.mtime && !check_.check(arguments.value().path / entry.name, scope).ok()) entry.mtime.reset();
+    list.push_back(to_json(entry));
+  }
+  return ordered_json_reply(list);
+}
+
+Result<HostReply> FileOperations::stat(const HostRequest& request, const FileScope& scope) const {
+  const auto arguments = checked_arguments(request, scope);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  const auto status = read_path_status(arguments.value().path);
+  if (!status.ok()) return Failure{status.error()};
+  return ordered_json_reply(to_json(status.value()));
+}
+
+Result<HostReply> FileOperations::read_text_file(const HostRequest& request, const FileScope& scope) const {
+  const auto arguments = checked_arguments(request, scope);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  auto bytes = read_file(arguments.value().path);
+  if (!bytes.ok()) return Failure{bytes.error()};
+  return HostReply::bytes(std::move(bytes.value()));
+}
+
+Result<HostReply> FileOperations::write_text_file(const HostRequest& request, const FileScope& scope) const {
+  std::vector<std::uint8_t> converted;
+  std::span<const std::uint8_t> bytes = request.body;
+  if (has_json_body(request)) {
+    auto array = json_byte_array(request.body);
+    if (!array) return Failure{"unexpected invoke body"};
+    converted = std::move(*array);
+    bytes = converted;
+  }
+  const auto target = read_write_target(request, dirs_);
+  if (!target.ok()) return Failure{target.error()};
+  const auto allowed = check_.check(target.value().path, scope);
+  if (!allowed.ok()) return Failure{allowed.error()};
+  const auto written = write_file(target.value().path, bytes, target.value().options);
+  if (!written.ok()) return Failure{written.error()};
+  return HostReply::json(nullptr);
+}
+
+Result<HostReply> FileOperations::remove(const HostRequest& request, const FileScope& scope) const {
+  const auto arguments = checked_arguments(request, scope);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  const auto removed = remove_path(arguments.value().path, arguments.value().recursive);
+  if (!removed.ok()) return Failure{removed.error()};
+  return HostReply::json(nullptr);
+}
+
+Result<HostReply> FileOperations::exists(const HostRequest& request, const FileScope& scope) const {
+  const auto arguments = checked_arguments(request, scope);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  struct ::stat status {};
+  return HostReply::json(::stat(arguments.value().path.c_str(), &status) == 0);
+}
+
+}  // namespace velumark

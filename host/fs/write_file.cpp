@@ -1,0 +1,72 @@
+#include "host/fs/write_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "host/common/atomic_file_replace.hpp"
+#include "host/common/unique_fd.hpp"
+#include "host/common/write_all.hpp"
+#include "host/fs/io_failure.hpp"
+
+namespace velumark {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view open_failed = "failed to open file at path: ";
+constexpr std::string_view write_failed = "failed to write bytes to file at path: ";
+
+int open_flags(const WriteOptions& options) {
+  const int creation = options.create_new ? O_CREAT | O_EXCL : options.create ? O_CREAT : 0;
+  return O_WRONLY | O_CLOEXEC | creation | (options.append ? O_APPEND : O_TRUNC);
+}
+
+Result<std::monostate> write_in_place(const fs::path& path, std::string_view bytes, const WriteOptions& options) {
+  UniqueFd file(::open(path.c_str(), open_flags(options), options.mode));
+  if (!file.valid()) return io_failure(open_failed, path.native(), errno);
+  int error = write_all(file.get(), bytes);
+  if (error == 0) error = file.close();
+  if (error != 0) return io_failure(write_failed, path.native(), error);
+  return std::monostate{};
+}
+
+// Directories, pipes and devices are not replaced by a file: they keep the plain meaning.
+bool replaceable(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
+// The page sees the path it asked for, except for the link a chain of links broke off at.
+Failure replace_failure(const fs::path& path, const ReplaceFailure& failure) {
+  switch (failure.step) {
+    case ReplaceStep::follow_link:
+      return io_failure(open_failed, failure.file.native(), failure.error_number);
+    case ReplaceStep::open:
+    case ReplaceStep::create:
+    case ReplaceStep::rename:
+      return io_failure(open_failed, path.native(), failure.error_number);
+    case ReplaceStep::set_mode:
+    case ReplaceStep::write:
+    case ReplaceStep::flush:
+    case ReplaceStep::close:
+      break;
+  }
+  return io_failure(write_failed, path.native(), failure.error_number);
+}
+
+}  // namespace
+
+Result<std::monostate> write_file(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                  const WriteOptions& options) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (options.append || options.create_new || !options.create || !replaceable(path)) {
+    return write_in_place(path, text, options);
+  }
+  if (const auto failed = atomic_file_replace(path, text, options.mode)) return replace_failure(path, *failed);
+  return std::monostate{};
+}
+
+}  // namespace velumark

@@ -1,0 +1,33 @@
+#include "host/fs/write_options.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/fs/json_fields.hpp"
+
+namespace velumark {
+namespace {
+
+bool visible_ascii_or_tab(char c) { return c == '\t' || (c >= ' ' && c <= '~'); }
+
+}  // namespace
+
+Result<WriteOptions> read_write_options(const std::optional<std::string>& header) {
+  WriteOptions options;
+  if (!header) return options;
+  if (!std::ranges::all_of(*header, visible_ascii_or_tab)) {
+    return Failure{"the header holds characters other than visible ASCII and tabs"};
+  }
+  const auto json = nlohmann::json::parse(*header, nullptr, false);
+  if (!json.is_object()) return Failure{"the header is not a JSON object"};
+  JsonFields fields(json);
+  fields.read("baseDir", options.base);
+  fields.read("append", options.append);
+  fields.read("create", options.create);
+  fields.read("createNew", options.create_new);
+  fields.read_mode("mode", options.mode);
+  if (fields.error()) return Failure{*fields.error()};
+  return options;
+}
+
+}  // namespace velumark

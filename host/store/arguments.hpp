@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/host_request.hpp"
+#include "core/result.hpp"
+#include "host/store/resource_table.hpp"
+
+namespace velumark {
+
+/// The named arguments of one store request (its JSON body), read with the shell's argument errors.
+class StoreArguments {
+ public:
+  static Result<StoreArguments> parse(const HostRequest& request);
+
+  [[nodiscard]] const std::string& operation() const { return operation_; }
+  [[nodiscard]] Result<ResourceId> rid() const;
+  [[nodiscard]] Result<std::string> text(std::string_view name) const;
+  /// Any JSON value; null when absent, as a value the page left undefined arrives without its member.
+  [[nodiscard]] nlohmann::json value(std::string_view name) const;
+
+ private:
+  StoreArguments(std::string operation, nlohmann::json arguments);
+
+  std::string operation_;
+  nlohmann::json arguments_;
+};
+
+}  // namespace velumark
