@@ -1,4 +1,4 @@
-// Benchmark 8: serving the application's main script from the embedded asset table (brotli
+// Serving the application's main script from the embedded asset table (brotli
 // decompressed per request) against serving the same bytes stored uncompressed.
 #include <algorithm>
 #include <chrono>
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
   const auto ours_summary = summary(ours);
   const nlohmann::json rows = nlohmann::json::array({{
-      {"id", 8},
+      {"id", "asset-serving-main-script"},
       {"figure", "serve the main script (" + std::to_string(plain.size() / 1024) + " KiB)"},
       {"unit", "ms"},
       {"ours", ours_summary},

@@ -1,4 +1,4 @@
-// Benchmark 2: index build, export size and export/import time at 10k and 50k notes, against plain JSON of the notes.
+// Index build, export size and export/import time at 10k and 50k notes, against plain JSON of the notes.
 import { FullTextIndex } from "../search/full_text_index.ts";
 import { SearchIndex } from "../search/search_index.ts";
 import { syntheticNotes, type SyntheticNote } from "./corpus.ts";
@@ -21,11 +21,12 @@ function build(notes: readonly SyntheticNote[]): FullTextIndex {
 const rows: ResultRow[] = [];
 for (const { notes: count, runs, buildRuns } of CASES) {
   const notes = syntheticNotes(count);
-  const label = `${count / 1000}k notes`;
+  const scale = `${count / 1000}k`;
+  const label = `${scale} notes`;
   const buildTimes: number[] = [];
   let built = FullTextIndex.empty();
   for (let run = 0; run < buildRuns; run++) buildTimes.push(await timed(() => (built = build(notes))));
-  rows.push({ id: 2, figure: `index build, ${label}`, unit: "ms", ours: summarize(buildTimes), target: { text: "—", met: true } });
+  rows.push({ id: `index-build-${scale}`, figure: `index build, ${label}`, unit: "ms", ours: summarize(buildTimes), target: { text: "—", met: true } });
 
   // Imported text is what the app holds after a warm start; importing schedules no save, so nothing runs in between.
   const index = new SearchIndex();
@@ -36,7 +37,7 @@ for (const { notes: count, runs, buildRuns } of CASES) {
   const size = { median: exported.length / MB, p95: exported.length / MB };
   const rawSize = { median: raw.length / MB, p95: raw.length / MB };
   rows.push({
-    id: 2,
+    id: `index-export-size-${scale}`,
     figure: `exportIndex size, ${label}`,
     unit: "MB",
     ours: size,
@@ -47,7 +48,7 @@ for (const { notes: count, runs, buildRuns } of CASES) {
 
   const exports = await alternate(runs, () => index.exportIndex(), () => JSON.stringify(notes));
   rows.push({
-    id: 2,
+    id: `index-export-${scale}`,
     figure: `exportIndex, ${label}`,
     unit: "ms",
     ours: exports.ours,
@@ -57,7 +58,7 @@ for (const { notes: count, runs, buildRuns } of CASES) {
   const imports = await alternate(runs, () => index.importIndex(exported), () => JSON.parse(raw));
   const isTarget = count === 10_000;
   rows.push({
-    id: 2,
+    id: `index-import-${scale}`,
     figure: `importIndex, ${label}`,
     unit: "ms",
     ours: imports.ours,
@@ -67,4 +68,4 @@ for (const { notes: count, runs, buildRuns } of CASES) {
   console.log(`index at ${count}: build ${summarize(buildTimes).median.toFixed(0)} ms, import ${imports.ours.median.toFixed(0)} ms`);
   index.clear();
 }
-await saveRows("2_index_export", rows);
+await saveRows("index_export", rows);

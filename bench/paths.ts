@@ -11,7 +11,7 @@ export const RESULTS = fromRoot("build/bench/results.md");
 export const TEST_APP_BINARY = fromRoot("build/test/velumark");
 /** The end-to-end fixture bundle (`npm run build:e2e-fixtures`). */
 export const FIXTURES_BUNDLE = fromRoot("build/e2e-fixtures/fixtures.js");
-/** The C++ readdir + stat loop, benchmark 4's floor. */
+/** The C++ readdir + stat loop (and read of a cached index), the floor of listing and reopening a folder. */
 export const FS_FLOOR = fromRoot("build/cmake/bench/velumark_bench_fs_floor");
 /** An empty page in a plain web view window, the floor for the application's memory and start-up. */
 export const EMPTY_PAGE = fromRoot("build/cmake/bench/velumark_bench_empty_page");

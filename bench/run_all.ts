@@ -4,13 +4,13 @@ import { rm } from "node:fs/promises";
 import { PARTS_DIR } from "./paths.ts";
 
 const STEPS: { name: string; command: string; args: string[] }[] = [
-  { name: "1 search latency", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/search_latency.js"] },
-  { name: "2 index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
-  { name: "8 asset serving", command: "build/cmake/bench/velumark_bench_asset_serving", args: [`${PARTS_DIR}/8_asset_serving.json`] },
-  { name: "3–6 desktop", command: "node", args: ["build/bench/js/desktop.js"] },
-  { name: "10 load", command: "node", args: ["build/bench/js/load.js"] },
-  { name: "11 editor open", command: "node", args: ["build/bench/js/editor_open.js"] },
-  { name: "7, 9, 12, 13 views at scale", command: "node", args: ["build/bench/js/views.js"] },
+  { name: "search latency", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/search_latency.js"] },
+  { name: "index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
+  { name: "asset serving", command: "build/cmake/bench/velumark_bench_asset_serving", args: [`${PARTS_DIR}/asset_serving.json`] },
+  { name: "start-up, bridge, listing and reopen", command: "node", args: ["build/bench/js/desktop.js"] },
+  { name: "load", command: "node", args: ["build/bench/js/load.js"] },
+  { name: "editor open", command: "node", args: ["build/bench/js/editor_open.js"] },
+  { name: "views at scale", command: "node", args: ["build/bench/js/views.js"] },
   { name: "report", command: "node", args: ["build/bench/js/report.js"] },
 ];
 

@@ -19,13 +19,17 @@ export async function alternate(
   ours: () => unknown,
   reference: () => unknown,
 ): Promise<{ ours: Summary; reference: Summary }> {
-  const oursTimes: number[] = [];
-  const referenceTimes: number[] = [];
-  for (let run = 0; run < runs; run++) {
-    oursTimes.push(await timed(ours));
-    referenceTimes.push(await timed(reference));
-  }
+  const [oursTimes = [], referenceTimes = []] = await inTurns(runs, [ours, reference]);
   return { ours: summarize(oursTimes), reference: summarize(referenceTimes) };
+}
+
+/** Times every call once per run, in turns, so all see the same machine load; one list of times per call. */
+export async function inTurns(runs: number, calls: readonly (() => unknown)[]): Promise<number[][]> {
+  const times = calls.map((): number[] => []);
+  for (let run = 0; run < runs; run++) {
+    for (const [i, call] of calls.entries()) times[i]?.push(await timed(call));
+  }
+  return times;
 }
 
 /** The time one call takes, awaiting its result, in ms. */

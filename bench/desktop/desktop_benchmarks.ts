@@ -1,12 +1,14 @@
-// Benchmarks 3–6 on the real binary under Xvfb: bridge round trip, folder listing, reopen and start-up.
-import { readFile } from "node:fs/promises";
+// The real binary under Xvfb: start-up against an empty web view page started the same way, the bridge's round
+// trip, and listing and warm reopens of a folder against C++ floors that read the same files and cache.
+import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
 import { run } from "../../e2e/desktop/processes.ts";
-import { FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
+import { EMPTY_PAGE, FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
-import { launchBenchApp, makeBenchHome, type BenchHome } from "./driven_app.ts";
+import { appWindow } from "./app_window.ts";
+import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { processStartEpochMs } from "./process_tree.ts";
 
@@ -16,10 +18,14 @@ const LISTING = [
   { notes: 10_000, runs: 3, targetMs: 1000 },
   { notes: 50_000, runs: 1, targetMs: null },
 ];
-// The cold pass waits between its batches of reads, so it is long: one of it, then the warm reopens.
-const REOPEN = { notes: 10_000, warmRuns: 3, targetMs: 500 };
+// The cold pass waits between its batches of reads, so it is long: one of it at 10k, then the warm reopens; the
+// 50k folder's cache is written without the pauses.
+const REOPEN = [
+  { notes: 10_000, warmRuns: 5, targetMs: 500, floorRatio: 3 },
+  { notes: 50_000, warmRuns: 3, targetMs: 2000, floorRatio: null },
+];
 const STARTS = 5;
-const START_TARGET_MS = 500;
+const START_TARGET = { ms: 500, floorRatio: 1.3 };
 
 const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
@@ -67,14 +73,50 @@ const REOPEN_FOLDER = `
       if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
     });
   });
+  // When the new list is shown: the listing's share of the reopen, the cache being read meanwhile.
+  const shown = fixtures.get(fixtures.state.snippetList);
+  let listed = 0;
   const start = performance.now();
+  const stopList = fixtures.state.snippetList.subscribe((list) => {
+    if (list !== shown && listed === 0) listed = performance.now() - start;
+  });
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
   await indexed;
   const ms = performance.now() - start;
   stop();
+  stopList();
   await fixtures.searchIndex.saveToIndexedDB();
-  return ms;
+  return { ms, listed };
 `;
+
+// Indexes every note of the folder as the indexing pass does, without its pauses, and saves the index; done once
+// the file records of all of them are written.
+const SEED_CACHE = `
+  const [folder] = args;
+  const { getStorage, SnippetService, clearSearchCache, searchIndex } = window.velumarkFixtures;
+  await getStorage();
+  const service = new SnippetService(folder);
+  const folderId = service.name();
+  await clearSearchCache(folderId);
+  searchIndex.clear();
+  searchIndex.setFolderId(folderId);
+  const list = await service.listSnippetRecords();
+  for (let start = 0; start < list.length; start += 50) {
+    const batch = list.slice(start, start + 50);
+    const texts = await Promise.all(batch.map((snippet) => service.readSnippet(snippet)));
+    batch.forEach((snippet, i) => searchIndex.addDocument(snippet, texts[i]));
+  }
+  await searchIndex.saveToIndexedDB();
+  const deadline = Date.now() + 600000;
+  while ((await searchIndex.getStoredFileMeta(folderId)).size < list.length) {
+    if (Date.now() > deadline) throw new Error("the file records of the seeded cache were not all written in time");
+    await new Promise((r) => setTimeout(r, 2000));
+  }
+  return list.length;
+`;
+
+// The serialized index the cache holds, as the page last saved it.
+const CACHED_INDEX = `return window.velumarkFixtures.searchIndex.exportIndex();`;
 
 // The page's first contentful paint (or, where the web view reports none a second after loading, its load end), in epoch ms.
 const FIRST_PAINT = `
@@ -91,40 +133,123 @@ const FIRST_PAINT = `
   };
 `;
 
+interface Painted {
+  navigationStart: number;
+  paint: number;
+  source: string;
+}
+
 const rows: ResultRow[] = [];
+// Both started by WebDriver as a new process and timed from the kernel's record of that start to the first paint,
+// found by the same script, in turns: the application, then the empty page in a window of the application's size.
 async function startUp(home: BenchHome): Promise<void> {
   const ours: number[] = [];
-  const reference: number[] = [];
+  const floor: number[] = [];
+  const landings: number[] = [];
   const pageLoads: number[] = [];
   const sources = new Set<string>();
+  let size = { width: 0, height: 0 };
   for (let i = 0; i < STARTS; i++) {
     const app = await launchBenchApp(home);
     try {
       const started = await processStartEpochMs(app.pid);
-      const landing = await app.session.run<{ navigationStart: number; paint: number; source: string }>(FIRST_PAINT);
+      const landing = await app.session.run<Painted>(FIRST_PAINT);
       await app.session.navigate(APP_PAGE);
-      const page = await app.session.run<{ navigationStart: number; paint: number; source: string }>(FIRST_PAINT);
-      sources.add(`landing: ${landing.source}`).add(`app page: ${page.source}`);
-      reference.push(landing.paint - started);
+      const page = await app.session.run<Painted>(FIRST_PAINT);
+      sources.add(`app page: ${page.source}`);
+      landings.push(landing.paint - started);
       // The shell's own start-up (to the first navigation) plus the application page's load to its paint.
       pageLoads.push(page.paint - page.navigationStart);
       ours.push(landing.navigationStart - started + (page.paint - page.navigationStart));
+      size = await appWindow(home, app);
     } finally {
       await app.quit();
     }
+    const empty = await launchBenchApp(home, EMPTY_PAGE, ["--automation", String(size.width), String(size.height)]);
+    try {
+      const started = await processStartEpochMs(empty.pid);
+      const painted = await empty.session.run<Painted>(FIRST_PAINT);
+      floor.push(painted.paint - started);
+      sources.add(`empty page: ${painted.source}`);
+    } finally {
+      await empty.quit();
+    }
   }
   const summary = summarize(ours);
+  const reference = summarize(floor);
   rows.push({
-    id: 6,
+    id: "start-up",
     figure: "start-up to the application page's first paint",
     unit: "ms",
     ours: summary,
-    reference: { name: "landing page", value: summarize(reference) },
-    target: { text: `≤ ${START_TARGET_MS} ms`, met: summary.median <= START_TARGET_MS },
+    reference: { name: `empty web view page, ${size.width}×${size.height} window`, value: reference },
+    target: {
+      text: `≤ ${START_TARGET.floorRatio}× the empty page and ≤ ${START_TARGET.ms} ms`,
+      met: summary.median <= START_TARGET.ms && summary.median <= START_TARGET.floorRatio * reference.median,
+    },
     note:
-      `process start from /proc (10 ms ticks) to paint (${[...sources].join(", ")}); app page = shell start-up to its first navigation ` +
-      `(under WebDriver, which starts the app) + the page's own load to paint (median ${summarize(pageLoads).median.toFixed(0)} ms)`,
+      `both started by WebDriver; process start from /proc (10 ms ticks) to paint (${[...sources].join(", ")}); ` +
+      `app page = shell start-up to its first navigation + the page's own load to paint (median ${summarize(pageLoads).median.toFixed(0)} ms); ` +
+      `the landing page alone: median ${summarize(landings).median.toFixed(0)} ms; ${STARTS} starts of each, in turns`,
   });
+  console.log(`start-up: ${summary.median.toFixed(0)} ms vs empty page ${reference.median.toFixed(0)} ms`);
+}
+
+interface Reopened {
+  ms: number;
+  /** When the folder's new list was shown. */
+  listed: number;
+}
+
+/** The C++ floor's time: the folder's readdir + stat, then reading the file whole if one is given. */
+async function floorMs(folder: string, file?: string): Promise<number> {
+  const [, , ms] = (await run(FS_FLOOR, file === undefined ? [folder] : [folder, file])).trim().split(" ");
+  return Number(ms);
+}
+
+// Warm reopens of an unchanged folder, in turns with the floor: its names and times, and the cached index's bytes.
+async function warmReopen(app: BenchApp, home: BenchHome, folder: string, { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number]): Promise<void> {
+  const size = `${notes / 1000}k`;
+  let made: string;
+  if (floorRatio === null) {
+    const started = Date.now();
+    await app.runLong<number>(SEED_CACHE, folder);
+    made = `cache written without the pass's pauses in ${((Date.now() - started) / 1000).toFixed(0)} s`;
+  } else {
+    const cold = await app.runLong<Reopened>(REOPEN_FOLDER, folder, notes, true);
+    made = `after one cold pass of ${(cold.ms / 1000).toFixed(0)} s`;
+  }
+  const indexFile = join(home.path, `cached index ${size}.json`);
+  const cached = await app.runLong<string>(CACHED_INDEX);
+  await writeFile(indexFile, cached);
+  const warm: number[] = [];
+  const listed: number[] = [];
+  const floor: number[] = [];
+  for (let i = 0; i < warmRuns; i++) {
+    const reopened = await app.runLong<Reopened>(REOPEN_FOLDER, folder, notes, false);
+    warm.push(reopened.ms);
+    listed.push(reopened.listed);
+    floor.push(await floorMs(folder, indexFile));
+  }
+  const summary = summarize(warm);
+  const reference = summarize(floor);
+  const withinFloor = floorRatio === null || summary.median <= floorRatio * reference.median;
+  rows.push({
+    id: `warm-reopen-${size}`,
+    figure: `reopen an unchanged ${size}-note folder (warm)`,
+    unit: "ms",
+    ours: summary,
+    reference: { name: "C++ readdir + stat + read of the cached index", value: reference },
+    target: {
+      text: floorRatio === null ? `≤ ${targetMs} ms` : `≤ ${targetMs} ms and ≤ ${floorRatio}× the floor`,
+      met: summary.median <= targetMs && withinFloor,
+    },
+    note:
+      `openFolder to indexingProgress {n, n, false}, the list shown after ${summarize(listed).median.toFixed(0)} ms (median); ` +
+      `${warmRuns} warm reopens in turns with the floor, ${made}; ` +
+      `the floor reads the ${(Buffer.byteLength(cached) / 2 ** 20).toFixed(1)} MB the page caches, written to a file`,
+  });
+  console.log(`reopen ${size}: ${summary.median.toFixed(0)} ms warm, floor ${reference.median.toFixed(0)} ms`);
 }
 
 async function inPage(home: BenchHome, folders: Map<number, string>): Promise<void> {
@@ -132,12 +257,12 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
   try {
     await app.session.navigate(APP_PAGE);
     await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
-    const statPath = folders.get(REOPEN.notes) ?? "";
+    const statPath = folders.get(LISTING[0]?.notes ?? 0) ?? "";
     const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(BRIDGE_ROUND_TRIP, statPath, BRIDGE.batches, BRIDGE.perBatch);
     const stat = summarize(bridge.ours);
     const noop = summarize(bridge.reference);
     rows.push({
-      id: 3,
+      id: "bridge-round-trip",
       figure: "bridge round trip, fs.stat",
       unit: "µs",
       ours: stat,
@@ -156,12 +281,11 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
         const listing = await app.runLong<{ ms: number; count: number }>(LIST, folder);
         listed = listing.count;
         ours.push(listing.ms);
-        const [, ms] = (await run(FS_FLOOR, [folder])).trim().split(" ");
-        floor.push(Number(ms));
+        floor.push(await floorMs(folder));
       }
       const summary = summarize(ours);
       rows.push({
-        id: 4,
+        id: `folder-listing-${notes / 1000}k`,
         figure: `open a ${notes / 1000}k-note folder: listSnippetRecords`,
         unit: "ms",
         ours: summary,
@@ -172,21 +296,7 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
       console.log(`listing ${notes}: ${summary.median.toFixed(0)} ms`);
     }
 
-    const folder = folders.get(REOPEN.notes) ?? "";
-    const cold = [await app.runLong<number>(REOPEN_FOLDER, folder, REOPEN.notes, true)];
-    const warm: number[] = [];
-    for (let i = 0; i < REOPEN.warmRuns; i++) warm.push(await app.runLong<number>(REOPEN_FOLDER, folder, REOPEN.notes, false));
-    const summary = summarize(warm);
-    rows.push({
-      id: 5,
-      figure: `reopen an unchanged ${REOPEN.notes / 1000}k-note folder (warm)`,
-      unit: "ms",
-      ours: summary,
-      reference: { name: "cold first pass", value: summarize(cold) },
-      target: { text: `≤ ${REOPEN.targetMs} ms`, met: summary.median <= REOPEN.targetMs },
-      note: `openFolder to indexingProgress {n, n, false}; ${REOPEN.warmRuns} warm reopens after one cold pass`,
-    });
-    console.log(`reopen: ${summary.median.toFixed(0)} ms warm, ${summarize(cold).median.toFixed(0)} ms cold`);
+    for (const reopen of REOPEN) await warmReopen(app, home, folders.get(reopen.notes) ?? "", reopen);
   } finally {
     await app.quit();
   }
@@ -198,7 +308,7 @@ try {
   const startHome = await makeBenchHome(display.name);
   homes.push(startHome);
   await startUp(startHome);
-  await saveRows("3_desktop", rows);
+  await saveRows("desktop", rows);
 
   const home = await makeBenchHome(display.name);
   homes.push(home);
@@ -209,7 +319,7 @@ try {
     folders.set(notes, folder);
   }
   await inPage(home, folders);
-  await saveRows("3_desktop", rows);
+  await saveRows("desktop", rows);
 } finally {
   await Promise.all(homes.map((home) => home.remove()));
   await display.close();

@@ -23,7 +23,7 @@ export async function makeBenchHome(display: string): Promise<BenchHome> {
   return { path, env, remove: () => rm(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }) };
 }
 
-/** The test flavour of the application under WebDriver, with the pid of its main process. */
+/** The test flavour of the application (or another program the driver can run) under WebDriver, with the pid of its main process. */
 export interface BenchApp {
   session: WebDriverSession;
   pid: number;
@@ -32,13 +32,13 @@ export interface BenchApp {
   quit(): Promise<void>;
 }
 
-export async function launchBenchApp(home: BenchHome): Promise<BenchApp> {
+export async function launchBenchApp(home: BenchHome, binary = TEST_APP_BINARY, args: readonly string[] = []): Promise<BenchApp> {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: home.env, stdio: "ignore" });
   const driverUrl = `http://127.0.0.1:${port}`;
   await waitFor("WebKitWebDriver", async () => ((await fetch(`${driverUrl}/status`)).ok ? true : undefined));
   const session = await WebDriverSession.create(driverUrl, {
-    "webkitgtk:browserOptions": { binary: TEST_APP_BINARY, args: [] },
+    "webkitgtk:browserOptions": { binary, args },
   });
   const pid = Number((await run("pgrep", ["-P", String(driver.pid)])).trim().split("\n")[0]);
   return {

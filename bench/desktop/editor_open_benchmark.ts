@@ -1,5 +1,5 @@
-// Benchmark 11 on the real binary under Xvfb: opening a 2 MB note of one paragraph of links in the
-// floating editor, against a short note of the same kind.
+// Opening notes in the floating editor of the real binary under Xvfb: the first opening after a fresh start,
+// as soon as the note's card shows, and a 2 MB note of one paragraph of links against a short one of the same kind.
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
@@ -10,6 +10,7 @@ import { launchBenchApp, makeBenchHome, type BenchHome } from "./driven_app.ts";
 const APP_PAGE = "velumark://localhost/app/";
 const RUNS = 5;
 const TARGET_MS = 1000;
+const FIRST_OPEN = { starts: 5, targetMs: 150 };
 const HUGE = { date: "2024-05-01", title: "Links", size: 2_000_000 };
 const SHORT = { date: "2024-05-02", title: "Few links", size: 2_000 };
 const MTIME_S = 1_714_550_400;
@@ -48,31 +49,62 @@ function linkParagraph(size: number): string {
   return text.slice(0, size);
 }
 
-/** A folder with both notes that the application page reopens at start-up as the last one used. */
-async function writeFolder(home: BenchHome): Promise<string> {
-  const folder = join(home.path, "Notes");
+/** A folder with the notes that the application page reopens at start-up as the last one used. */
+async function writeFolder(home: BenchHome, name: string, notes: readonly { date: string; title: string; size: number }[]): Promise<string> {
+  const folder = join(home.path, name);
   await mkdir(folder, { recursive: true });
-  for (const { date, title, size } of [HUGE, SHORT]) {
+  for (const { date, title, size } of notes) {
     const path = join(folder, `${date} ${title}.md`);
     await writeFile(path, linkParagraph(size));
     await utimes(path, MTIME_S, MTIME_S);
   }
   const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
   await mkdir(appData, { recursive: true });
-  const recent = { name: "Notes", path: folder, lastOpened: MTIME_S * 1000 };
+  const recent = { name, path: folder, lastOpened: MTIME_S * 1000 };
   await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [recent], lastFolderPath: folder }));
   return folder;
+}
+
+const key = (note: { date: string; title: string }): string => `${note.date}|${note.title}`;
+
+// Each start opens the short note's editor once, clicked as soon as its card shows its text: the editor's code
+// is fetched after the first paint, so this is the earliest a user could meet it still loading.
+async function firstOpenings(home: BenchHome): Promise<ResultRow> {
+  await writeFolder(home, "First", [SHORT]);
+  const times: number[] = [];
+  for (let i = 0; i < FIRST_OPEN.starts; i++) {
+    const app = await launchBenchApp(home);
+    try {
+      await app.session.navigate(APP_PAGE);
+      await app.runLong(CARDS_LOADED, key(SHORT));
+      times.push(await app.runLong<number>(OPEN_IN_EDITOR, key(SHORT)));
+    } finally {
+      await app.quit();
+    }
+  }
+  const summary = summarize(times);
+  console.log(`first editor after start-up: ${times.map((ms) => ms.toFixed(0)).join(", ")} ms`);
+  return {
+    id: "editor-first-open",
+    figure: "first opening of the editor after start-up, a 2 KB note",
+    unit: "ms",
+    ours: summary,
+    target: { text: `≤ ${FIRST_OPEN.targetMs} ms`, met: summary.median <= FIRST_OPEN.targetMs },
+    note: `click on the card's Edit button to the frame that shows the editor's text, as soon as the card shows; ${FIRST_OPEN.starts} fresh starts`,
+  };
 }
 
 const display = await startDisplay();
 const home = await makeBenchHome(display.name);
 try {
-  await writeFolder(home);
+  const rows: ResultRow[] = [await firstOpenings(home)];
+  await saveRows("editor_open", rows);
+  await writeFolder(home, "Notes", [HUGE, SHORT]);
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
-    const hugeKey = `${HUGE.date}|${HUGE.title}`;
-    const shortKey = `${SHORT.date}|${SHORT.title}`;
+    const hugeKey = key(HUGE);
+    const shortKey = key(SHORT);
     await app.runLong(CARDS_LOADED, hugeKey, shortKey);
     // The page's first editor costs its own start-up, whatever the note: kept out of both figures.
     const firstEditor = await app.runLong<number>(OPEN_IN_EDITOR, shortKey);
@@ -83,20 +115,18 @@ try {
       huge.push(await app.runLong<number>(OPEN_IN_EDITOR, hugeKey));
     }
     const summary = summarize(huge);
-    const rows: ResultRow[] = [
-      {
-        id: 11,
-        figure: "open the 2 MB one-paragraph note of links in the editor",
-        unit: "ms",
-        ours: summary,
-        reference: { name: "a 2 KB one of the same kind", value: summarize(short) },
-        target: { text: `≤ ${TARGET_MS} ms`, met: summary.median <= TARGET_MS },
-        note:
-          `click on the card's Edit button to the frame that shows the editor's text; ${RUNS} runs each, in turns, ` +
-          `after the page's first editor (the short note: ${firstEditor.toFixed(0)} ms)`,
-      },
-    ];
-    await saveRows("11_editor_open", rows);
+    rows.push({
+      id: "editor-open-large-note",
+      figure: "open the 2 MB one-paragraph note of links in the editor",
+      unit: "ms",
+      ours: summary,
+      reference: { name: "a 2 KB one of the same kind", value: summarize(short) },
+      target: { text: `≤ ${TARGET_MS} ms`, met: summary.median <= TARGET_MS },
+      note:
+        `click on the card's Edit button to the frame that shows the editor's text; ${RUNS} runs each, in turns, ` +
+        `after the page's first editor (the short note: ${firstEditor.toFixed(0)} ms)`,
+    });
+    await saveRows("editor_open", rows);
     console.log(`first editor: ${firstEditor.toFixed(0)} ms; editor open: ${huge.map((ms) => ms.toFixed(0)).join(", ")} ms; short note ${short.map((ms) => ms.toFixed(0)).join(", ")} ms`);
   } finally {
     await app.quit();

@@ -1,4 +1,4 @@
-// Benchmark 10 on the real binary under Xvfb: a 50k-note folder under load (indexing, searches, resyncs,
+// A 50k-note folder under load on the real binary under Xvfb (indexing, searches, resyncs,
 // 10k saves, 1k outside changes at once). Memory is measured; anything lost fails the run. The folder is
 // driven through the test fixtures' own copy of the modules, which the page's views never show.
 import { createHash } from "node:crypto";
@@ -141,9 +141,9 @@ function check(ok: boolean, failure: string): boolean {
   return ok;
 }
 
-async function memory(app: BenchApp, figure: string, note?: string): Promise<number> {
+async function memory(app: BenchApp, id: string, figure: string, note?: string): Promise<number> {
   const summary = await settledAppPss(app);
-  rows.push({ id: 10, figure: `memory (PSS, all processes), ${figure}`, unit: "MB", ours: summary, target: { text: "—", met: true }, ...(note ? { note } : {}) });
+  rows.push({ id: `load-memory-${id}`, figure: `memory (PSS, all processes), ${figure}`, unit: "MB", ours: summary, target: { text: "—", met: true }, ...(note ? { note } : {}) });
   console.log(`memory ${figure}: ${summary.median.toFixed(0)} MB`);
   return summary.median;
 }
@@ -172,7 +172,7 @@ async function openAndSearch(app: BenchApp, folder: string): Promise<void> {
   const cold = await app.runLong<{ ms: number; listed: number }>(OPEN_COLD, folder, NOTES);
   const pauses = (Math.ceil(NOTES / INDEX_BATCH) - 1) * INDEX_PAUSE_MS;
   rows.push({
-    id: 10,
+    id: `load-cold-indexing-${NOTES / 1000}k`,
     figure: `open a ${NOTES / 1000}k-note folder, cold indexing pass`,
     unit: "ms",
     ours: single(cold.ms),
@@ -184,32 +184,33 @@ async function openAndSearch(app: BenchApp, folder: string): Promise<void> {
   console.log(`cold pass: ${(cold.ms / 1000).toFixed(0)} s`);
   await memory(
     app,
+    "indexed",
     `${NOTES / 1000}k notes listed and indexed, no folder shown`,
-    "the page's data and index only: its views show no card (row 7 measures folders shown in the views)",
+    "the page's data and index only: its views show no card (the views-memory rows measure folders shown in the views)",
   );
 
   const searched = await app.runLong<{ times: number[]; hits: Record<string, number> }>(SEARCH, QUERIES, SEARCH_RUNS);
   rows.push({
-    id: 10,
+    id: `load-search-${NOTES / 1000}k`,
     figure: `search the ${NOTES / 1000}k-note page index`,
     unit: "ms",
     ours: summarize(searched.times),
     target: { text: "—", met: true },
     note: `${SEARCH_RUNS} runs of ${Object.entries(searched.hits).map(([query, hits]) => `"${query}" (${hits} hits)`).join(", ")}`,
   });
-  await memory(app, "after the searches");
+  await memory(app, "after-searches", "after the searches");
 
   const resynced = await app.runLong<{ ms: number; listed: number }>(RESYNC);
   check(resynced.listed === NOTES, `the resync with nothing changed lists ${resynced.listed} notes of ${NOTES}`);
   rows.push({
-    id: 10,
+    id: `load-resync-unchanged-${NOTES / 1000}k`,
     figure: `resync the unchanged ${NOTES / 1000}k-note folder`,
     unit: "ms",
     ours: single(resynced.ms),
     target: { text: "—", met: true },
     note: `state.resync(); ${resynced.listed} notes listed after it`,
   });
-  await memory(app, "after the unchanged resync");
+  await memory(app, "after-unchanged-resync", "after the unchanged resync");
 }
 
 // Returns the saved note's file name.
@@ -217,7 +218,7 @@ async function saveMany(app: BenchApp, folder: string): Promise<string> {
   const names = await notesIn(folder);
   const saved = names[Math.floor(names.length / 2)] ?? "";
   const before = await hashFolder(folder);
-  const memoryBefore = await memory(app, `before ${SAVES / 1000}k saves`);
+  const memoryBefore = await memory(app, "before-saves", `before ${SAVES / 1000}k saves`);
   const result = await app.runLong<{ times: number[]; ms: number; shown: boolean; dirty: boolean }>(SAVE_MANY, saved, SAVES, SAVE_HEAD, SAVE_FILLER);
   const after = await hashFolder(folder);
 
@@ -229,11 +230,11 @@ async function saveMany(app: BenchApp, folder: string): Promise<string> {
   check(others.length === 0, `${others.length} other files changed by the saves (${others.slice(0, 3).join(", ")})`);
   check(result.shown, "the page does not show the last saved text");
   check(!result.dirty, "the editor is still unsaved after the debounced save");
-  const memoryAfter = await memory(app, `after ${SAVES / 1000}k saves`);
+  const memoryAfter = await memory(app, "after-saves", `after ${SAVES / 1000}k saves`);
 
   const growth = memoryAfter - memoryBefore;
   rows.push({
-    id: 10,
+    id: `load-saves-${SAVES / 1000}k`,
     figure: `${SAVES / 1000}k saves in a row of one note in the ${NOTES / 1000}k folder, per save`,
     unit: "ms",
     ours: summarize(result.times),
@@ -299,7 +300,7 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
   check(result.stillFound.length === 0, `${result.stillFound.length} deleted notes still found`);
   const lost = missing.length + extra.length + stale + wrongTexts + result.notFound.length + result.stillFound.length;
   rows.push({
-    id: 10,
+    id: "load-resync-outside-changes",
     figure: `resync after ${OUTSIDE.changed} outside changes, ${OUTSIDE.added} added, ${OUTSIDE.deleted} deleted`,
     unit: "ms",
     ours: single(result.ms),
@@ -311,7 +312,7 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
       `${result.stillFound.length} of ${deleted.length} deleted found; ${lost === 0 ? "all changes taken in, 0 lost" : `${lost} LOST`}`,
   });
   console.log(`resync with outside changes: ${result.ms.toFixed(0)} ms, ${lost} lost`);
-  await memory(app, "after the resync of the outside changes");
+  await memory(app, "after-outside-changes", "after the resync of the outside changes");
 }
 
 const display = await startDisplay();
@@ -322,12 +323,12 @@ try {
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
-    await memory(app, "idle on the application page, before the load run");
+    await memory(app, "idle", "idle on the application page, before the load run");
     await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
     await openAndSearch(app, folder);
-    await saveRows("10_load", rows);
+    await saveRows("load", rows);
     const saved = await saveMany(app, folder);
-    await saveRows("10_load", rows);
+    await saveRows("load", rows);
     await outsideChanges(app, folder, saved);
   } finally {
     await app.quit();
@@ -336,8 +337,8 @@ try {
   failures.push(`the run ended early: ${String(error)}`);
   throw error;
 } finally {
-  if (failures.length > 0) rows.push({ id: 10, figure: `load run: FAILED, ${failures.length} checks`, unit: "ms", ours: single(0), target: { text: "0 lost", met: false }, note: failures.join("; ") });
-  await saveRows("10_load", rows);
+  if (failures.length > 0) rows.push({ id: "load-failed", figure: `load run: FAILED, ${failures.length} checks`, unit: "ms", ours: single(0), target: { text: "0 lost", met: false }, note: failures.join("; ") });
+  await saveRows("load", rows);
   await home.remove();
   await display.close();
 }

@@ -4,11 +4,12 @@
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
-import { run, waitFor } from "../../e2e/desktop/processes.ts";
+import { waitFor } from "../../e2e/desktop/processes.ts";
 import { syntheticNotes } from "../corpus.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize, type Summary } from "../timing.ts";
+import { appWindow, xdotool } from "./app_window.ts";
 import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
 import { openEmptyPage } from "./empty_page.ts";
 import { describeScroll, feedPss, settledAppPss, settledPss } from "./memory.ts";
@@ -174,15 +175,6 @@ const rows: ResultRow[] = [];
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const mb = (value: number): string => `${value.toFixed(0)} MB`;
 
-const xdotool = (home: BenchHome, args: string[]): Promise<string> => run("xdotool", args, { env: home.env });
-
-async function appWindow(home: BenchHome, app: BenchApp): Promise<{ id: string; width: number; height: number }> {
-  const id = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--pid", String(app.pid), "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
-  const shape = await xdotool(home, ["getwindowgeometry", "--shell", id]);
-  const field = (name: string): number => Number(new RegExp(`^${name}=(\\d+)$`, "mu").exec(shape)?.[1]);
-  return { id, width: field("WIDTH"), height: field("HEIGHT") };
-}
-
 /** Writes the home's settings as an earlier run left them with `folder` last open, so start-up reopens it. */
 async function rememberFolder(home: BenchHome, folder: string): Promise<void> {
   const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
@@ -233,7 +225,7 @@ function scrollRow(notes: number, scrolled: { idleGaps: number[]; scrollGaps: nu
   const longest = Math.max(...scrolled.scrollGaps, ...scrolled.quietGaps);
   const idle = { median: summarize(scrolled.idleGaps).median, p95: Math.max(...scrolled.idleGaps) };
   return {
-    id: 9,
+    id: `views-scroll-${notes / 1000}k`,
     figure: `scrolling the ${notes / 1000}k-note feed: delay of a 16 ms timer, median / longest`,
     unit: "ms",
     ours: { median: gaps.median, p95: longest },
@@ -257,7 +249,7 @@ async function folderRows(home: BenchHome, notes: number, folder: string, idle: 
     const reference = { name: "idle application page", value: idle };
     rows.push(
       {
-        id: 7,
+        id: `views-memory-${notes / 1000}k-settled`,
         figure: `memory (PSS, all processes), ${notes / 1000}k-note folder open and indexed, settled`,
         unit: "MB",
         ours: memory.settled,
@@ -266,7 +258,7 @@ async function folderRows(home: BenchHome, notes: number, folder: string, idle: 
         note: `reopened by the application page from its cached index; ${cards} cards and ${listRows} list rows in the page when shown`,
       },
       {
-        id: 7,
+        id: `views-memory-${notes / 1000}k-scrolled`,
         figure: `memory (PSS, all processes), ${notes / 1000}k-note folder open and indexed, after one scroll through the whole feed`,
         unit: "MB",
         ours: memory.scrolled,
@@ -311,7 +303,7 @@ async function keystrokes(home: BenchHome, app: BenchApp): Promise<void> {
     .map((query) => `"${query}" ${summarize(counted.filter((time) => time.query === query).map((time) => time.ms)).p95.toFixed(0)} ms`)
     .join(", ");
   rows.push({
-    id: 12,
+    id: `views-keystroke-${TYPING.notes / 1000}k`,
     figure: `keystroke to painted results in the search box, ${TYPING.notes / 1000}k notes`,
     unit: "ms",
     ours: summary,
@@ -375,7 +367,7 @@ async function selectFarNote(home: BenchHome, app: BenchApp): Promise<void> {
   }
   const summary = summarize(times);
   rows.push({
-    id: 13,
+    id: `views-select-far-note-${SELECT.notes / 1000}k`,
     figure: `select a note near position 9,000 in the list (${SELECT.notes / 1000}k notes): click to its card painted 16 px below the feed's top`,
     unit: "ms",
     ours: summary,
@@ -392,7 +384,7 @@ async function interactions(home: BenchHome, folder: string): Promise<void> {
   try {
     await settledAppPss(app);
     await keystrokes(home, app);
-    await saveRows("12_views", rows);
+    await saveRows("views", rows);
     await selectFarNote(home, app);
   } finally {
     await app.quit();
@@ -412,7 +404,7 @@ try {
   const floor = await emptyPageFloor(home, width, height);
   rows.push(
     {
-      id: 7,
+      id: "views-memory-idle",
       figure: "memory (PSS, all processes), idle on the application page",
       unit: "MB",
       ours: idle,
@@ -421,7 +413,7 @@ try {
       note: "no folder open",
     },
     {
-      id: 7,
+      id: "views-memory-empty-page",
       figure: `memory (PSS, all processes), an empty web view page in a ${width}×${height} window`,
       unit: "MB",
       ours: floor,
@@ -430,14 +422,14 @@ try {
     },
   );
   console.log(`idle ${mb(idle.median)}, empty page ${mb(floor.median)}`);
-  await saveRows("12_views", rows);
+  await saveRows("views", rows);
   for (const { notes, aboveIdleMb } of FOLDERS) {
     await folderRows(home, notes, folders.get(notes) ?? "", idle, aboveIdleMb);
     if (notes === TYPING.notes) await interactions(home, folders.get(notes) ?? "");
-    await saveRows("12_views", rows);
+    await saveRows("views", rows);
   }
 } finally {
-  await saveRows("12_views", rows);
+  await saveRows("views", rows);
   await home.remove();
   await display.close();
 }
