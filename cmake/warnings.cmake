@@ -2,7 +2,7 @@
 set(VELUMARK_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 function(velumark_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # -Wrestrict misfires on std::string concatenation in g++ 12 (GCC bug 105651).
     target_compile_options(${target} PRIVATE -Wno-restrict)
