@@ -8,7 +8,7 @@ function layoutOf(cards: Record<string, number>, header = 30): FeedLayout {
   const layout = new FeedLayout();
   layout.setEntries(ENTRIES);
   layout.measureHeader(header);
-  for (const [key, height] of Object.entries(cards)) layout.measureCard(key, height);
+  for (const [key, height] of Object.entries(cards)) layout.measureCard(key, height, true);
   return layout;
 }
 
@@ -18,8 +18,12 @@ describe("FeedLayout", () => {
     { name: "all measured at 100", cards: Object.fromEntries([..."abcdefghij"].map((key) => [key, 100])), tops: [0, 130, 230, 330, 430, 530, 660], height: 1060 },
     { name: "two measured, the rest estimated", cards: { a: 50, b: 150 }, tops: [0, 80, 230, 330, 430, 530, 660], height: 1060 },
     { name: "nothing measured: a first guess of 120", cards: {}, tops: [0, 150, 270, 390, 510, 630, 780], height: 1260 },
-  ])("places entries from measured and estimated heights: $name", ({ cards, tops, height }) => {
+    // A card still loading keeps its own height but leaves the estimate to loaded ones (none: 120).
+    { name: "one measured while loading", cards: { a: 60 }, loading: ["a"], tops: [0, 90, 210, 330, 450, 570, 720], height: 1200 },
+    { name: "a loading card beside a loaded one", cards: { a: 60, b: 200 }, loading: ["a"], tops: [0, 90, 290, 490, 690, 890, 1120], height: 1920 },
+  ])("places entries from measured and estimated heights: $name", ({ cards, loading, tops, height }) => {
     const layout = layoutOf(cards);
+    for (const key of loading ?? []) layout.measureCard(key, cards[key as keyof typeof cards]!, false);
     expect(tops.map((_, i) => layout.entryTop(i))).toEqual(tops);
     expect(layout.height).toBe(height);
     expect(layout.cardTop(5)).toBe(tops[5]! + 30);
@@ -57,8 +61,8 @@ describe("FeedLayout", () => {
     expect(anchor).toEqual({ index: 3, below: 80 });
     const seenAt = layout.cardTop(3) - 250;
 
-    expect(layout.measureCard("b", 400)).toBe(true);
-    expect(layout.measureCard("g", 20)).toBe(true);
+    expect(layout.measureCard("b", 400, true)).toBe(true);
+    expect(layout.measureCard("g", 20, true)).toBe(true);
     const viewTop = layout.viewTopFor(anchor!);
     expect(viewTop).toBe(550);
     expect(layout.cardTop(3) - viewTop).toBe(seenAt);
@@ -66,7 +70,7 @@ describe("FeedLayout", () => {
 
   it("reports only changes, and a card keeps its height across a new order", () => {
     const layout = layoutOf({ c: 200 });
-    expect(layout.measureCard("c", 200)).toBe(false);
+    expect(layout.measureCard("c", 200, true)).toBe(false);
     expect(layout.measureHeader(30)).toBe(false);
     layout.setEntries([{ key: "c", header: true }, { key: "a", header: false }]);
     expect([layout.entryTop(1), layout.height]).toEqual([230, 430]);

@@ -23,7 +23,9 @@ export class FeedLayout {
   private entries: readonly FeedEntry[] = [];
   // Card heights by key: a card keeps its height when a search brings it back.
   private readonly cardHeights = new Map<string, number>();
-  private measuredSum = 0;
+  // Cards whose text is in: a card still loading is no guide to the height of the ones not seen yet.
+  private readonly loadedHeights = new Map<string, number>();
+  private loadedSum = 0;
   private headerHeight = FIRST_HEADER_ESTIMATE_PX;
   // tops[i]: top of entry i (of its header when it has one); tops[length] is the whole feed's height.
   private tops = new Float64Array(1);
@@ -38,12 +40,18 @@ export class FeedLayout {
     return this.entries.length;
   }
 
-  /** Records a card's height; true when it changes the layout. */
-  measureCard(key: string, height: number): boolean {
+  /** Records a card's height, and whether its text is in; true when it changes the layout. */
+  measureCard(key: string, height: number, loaded: boolean): boolean {
     const before = this.cardHeights.get(key);
-    if (before === height) return false;
-    this.measuredSum += height - (before ?? 0);
+    const loadedBefore = this.loadedHeights.get(key);
+    if (before === height && (loadedBefore !== undefined) === loaded) return false;
     this.cardHeights.set(key, height);
+    this.loadedSum -= loadedBefore ?? 0;
+    this.loadedHeights.delete(key);
+    if (loaded) {
+      this.loadedHeights.set(key, height);
+      this.loadedSum += height;
+    }
     this.stale = true;
     return true;
   }
@@ -93,7 +101,7 @@ export class FeedLayout {
   }
 
   private estimate(): number {
-    return this.cardHeights.size === 0 ? FIRST_ESTIMATE_PX : this.measuredSum / this.cardHeights.size;
+    return this.loadedHeights.size === 0 ? FIRST_ESTIMATE_PX : this.loadedSum / this.loadedHeights.size;
   }
 
   private topsNow(): Float64Array {

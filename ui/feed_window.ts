@@ -1,13 +1,14 @@
 import { tick } from "svelte";
 import { FeedLayout, type FeedAnchor, type FeedEntry } from "./feed_layout.ts";
+import { spacersFor, toFeed, toScroll, type Spacers } from "./feed_spacers.ts";
 
-/** The entries drawn as elements, [start, end), and the heights of the spacers that stand for the rest. */
-export interface DrawnRange {
+/** The entries drawn as elements, [start, end), and the spacers that stand for the rest. */
+export interface DrawnRange extends Spacers {
   start: number;
   end: number;
-  spaceAbove: number;
-  spaceBelow: number;
 }
+
+export const NOTHING_DRAWN: DrawnRange = { start: 0, end: 0, ...spacersFor(0, 0, 0) };
 
 // Measuring can bring new cards into the band; a long jump takes several rounds to settle.
 const MAX_PASSES = 20;
@@ -22,7 +23,7 @@ const MAX_CORRECTIONS = 3;
 export class FeedWindow {
   private readonly layout = new FeedLayout();
   private indexByKey = new Map<string, number>();
-  private drawn: DrawnRange = { start: 0, end: 0, spaceAbove: 0, spaceBelow: 0 };
+  private drawn: DrawnRange = NOTHING_DRAWN;
   // While set, the settling keeps this card at its place instead of the one at the top of the view.
   private pinned: FeedAnchor | null = null;
   // The anchor the last settling put in place and the scroll position that did it. Scroll positions are whole
@@ -87,16 +88,19 @@ export class FeedWindow {
     for (let pass = 0; pass < MAX_PASSES; pass++) {
       await tick();
       const base = this.feedStart();
-      const anchor = this.pinned ?? this.heldAnchor() ?? this.layout.anchorAt(area.scrollTop - base);
+      const anchor = this.pinned ?? this.heldAnchor() ?? this.layout.anchorAt(toFeed(area.scrollTop - base, area.clientHeight, this.drawn));
       const changed = this.measure();
-      const viewTop = anchor ? this.layout.viewTopFor(anchor) : area.scrollTop - base;
+      // A card that shrank at the end of the feed must not leave the view beyond the feed's end.
+      const lowest = Math.max(0, this.layout.height - area.clientHeight + base);
+      const viewTop = Math.min(lowest, anchor ? this.layout.viewTopFor(anchor) : toFeed(area.scrollTop - base, area.clientHeight, this.drawn));
       // The cards drawn are the ones the loading band takes in, so none waits unread.
       const next = this.layout.range(viewTop - this.nearViewPx, viewTop + area.clientHeight + this.nearViewPx);
       const moved = next.start !== this.drawn.start || next.end !== this.drawn.end;
-      this.drawn = { ...next, spaceAbove: this.layout.entryTop(next.start), spaceBelow: this.layout.height - this.layout.entryTop(next.end) };
+      this.drawn = { ...next, ...spacersFor(this.layout.height, this.layout.entryTop(next.start), this.layout.entryTop(next.end)) };
       this.draw(this.drawn);
       await tick();
-      if (changed || this.pinned) area.scrollTop = viewTop + base;
+      // Shrunk spacers move the drawn block against the scroll position whenever it takes in other entries.
+      if (changed || this.pinned || (moved && this.drawn.scale !== 1)) area.scrollTop = toScroll(viewTop, this.drawn) + base;
       if (anchor) this.placed = { anchor, scrollTop: area.scrollTop };
       if (!changed && !moved) break;
     }
@@ -123,7 +127,8 @@ export class FeedWindow {
       if (!card) continue;
       const box = entry.getBoundingClientRect();
       const cardBox = card.getBoundingClientRect();
-      changed = this.layout.measureCard(card.dataset.snippetKey ?? "", box.bottom - cardBox.top) || changed;
+      const loaded = card.getElementsByClassName("loading").length === 0;
+      changed = this.layout.measureCard(card.dataset.snippetKey ?? "", box.bottom - cardBox.top, loaded) || changed;
       if (cardBox.top > box.top) changed = this.layout.measureHeader(cardBox.top - box.top) || changed;
     }
     return changed;

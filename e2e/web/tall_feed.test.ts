@@ -1,0 +1,72 @@
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
+import { BUILT_UI } from "./paths.ts";
+import { startStaticServer, type StaticServer } from "./static_server.ts";
+
+// A feed taller than the 33.5 million px a browser can lay out: 360 cards of 8,000 paragraphs each.
+const COUNT = 360;
+const titleOf = (i: number) => `Tall ${String(i).padStart(3, "0")}`;
+const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
+  name: `${new Date(Date.UTC(2020, 0, 1 + i)).toISOString().slice(0, 10)} ${titleOf(i)}.md`,
+  text: ".\n\n".repeat(8000),
+}));
+
+let server: StaticServer;
+let browser: TestBrowser;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startStaticServer(BUILT_UI);
+  browser = await launchBrowser();
+  await browser.context.addInitScript({ content: PICKER_SCRIPT });
+  page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  await firstStart(page, server.origin, NOTES);
+  await openMainLayout(page, server.origin);
+}, 300_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const feed = () => page.locator(".content-panel-inner");
+const settled = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+/** The drawn cards' titles and tops relative to the feed's top edge, and the feed's bottom edge likewise. */
+function drawn(): Promise<{ cards: { title: string; top: number; bottom: number }[]; viewBottom: number }> {
+  return feed().evaluate((area) => {
+    const box = area.getBoundingClientRect();
+    const cards = [...area.querySelectorAll<HTMLElement>(".snippet-card")].map((element) => {
+      const card = element.getBoundingClientRect();
+      return { title: element.querySelector(".card-title")?.textContent ?? "", top: card.top - box.top, bottom: card.bottom - box.top };
+    });
+    return { cards, viewBottom: box.height };
+  });
+}
+
+describe("a feed taller than a browser can lay out", () => {
+  it("shows its last card after one jump to the end of the scroll range", async () => {
+    await expect.poll(async () => (await drawn()).cards.length, { timeout: 60_000 }).toBeGreaterThan(0);
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight));
+    await expect.poll(async () => (await drawn()).cards.at(-1)?.title, { timeout: 30_000 }).toBe(titleOf(0));
+    await expect.poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 }).toBe(0);
+    const { cards, viewBottom } = await drawn();
+    expect(cards.some((card) => card.top < viewBottom && card.bottom > 0)).toBe(true);
+    expect(await feed().evaluate((area) => area.scrollHeight)).toBeLessThan(33_000_000);
+  });
+
+  it("scrolls px for px through a card in the middle of the feed", async () => {
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await expect.poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 }).toBe(0);
+    await settled();
+    const atTop = (await drawn()).cards.find((card) => card.top <= 0 && card.bottom > 0)!;
+    for (let step = 0; step < 10; step++) {
+      await feed().evaluate((area) => area.scrollBy(0, 100));
+      await settled();
+    }
+    const after = (await drawn()).cards.find((card) => card.title === atTop.title);
+    expect(after?.top).toBeCloseTo(atTop.top - 1000, 0);
+  });
+});
