@@ -21,8 +21,9 @@ export const PICKER_SCRIPT = `
   window.pickerFolder = "notes";
   window.holdPicker = false;
   window.showDirectoryPicker = async () => {
-    const root = await navigator.storage.getDirectory();
+    // Held before any wait of its own, so the picker is waiting as soon as it was asked.
     if (window.holdPicker) await new Promise((resolve) => (window.releasePicker = resolve));
+    const root = await navigator.storage.getDirectory();
     if (window.pickerFolder !== null) return root.getDirectoryHandle(window.pickerFolder, { create: true });
     const gone = await root.getDirectoryHandle("gone", { create: true });
     await root.removeEntry("gone");

@@ -104,6 +104,8 @@ describe("start", () => {
       };
     });
     await stalled.close();
+    // A page left in the background gets no animation frames, and every click waits for two.
+    await page.bringToFront();
     expect(look).toEqual({
       size: [40, 40],
       ring: ["rgb(156, 39, 176)", "rgb(58, 58, 58)", "rgb(58, 58, 58)", "rgb(58, 58, 58)", "3px"],
@@ -137,6 +139,8 @@ describe("start", () => {
     await button.click();
     await poll(() => button.textContent()).toBe("Loading...");
     expect(await button.isDisabled()).toBe(true);
+    // The button turns busy before the picker is asked: a release before that would be lost.
+    await poll(() => page.evaluate(() => typeof window.releasePicker)).toBe("function");
     await page.evaluate(() => {
       window.pickerFolder = null;
       window.releasePicker?.();
@@ -542,15 +546,23 @@ describe("lazy loading and following the selection", () => {
     const titles = await listTitles();
     await page.locator(".content-panel-inner").evaluate((area) => area.scrollTo(0, 0));
     const area = await areaBox();
-    let half = "";
-    for (const title of titles) {
-      const box = await card(title).evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect);
-      if (box.top < area.bottom && box.bottom > area.bottom) {
-        half = title;
-        break;
-      }
-    }
-    expect(half).not.toBe("");
+    // Only the cards near the view exist, and they move while the feed settles back at its top: one look at the
+    // drawn cards per try, until the first card rests at the top.
+    const halfVisible = () =>
+      page.evaluate(
+        ({ first, bottom }) => {
+          const cards = [...document.querySelectorAll(".content-panel-inner .snippet-card")];
+          if (!cards[0]?.querySelector(".card-title")?.textContent?.includes(first)) return "";
+          const half = cards.find((element) => {
+            const box = element.getBoundingClientRect();
+            return box.top < bottom && box.bottom > bottom;
+          });
+          return half?.querySelector(".card-title")?.textContent?.trim() ?? "";
+        },
+        { first: titles[0]!, bottom: area.bottom },
+      );
+    await poll(halfVisible).not.toBe("");
+    const half = await halfVisible();
     await page.locator(".snippet-list .snippet-item", { hasText: half }).click();
     await poll(async () => Math.round((await cardTop(half)) - area.top)).toBe(16);
     expect(await card(half).getAttribute("class")).toContain("selected");
