@@ -9,7 +9,7 @@ export default defineConfig({
   // Tests in jsdom mount components, which takes the browser build of Svelte.
   resolve: { conditions: ["browser"] },
   test: {
-    include: ["{ui,notes,search,state,tools}/**/*.test.ts"],
+    include: ["{bridge,ui,notes,search,state,tools}/**/*.test.ts"],
     exclude: ["e2e/**", "node_modules/**", "build/**"],
     environment: "node",
     setupFiles: ["ui/markdown_editor/range_geometry_polyfill.ts"],

@@ -2,7 +2,7 @@ import { lstat, mkdtemp, readdir, readFile, rm, stat, unlink, writeFile } from "
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { vi } from "vitest";
-import type { InvokeArgs, InvokeOptions } from "../ui/bridge/create_bridge.ts";
+import type { InvokeArgs, InvokeOptions } from "../bridge/bridge_types.ts";
 
 /** One request the page sent to the host. */
 export interface RecordedRequest {

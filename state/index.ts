@@ -41,3 +41,10 @@ export { resync } from "./resync.ts";
 export { onSnippetDeleted, onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
 export { handleGlobalKeydown, listenToWindow, resyncOnFocus } from "./window_events.ts";
 export { confirmDelete } from "./confirm_delete.ts";
+// What the views take from the layers below, so they import from one place.
+export { sameSnippet, snippetFileName, snippetKey, type Snippet } from "../notes/snippet.ts";
+export type { RecentFolder } from "../notes/config/app_config.ts";
+export { getRecentFolders } from "../notes/config/recent_folders.ts";
+export { setLeftPanelWidth } from "../notes/config/config_settings.ts";
+export { isStorageSupported } from "../notes/storage.ts";
+export { runSearch } from "../search/search_operations.ts";

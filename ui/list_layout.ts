@@ -1,4 +1,4 @@
-import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { type Snippet, snippetKey } from "../state/index.ts";
 
 /** One line of the left panel's list: a date divider, or the row of the snippet at `index`. A row's key starts with its date, a divider's never does. */
 export type ListLine = { kind: "divider"; key: string; date: string } | { kind: "row"; key: string; snippet: Snippet; index: number };

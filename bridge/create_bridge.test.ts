@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { createBridge, type CallbackStore, type InvokeArgs, type InvokeOptions } from "./create_bridge.ts";
+import type { CallbackStore, InvokeArgs, InvokeOptions } from "./bridge_types.ts";
+import { createBridge } from "./create_bridge.ts";
 
 const TOKEN = "launch-token-1234";
 
