@@ -98,7 +98,8 @@ Result<HostReply> call(const HostService& service, const std::string& operation,
   const auto rid = nlohmann::json::parse(loaded.value().body);
   const nlohmann::json versions[] = {crash_save::config_value(0), crash_save::config_value(1)};
   loop([&](int version) {
-    const auto set = call(service, "set", {{"rid", rid}, {"key", crash_save::config_key}, {"value", versions[version]}});
+    const auto set =
+        call(service, "set", {{"rid", rid}, {"key", crash_save::config_key}, {"value", versions[version]}});
     return set.ok() ? call(service, "save", {{"rid", rid}}) : set;
   });
 }

@@ -26,7 +26,7 @@ Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& reques
   if (fields.error()) return invalid_args("options", request.operation, *fields.error());
   if (!options.directory || options.multiple) {
     return invalid_args("options", request.operation,
-                          "only the choice of a single folder is offered (directory true, multiple false)");
+                        "only the choice of a single folder is offered (directory true, multiple false)");
   }
   return options;
 }
