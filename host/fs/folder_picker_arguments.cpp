@@ -10,7 +10,7 @@ namespace velumark {
 Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& request) {
   const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
   if (!arguments.is_object()) {
-    return invalid_args("options", request.operation, "the request body is not a JSON object of named arguments");
+    return invalid_args("options", request.operation, kNotNamedArguments);
   }
   const auto found = arguments.find("options");
   if (found == arguments.end()) return invalid_args("options", request.operation, "missing required key options");

@@ -82,7 +82,8 @@ TEST(StoreOperations, RefuseUnknownStoresAndBadArguments) {
        "invalid args `rid` for command `store.keys`: expected a resource id (an unsigned integer)"},
       {"set", R"({"rid": )" + std::to_string(rid) + "}",
        "invalid args `key` for command `store.set`: missing required key key"},
-      {"keys", "not json", "invalid args for command `store.keys`: the arguments are not a JSON object"},
+      {"keys", "not json",
+       "invalid args `rid` for command `store.keys`: the request body is not a JSON object of named arguments"},
       {"get_store", R"({"path": "../x.json"})", "forbidden path: ../x.json"},
   };
   for (const auto& c : cases) {

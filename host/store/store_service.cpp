@@ -28,9 +28,7 @@ Answer as_json(const Result<T>& outcome) {
 Operation operation(std::function<Answer(const StoreArguments&)> work) {
   return [work = std::move(work)](const HostRequest& request, const FileScope&) -> Result<HostReply> {
     try {
-      const auto arguments = StoreArguments::parse(request);
-      if (!arguments.ok()) return Failure{arguments.error()};
-      const auto answer = work(arguments.value());
+      const auto answer = work(StoreArguments::parse(request));
       if (!answer.ok()) return Failure{answer.error()};
       return HostReply::json(answer.value());
     } catch (const std::exception& error) {
