@@ -55,7 +55,8 @@ bench: build
 
 # The Debian package, build/velumark_<version>_amd64.deb.
 package: build
-	cd $(CMAKE_DIR) && cpack
+	cd $(CMAKE_DIR) && cpack > /dev/null
+	@echo "The package: $$(ls $(CURDIR)/$(BUILD)/velumark_*_amd64.deb)"
 
 # The interface alone (Node 20 runs no TypeScript, so the server script is bundled first), served on 127.0.0.1 for Chromium over the File System Access API.
 web: ui

@@ -12,7 +12,7 @@ describe("the release version", () => {
   it("is taken by every place that shows it, none writing its own", () => {
     const places = [
       "shell/app_config.hpp",
-      "packaging/app.velumark.metainfo.xml.in",
+      "packaging/app.velumark.Velumark.metainfo.xml.in",
       "ui/app_version.ts",
       "ui/assets/index.html",
       "CMakeLists.txt",

@@ -11,6 +11,8 @@ packages=(
   # tests: a display, a window manager, the WebDriver for WebKitGTK, key presses, a panel window (xmessage, xprop),
   # screenshots, Chromium, emoji glyphs
   xvfb xauth openbox webkit2gtk-driver xdotool x11-utils imagemagick chromium fonts-noto-color-emoji
+  # the package's checkers, and man to read its manual
+  lintian appstream desktop-file-utils man-db
 )
 
 missing=()
