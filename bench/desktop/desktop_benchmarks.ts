@@ -4,11 +4,12 @@ import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
 import { run } from "../../e2e/desktop/processes.ts";
+import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
 import { EMPTY_PAGE, FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
 import { appWindow } from "./app_window.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { processStartEpochMs } from "./process_tree.ts";
 
@@ -142,7 +143,7 @@ interface Painted {
 const rows: ResultRow[] = [];
 // Both started by WebDriver as a new process and timed from the kernel's record of that start to the first paint,
 // found by the same script, in turns: the application, then the empty page in a window of the application's size.
-async function startUp(home: BenchHome): Promise<void> {
+async function startUp(home: TestHome): Promise<void> {
   const ours: number[] = [];
   const floor: number[] = [];
   const landings: number[] = [];
@@ -208,7 +209,7 @@ async function floorMs(folder: string, file?: string): Promise<number> {
 }
 
 // Warm reopens of an unchanged folder, in turns with the floor: its names and times, and the cached index's bytes.
-async function warmReopen(app: BenchApp, home: BenchHome, folder: string, { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number]): Promise<void> {
+async function warmReopen(app: BenchApp, home: TestHome, folder: string, { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number]): Promise<void> {
   const size = `${notes / 1000}k`;
   let made: string;
   if (floorRatio === null) {
@@ -252,7 +253,7 @@ async function warmReopen(app: BenchApp, home: BenchHome, folder: string, { note
   console.log(`reopen ${size}: ${summary.median.toFixed(0)} ms warm, floor ${reference.median.toFixed(0)} ms`);
 }
 
-async function inPage(home: BenchHome, folders: Map<number, string>): Promise<void> {
+async function inPage(home: TestHome, folders: Map<number, string>): Promise<void> {
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
@@ -303,14 +304,14 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
 }
 
 const display = await startDisplay();
-const homes: BenchHome[] = [];
+const homes: TestHome[] = [];
 try {
-  const startHome = await makeBenchHome(display.name);
+  const startHome = await makeThrowAwayHome(display.name);
   homes.push(startHome);
   await startUp(startHome);
   await saveRows("desktop", rows);
 
-  const home = await makeBenchHome(display.name);
+  const home = await makeThrowAwayHome(display.name);
   homes.push(home);
   const folders = new Map<number, string>();
   for (const { notes } of LISTING) {

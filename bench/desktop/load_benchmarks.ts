@@ -5,10 +5,11 @@ import { createHash } from "node:crypto";
 import { readdir, readFile, stat, unlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { makeThrowAwayHome } from "../../e2e/desktop/test_home.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp } from "./driven_app.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { settledAppPss } from "./memory.ts";
 
@@ -316,7 +317,7 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
 }
 
 const display = await startDisplay();
-const home = await makeBenchHome(display.name);
+const home = await makeThrowAwayHome(display.name);
 try {
   const folder = join(home.path, `Notes ${NOTES / 1000}k`);
   await writeNoteFolder(folder, NOTES);

@@ -5,12 +5,14 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
 import { waitFor } from "../../e2e/desktop/processes.ts";
+import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
+import { xdotool } from "../../e2e/desktop/x_windows.ts";
 import { syntheticNotes } from "../corpus.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize, type Summary } from "../timing.ts";
-import { appWindow, xdotool } from "./app_window.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
+import { appWindow } from "./app_window.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { openEmptyPage } from "./empty_page.ts";
 import { describeScroll, feedPss, settledAppPss, settledPss } from "./memory.ts";
 import { writeNoteFolder } from "./note_folder.ts";
@@ -176,14 +178,14 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const mb = (value: number): string => `${value.toFixed(0)} MB`;
 
 /** Writes the home's settings as an earlier run left them with `folder` last open, so start-up reopens it. */
-async function rememberFolder(home: BenchHome, folder: string): Promise<void> {
+async function rememberFolder(home: TestHome, folder: string): Promise<void> {
   const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
   await mkdir(appData, { recursive: true });
   const recent = { name: folder.split("/").pop(), path: folder, lastOpened: Date.now() };
   await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [recent], lastFolderPath: folder }));
 }
 
-async function launchOn(home: BenchHome, folder: string): Promise<{ app: BenchApp; cards: number; rows: number }> {
+async function launchOn(home: TestHome, folder: string): Promise<{ app: BenchApp; cards: number; rows: number }> {
   await rememberFolder(home, folder);
   const app = await launchBenchApp(home);
   await app.session.navigate(APP_PAGE);
@@ -192,7 +194,7 @@ async function launchOn(home: BenchHome, folder: string): Promise<{ app: BenchAp
 }
 
 /** The idle application page, the size of its window, and every folder indexed and saved for the later runs. */
-async function idleAndIndexed(home: BenchHome, folders: Map<number, string>): Promise<{ idle: Summary; width: number; height: number }> {
+async function idleAndIndexed(home: TestHome, folders: Map<number, string>): Promise<{ idle: Summary; width: number; height: number }> {
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
@@ -211,7 +213,7 @@ async function idleAndIndexed(home: BenchHome, folders: Map<number, string>): Pr
 }
 
 // Alone on the display: the application's processes would share its libraries and lower its PSS.
-async function emptyPageFloor(home: BenchHome, width: number, height: number): Promise<Summary> {
+async function emptyPageFloor(home: TestHome, width: number, height: number): Promise<Summary> {
   const page = await openEmptyPage(home, width, height);
   try {
     return await settledPss(page.pid);
@@ -237,7 +239,7 @@ function scrollRow(notes: number, scrolled: { idleGaps: number[]; scrollGaps: nu
   };
 }
 
-async function folderRows(home: BenchHome, notes: number, folder: string, idle: Summary, aboveIdleMb: number): Promise<void> {
+async function folderRows(home: TestHome, notes: number, folder: string, idle: Summary, aboveIdleMb: number): Promise<void> {
   const { app, cards, rows: listRows } = await launchOn(home, folder);
   try {
     let scrolled = { idleGaps: [0], scrollGaps: [0], quietGaps: [0] };
@@ -274,12 +276,12 @@ async function folderRows(home: BenchHome, notes: number, folder: string, idle: 
   }
 }
 
-async function typeAndWait(home: BenchHome, app: BenchApp, key: string, count: number): Promise<void> {
+async function typeAndWait(home: TestHome, app: BenchApp, key: string, count: number): Promise<void> {
   await xdotool(home, ["key", key]);
   await waitFor(`the key ${key} timed in the page`, async () => ((await app.session.run<number>(`return window.__keyTimes.length;`)) >= count ? true : undefined), 10_000);
 }
 
-async function keystrokes(home: BenchHome, app: BenchApp): Promise<void> {
+async function keystrokes(home: TestHome, app: BenchApp): Promise<void> {
   const window = await appWindow(home, app);
   await app.session.click(".search-box input");
   await xdotool(home, ["windowactivate", "--sync", window.id]);
@@ -329,7 +331,7 @@ function listOrder(notes: number): { key: string; title: string; dividersUpTo: n
 }
 
 // A real click where the row shows; should the pointer miss it, a click on the row element instead.
-async function clickRow(home: BenchHome, app: BenchApp, windowId: string, windowHeight: number, note: { key: string; title: string }, top: number): Promise<"xdotool" | "DOM"> {
+async function clickRow(home: TestHome, app: BenchApp, windowId: string, windowHeight: number, note: { key: string; title: string }, top: number): Promise<"xdotool" | "DOM"> {
   const row = await app.runLong<{ x: number; y: number; height: number }>(SHOW_ROW, note.title, top);
   await app.session.run(WATCH_SELECT, note.key);
   // The page fills the window below its menu bar.
@@ -342,7 +344,7 @@ async function clickRow(home: BenchHome, app: BenchApp, windowId: string, window
   return "DOM";
 }
 
-async function selectFarNote(home: BenchHome, app: BenchApp): Promise<void> {
+async function selectFarNote(home: TestHome, app: BenchApp): Promise<void> {
   const window = await appWindow(home, app);
   const order = listOrder(SELECT.notes);
   const heights = await app.session.run<{ row: number; divider: number; padding: number }>(`
@@ -379,7 +381,7 @@ async function selectFarNote(home: BenchHome, app: BenchApp): Promise<void> {
   console.log(`select far note: ${times.map((ms) => ms.toFixed(0)).join(", ")} ms`);
 }
 
-async function interactions(home: BenchHome, folder: string): Promise<void> {
+async function interactions(home: TestHome, folder: string): Promise<void> {
   const { app } = await launchOn(home, folder);
   try {
     await settledAppPss(app);
@@ -392,7 +394,7 @@ async function interactions(home: BenchHome, folder: string): Promise<void> {
 }
 
 const display = await startDisplay();
-const home = await makeBenchHome(display.name);
+const home = await makeThrowAwayHome(display.name);
 try {
   const folders = new Map<number, string>();
   for (const { notes } of FOLDERS) {

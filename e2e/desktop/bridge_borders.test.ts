@@ -3,10 +3,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer } from "../beacon_server.ts";
-import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
-import { waitFor } from "./processes.ts";
+import { installRecordingBrowser, launchDriven, makeHome, pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { invokeInPage } from "./page_scripts.ts";
+import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 // True when something (a file, a directory or a link) is at `path`.
 const present = (path: string) => lstat(path).then(() => true, () => false);

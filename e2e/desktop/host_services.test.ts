@@ -2,9 +2,11 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
-import { waitFor } from "./processes.ts";
+import { launchDriven, makeHome, pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { invokeInPage } from "./page_scripts.ts";
+import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 let home: TestHome;
 let outside: string;

@@ -1,7 +1,9 @@
 import { expect } from "vitest";
-import { pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 /** Runs `condition` (a page expression) until it holds; false when it never did. */
 export function pageReaches(condition: string): string {

@@ -2,7 +2,8 @@ import { mkdir, readFile, rm, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE } from "../fixtures/paths.ts";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import type { TestHome } from "./test_home.ts";
 
 const WORDS = ["zebra", "yacht", "xenon", "walrus", "violin", "umbrella"];
 const MTIME = 1_714_550_400; // seconds
