@@ -1,5 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
+import { cachedIndexFiles } from "./search_cache.ts";
 import { startWebSuite } from "./web_suite.ts";
 
 declare global {
@@ -47,20 +48,7 @@ beforeAll(async () => {
   await firstStart(web.page, web.server.origin, NOTES);
   await openMainLayout(web.page, web.server.origin);
   // The first start reads every note for the search index; the next start finds the index cached and reads only for the feed.
-  await until(async () =>
-    (await web.page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const open = indexedDB.open("velumark-search");
-            open.onsuccess = () => {
-              const transaction = open.result.transaction(["file-meta", "search-index"]);
-              const files = transaction.objectStore("file-meta").count();
-              const indexes = transaction.objectStore("search-index").count();
-              transaction.oncomplete = () => resolve(indexes.result === 1 ? files.result : -1);
-            };
-          }),
-    )) === COUNT,
-  );
+  await until(async () => (await cachedIndexFiles(web.page)) === COUNT);
   await web.page.reload();
   await web.page.locator(".snippet-card").first().waitFor();
 }, 300_000);

@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
 import { displayOrderOnDisk, firstStart, folderNames, openMainLayout, PICKER_SCRIPT, readNote, writeOutside, type Note } from "./notes_folder.ts";
 import { SCREENSHOTS } from "./paths.ts";
+import { cachedIndexFiles } from "./search_cache.ts";
 import { startWebSuite } from "./web_suite.ts";
 
 declare global {
@@ -481,21 +482,7 @@ describe("lazy loading and following the selection", () => {
     await firstStart(web.page, web.server.origin, MANY);
     await openMainLayout(web.page, web.server.origin);
     // The first run reads every file for the search index; the next start finds the index cached.
-    await poll(() =>
-        web.page.evaluate(
-          () =>
-            new Promise<number>((resolve) => {
-              const open = indexedDB.open("velumark-search");
-              open.onsuccess = () => {
-                const transaction = open.result.transaction(["file-meta", "search-index"]);
-                const files = transaction.objectStore("file-meta").count();
-                const indexes = transaction.objectStore("search-index").count();
-                transaction.oncomplete = () => resolve(indexes.result === 1 ? files.result : -1);
-              };
-            }),
-        ),
-      )
-      .toBe(40);
+    await poll(() => cachedIndexFiles(web.page)).toBe(40);
     await web.page.evaluate(() => localStorage.setItem("velumark-e2e-read-delay", "100"));
     await web.page.reload();
     await web.page.locator(".app-container").waitFor();
