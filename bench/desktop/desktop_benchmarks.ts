@@ -1,8 +1,9 @@
 // The real binary under Xvfb: start-up against an empty web view page started the same way, the bridge's round
 // trip, and listing and warm reopens of a folder against C++ floors that read the same files and cache.
-import { readFile, writeFile } from "node:fs/promises";
+import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
 import { run } from "../../e2e/desktop/processes.ts";
 import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
 import { EMPTY_PAGE, FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
@@ -27,8 +28,6 @@ const REOPEN = [
 ];
 const STARTS = 5;
 const START_TARGET = { ms: 500, floorRatio: 1.3 };
-
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
 // Per-request times in µs, from batches of awaited requests (the page's clock is too coarse for one request).
 const BRIDGE_ROUND_TRIP = `
@@ -257,7 +256,7 @@ async function inPage(home: TestHome, folders: Map<number, string>): Promise<voi
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     const statPath = folders.get(LISTING[0]?.notes ?? 0) ?? "";
     const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(BRIDGE_ROUND_TRIP, statPath, BRIDGE.batches, BRIDGE.perBatch);
     const stat = summarize(bridge.ours);

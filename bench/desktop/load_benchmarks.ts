@@ -5,6 +5,7 @@ import { createHash } from "node:crypto";
 import { readdir, readFile, stat, unlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
 import { makeThrowAwayHome } from "../../e2e/desktop/test_home.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
@@ -23,8 +24,6 @@ const SEARCH_RUNS = 20;
 const SAVES = 10_000;
 const SAVE_MEMORY_BOUND_MB = 50;
 const OUTSIDE = { changed: 1000, loaded: 100, added: 100, deleted: 100 };
-
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
 // From openFolder until the progress reads {n, n, false}, without the folder's cached index.
 const OPEN_COLD = `
@@ -325,7 +324,7 @@ try {
   try {
     await app.session.navigate(APP_PAGE);
     await memory(app, "idle", "idle on the application page, before the load run");
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     await openAndSearch(app, folder);
     await saveRows("load", rows);
     const saved = await saveMany(app, folder);

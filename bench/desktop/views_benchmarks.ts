@@ -1,9 +1,10 @@
 // The views at scale on the real binary under Xvfb: memory with 10k and 50k notes open (settled, then after
 // one scroll through the whole feed), scrolling both feeds, keystroke to painted results and selecting a far
 // note in the list, with the idle page and an empty web view as references.
-import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
 import { waitFor } from "../../e2e/desktop/processes.ts";
 import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
 import { xdotool } from "../../e2e/desktop/x_windows.ts";
@@ -25,8 +26,6 @@ const FOLDERS = [
 const SCROLL = { idleTicks: 100, steps: 300, stepPx: 120, quietMs: 2500, medianMs: 20, longestMs: 50 };
 const TYPING = { notes: 10_000, keys: ["m", "e", "e"], rounds: 10, pauseMs: 300, targetP95Ms: 50 };
 const SELECT = { notes: 10_000, positions: [9000, 9037, 8963, 9074, 8926, 9111], targetMs: 150 };
-
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
 // Opens the folder through the fixtures' own modules without its cached index, waits for the indexing pass
 // and saves the index, so that the application page reopens the folder from its cache.
@@ -200,7 +199,7 @@ async function idleAndIndexed(home: TestHome, folders: Map<number, string>): Pro
     await app.session.navigate(APP_PAGE);
     const idle = await settledAppPss(app);
     const { width, height } = await appWindow(home, app);
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     for (const [notes, folder] of folders) {
       const started = Date.now();
       const opened = await app.runLong<{ listed: number; cards: number }>(INDEX_COLD, folder, notes);
