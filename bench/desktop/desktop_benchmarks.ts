@@ -13,6 +13,7 @@ import { appWindow } from "./app_window.ts";
 import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { processStartEpochMs } from "./process_tree.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const BRIDGE = { batches: 100, perBatch: 20 };
@@ -61,18 +62,10 @@ const LIST = `
 `;
 
 // From openFolder until the progress reads {n, n, false}; a cold pass starts without the folder's cached index.
-const REOPEN_FOLDER = `
+const REOPEN_FOLDER = `${WATCH_INDEXING}
   const [folder, count, cold] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  if (cold) await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, cold);
   // When the new list is shown: the listing's share of the reopen, the cache being read meanwhile.
   const shown = fixtures.get(fixtures.state.snippetList);
   let listed = 0;

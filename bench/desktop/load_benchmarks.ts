@@ -13,6 +13,7 @@ import { summarize } from "../timing.ts";
 import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { settledAppPss } from "./memory.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const NOTES = 50_000;
@@ -26,18 +27,10 @@ const SAVE_MEMORY_BOUND_MB = 50;
 const OUTSIDE = { changed: 1000, loaded: 100, added: 100, deleted: 100 };
 
 // From openFolder until the progress reads {n, n, false}, without the folder's cached index.
-const OPEN_COLD = `
+const OPEN_COLD = `${WATCH_INDEXING}
   const [folder, count] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, true);
   const start = performance.now();
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
   const listed = performance.now() - start;

@@ -17,6 +17,7 @@ import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { openEmptyPage } from "./empty_page.ts";
 import { describeScroll, feedPss, settledAppPss, settledPss } from "./memory.ts";
 import { writeNoteFolder } from "./note_folder.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const FOLDERS = [
@@ -29,18 +30,10 @@ const SELECT = { notes: 10_000, positions: [9000, 9037, 8963, 9074, 8926, 9111],
 
 // Opens the folder through the fixtures' own modules without its cached index, waits for the indexing pass
 // and saves the index, so that the application page reopens the folder from its cache.
-const INDEX_COLD = `
+const INDEX_COLD = `${WATCH_INDEXING}
   const [folder, count] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, true);
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
   await indexed;
   stop();
