@@ -5,12 +5,15 @@ import { createHash } from "node:crypto";
 import { readdir, readFile, stat, unlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
+import { makeThrowAwayHome } from "../../e2e/desktop/test_home.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp } from "./driven_app.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { settledAppPss } from "./memory.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const NOTES = 50_000;
@@ -23,21 +26,11 @@ const SAVES = 10_000;
 const SAVE_MEMORY_BOUND_MB = 50;
 const OUTSIDE = { changed: 1000, loaded: 100, added: 100, deleted: 100 };
 
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
-
 // From openFolder until the progress reads {n, n, false}, without the folder's cached index.
-const OPEN_COLD = `
+const OPEN_COLD = `${WATCH_INDEXING}
   const [folder, count] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, true);
   const start = performance.now();
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
   const listed = performance.now() - start;
@@ -316,7 +309,7 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
 }
 
 const display = await startDisplay();
-const home = await makeBenchHome(display.name);
+const home = await makeThrowAwayHome(display.name);
 try {
   const folder = join(home.path, `Notes ${NOTES / 1000}k`);
   await writeNoteFolder(folder, NOTES);
@@ -324,7 +317,7 @@ try {
   try {
     await app.session.navigate(APP_PAGE);
     await memory(app, "idle", "idle on the application page, before the load run");
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     await openAndSearch(app, folder);
     await saveRows("load", rows);
     const saved = await saveMany(app, folder);

@@ -3,9 +3,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer } from "../beacon_server.ts";
-import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { invokeInPage, pickInFolderDialog } from "./page_scripts.ts";
 import { waitFor } from "./processes.ts";
-import { invokeInPage } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
 
 // True when something (a file, a directory or a link) is at `path`.
@@ -270,16 +271,7 @@ describe("the permission set through the real bridge", () => {
 describe("the file scope through the real bridge", () => {
   beforeAll(async () => {
     // A folder outside home, picked the way the interface picks one: without `recursive`.
-    await session.run(`
-      window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
-        options: { directory: true, multiple: false, title: "Select Notes Folder" },
-      }).then((value) => ({ value }), (error) => ({ error }));`);
-    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
-    const chosen = session.run<unknown>(`return await window.pickedFolder;`);
-    await pressKeys(home, dialog, "ctrl+l");
-    await xdotool(home, ["type", "--delay", "20", `${picked}/`]);
-    await xdotool(home, ["key", "Return"]);
-    expect(await chosen).toEqual({ value: picked });
+    expect(await pickInFolderDialog(home, session, picked)).toEqual({ value: picked });
     // Made after the pick, as the dialog would choose a sub-folder it lists.
     await mkdir(join(picked, "sub"));
     await writeFile(join(picked, "sub", "deep.md"), "deep");

@@ -2,7 +2,9 @@ import { mkdir, readdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE } from "../fixtures/paths.ts";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { loadFixtures } from "./page_fixtures.ts";
+import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
 let app: DrivenApp;
@@ -27,8 +29,7 @@ beforeAll(async () => {
   await writeFile(join(notes, "c.txt"), "c");
   app = await launchDriven(home);
   await app.session.navigate("velumark://localhost/app/");
-  // The bundle defines its global with `var`, so it is evaluated in the page's global scope.
-  await app.session.run(`(0, eval)(args[0]);`, await readFile(FIXTURES_BUNDLE, "utf8"));
+  await loadFixtures(app.session, FIXTURES_BUNDLE);
 });
 
 afterAll(async () => {

@@ -1,9 +1,11 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
-import { SCREENSHOTS } from "./paths.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
+import { SCREENSHOTS } from "./paths.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 const MTIME = 1_714_550_400; // seconds
 

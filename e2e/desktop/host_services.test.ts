@@ -2,9 +2,9 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
-import { waitFor } from "./processes.ts";
-import { invokeInPage } from "./page_scripts.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { invokeInPage, pickInFolderDialog } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
 let outside: string;
@@ -68,16 +68,7 @@ describe("file operations and the folder picker from the page", () => {
 
   it("opens a folder outside home to the page once the user picks it in the folder dialog", async () => {
     const { session } = app;
-    await session.run(`
-      window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
-        options: { directory: true, multiple: false, title: "Select Notes Folder" },
-      }).then((value) => ({ value }), (error) => ({ error }));`);
-    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
-    const picked = session.run<unknown>(`return await window.pickedFolder;`);
-    await pressKeys(home, dialog, "ctrl+l");
-    await xdotool(home, ["type", "--delay", "20", `${outside}/`]);
-    await xdotool(home, ["key", "Return"]);
-    expect(await picked).toEqual({ value: outside });
+    expect(await pickInFolderDialog(home, session, outside)).toEqual({ value: outside });
 
     expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({ value: "# Picked\n" });
     expect(await invokeInPage(session, "fs.read_dir", { path: outside })).toEqual({

@@ -3,10 +3,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDirect, makeHome, pressKeysUntil, xdotool, type TestHome } from "./desktop_app.ts";
+import { launchDirect, makeHome, pressKeysUntil } from "./desktop_app.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import { releaseVersion } from "../../tools/release_version.ts";
 import { run, waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 const CMAKE_BUILD = fileURLToPath(new URL("../../build/cmake", import.meta.url));
 const PACKAGE = fileURLToPath(new URL(`../../build/velumark_${releaseVersion()}_amd64.deb`, import.meta.url));

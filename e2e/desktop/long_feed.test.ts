@@ -1,8 +1,9 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 
 // Three notes a day, of one to five paragraphs, so cards differ in height; the newest links to a note far down.
 const COUNT = 2000;

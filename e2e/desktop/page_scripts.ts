@@ -1,7 +1,9 @@
 import { expect } from "vitest";
-import { pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 /** Runs `condition` (a page expression) until it holds; false when it never did. */
 export function pageReaches(condition: string): string {
@@ -26,6 +28,20 @@ export function invokeInPage(session: WebDriverSession, operation: string, args:
     args,
     headers ?? null,
   );
+}
+
+/** Asks the host for a folder through the bridge as the interface does, and picks `folder` in the dialog by typing its path; gives what the page's call settled with, `{ value }` or `{ error }`. */
+export async function pickInFolderDialog(home: TestHome, session: WebDriverSession, folder: string): Promise<unknown> {
+  await session.run(`
+    window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
+      options: { directory: true, multiple: false, title: "Select Notes Folder" },
+    }).then((value) => ({ value }), (error) => ({ error }));`);
+  const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+  const chosen = session.run<unknown>(`return await window.pickedFolder;`);
+  await pressKeys(home, dialog, "ctrl+l");
+  await xdotool(home, ["type", "--delay", "20", `${folder}/`]);
+  await xdotool(home, ["key", "Return"]);
+  return chosen;
 }
 
 /** On the application page reopening its last folder: opens the first card in the editor and puts the caret at the end of its text. */

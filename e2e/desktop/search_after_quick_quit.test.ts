@@ -1,8 +1,9 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 
 const MTIME = 1_714_550_400; // seconds
 // More notes than the feed reads at start, so that only the indexing pass reads the oldest one.

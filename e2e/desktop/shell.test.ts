@@ -2,9 +2,11 @@ import { spawn } from "node:child_process";
 import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { installRecordingBrowser, launchDirect, launchDriven, makeHome, pressKeysUntil, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDirect, launchDriven, makeHome, pressKeysUntil, type DrivenApp } from "./desktop_app.ts";
 import { APP_BINARY, SCREENSHOTS } from "./paths.ts";
 import { exitOf, run, waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 let home: TestHome;
 

@@ -2,7 +2,9 @@ import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE } from "../fixtures/paths.ts";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { loadFixtures } from "./page_fixtures.ts";
+import type { TestHome } from "./test_home.ts";
 
 const MTIME = 1_714_550_400; // seconds
 const plan = { date: "2024-05-01", title: "Plan", ts: MTIME * 1000 };
@@ -33,8 +35,7 @@ async function start(): Promise<DrivenApp> {
   await app?.quit();
   app = await launchDriven(home);
   await app.session.navigate("velumark://localhost/app/");
-  // The bundle defines its global with `var`, so it is evaluated in the page's global scope.
-  await app.session.run(`(0, eval)(args[0]);`, await readFile(FIXTURES_BUNDLE, "utf8"));
+  await loadFixtures(app.session, FIXTURES_BUNDLE);
   // Counts the files read through the host; every read, with or without its exactness, passes readFileText.
   await app.session.run(`
     window.reads = [];

@@ -1,9 +1,7 @@
-import type { Locator, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
+import type { Locator } from "playwright-core";
+import { beforeAll, describe, expect, it } from "vitest";
 import { firstStart, openMainLayout, PICKER_SCRIPT, writeOutside } from "./notes_folder.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 declare global {
   interface Window {
@@ -56,18 +54,11 @@ const SEEDS: Seed[] = [
   })),
 ];
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT, LONG_TASKS_SCRIPT] });
 
 beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  await browser.context.addInitScript({ content: LONG_TASKS_SCRIPT });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await firstStart(page, server.origin, []);
-  await page.evaluate(
+  await firstStart(web.page, web.server.origin, []);
+  await web.page.evaluate(
     async ([seeds, lastLine]) => {
       const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       for (const seed of seeds) {
@@ -87,26 +78,21 @@ beforeAll(async () => {
     [SEEDS, HUGE_LAST_LINE] as const,
   );
   const start = Date.now();
-  await openMainLayout(page, server.origin);
+  await openMainLayout(web.page, web.server.origin);
   // Below the tall card of the binary file: the huge note's card is drawn once scrolled near.
-  await page.locator(".snippet-card").first().waitFor({ timeout: 120_000 });
+  await web.page.locator(".snippet-card").first().waitFor({ timeout: 120_000 });
   await showCard("2024-05-06|Huge");
-  await page.locator(".cut-notice").waitFor({ timeout: 120_000 });
-  console.log(`the 20 MB note's card showed after ${Date.now() - start} ms; longest task ${await page.evaluate(() => window.longestTask)} ms`);
+  await web.page.locator(".cut-notice").waitFor({ timeout: 120_000 });
+  console.log(`the 20 MB note's card showed after ${Date.now() - start} ms; longest task ${await web.page.evaluate(() => window.longestTask)} ms`);
 }, 240_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 // Redraws, reads and writes take their time on a busy machine; the auto-save's own wait is 3 s.
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
-const card = (key: string) => page.locator(`.snippet-card[data-snippet-key="${key.replaceAll('"', '\\"')}"]`);
+const card = (key: string) => web.page.locator(`.snippet-card[data-snippet-key="${key.replaceAll('"', '\\"')}"]`);
 
 // Only cards near the view exist: steps down the feed from the top until the note's card is drawn, and shows its top.
 async function showCard(key: string): Promise<void> {
-  const shown = await page.locator(".content-panel-inner").evaluate(async (area, key) => {
+  const shown = await web.page.locator(".content-panel-inner").evaluate(async (area, key) => {
     for (let top = 0; top < area.scrollHeight; top += area.clientHeight / 2) {
       area.scrollTo(0, top);
       for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
@@ -120,7 +106,7 @@ async function showCard(key: string): Promise<void> {
   }, key);
   expect(shown).toBe(true);
 }
-const editor = () => page.locator(".floating-editor");
+const editor = () => web.page.locator(".floating-editor");
 const dot = () => editor().locator(".dirty-indicator");
 const notices = () => editor().locator(".editor-notice").allTextContents();
 // The document's lines without the placeholder that an empty document shows.
@@ -131,13 +117,13 @@ const documentText = () =>
       lines.map((line) => [...line.childNodes].filter((node) => !(node instanceof Element && node.matches(".cm-placeholder"))).map((node) => node.textContent).join("")).join("\n"),
     );
 const text = async (locator: Locator) => (await locator.textContent())?.trim();
-const listTitles = () => page.locator(".snippet-list .snippet-title").allTextContents();
-const focusWindow = () => page.evaluate(() => window.dispatchEvent(new Event("focus")));
-const blurWindow = () => page.evaluate(() => window.dispatchEvent(new Event("blur")));
+const listTitles = () => web.page.locator(".snippet-list .snippet-title").allTextContents();
+const focusWindow = () => web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+const blurWindow = () => web.page.evaluate(() => window.dispatchEvent(new Event("blur")));
 
 /** Every file of the "notes" folder as name → SHA-256 of its bytes; null when the folder is gone. */
 function hashes(): Promise<Record<string, string> | null> {
-  return page.evaluate(async () => {
+  return web.page.evaluate(async () => {
     const root = await navigator.storage.getDirectory();
     const folder = await root.getDirectoryHandle("notes").catch(() => null);
     if (folder === null) return null;
@@ -164,12 +150,12 @@ async function closeEditor(): Promise<void> {
 
 async function typeAtTheEnd(text: string): Promise<void> {
   await editor().locator(".cm-content").click();
-  await page.keyboard.press("Control+End");
-  await page.keyboard.type(text);
+  await web.page.keyboard.press("Control+End");
+  await web.page.keyboard.type(text);
 }
 
 function nextAlert(): Promise<string> {
-  return new Promise((resolve) => page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))));
+  return new Promise((resolve) => web.page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))));
 }
 
 describe("the feed and the list with odd notes", () => {
@@ -240,12 +226,12 @@ describe("the editor with odd notes", () => {
     await showCard("2024-05-08|Crlf");
     await card("2024-05-08|Crlf").locator('[title="Edit"]').click();
     await editor().locator(".cm-line").nth(2).click();
-    await page.keyboard.press("End");
-    await page.keyboard.type(" edited");
+    await web.page.keyboard.press("End");
+    await web.page.keyboard.type(" edited");
     await poll(() => documentText()).toBe("# Crlf\n\nfirst line edited\nsecond line\n");
     await closeEditor();
     const bytes = () =>
-      page.evaluate(async (name) => {
+      web.page.evaluate(async (name) => {
         const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
         return [...new Uint8Array(await (await (await folder.getFileHandle(name)).getFile()).arrayBuffer())];
       }, file);
@@ -258,7 +244,7 @@ describe("the editor with odd notes", () => {
     await showCard("2024-05-06|Huge");
     await card("2024-05-06|Huge").locator('[title="Edit"]').click();
     await editor().locator(".cm-content").click();
-    await page.keyboard.press("Control+End");
+    await web.page.keyboard.press("Control+End");
     await poll(() => editor().locator(".cm-line").last().textContent()).toBe(HUGE_LAST_LINE);
     expect(await notices()).toEqual([]);
     await closeEditor();
@@ -299,9 +285,9 @@ describe("titles through a rename", () => {
     expect(after?.[newFile]).toBe(before?.[oldFile]);
     expect(await othersThan(newFile)).toEqual(Object.fromEntries(Object.entries(before ?? {}).filter(([name]) => name !== oldFile)));
     expect(await card(`2024-04-01|${title}`).locator(".card-title").textContent()).toBe(title);
-    await page.locator(".search-box input").fill(search);
+    await web.page.locator(".search-box input").fill(search);
     await poll(() => listTitles()).toContain(title);
-    await page.locator(".search-box input").fill("");
+    await web.page.locator(".search-box input").fill("");
     current = title;
   });
 });
@@ -313,7 +299,7 @@ describe("changes by another program while a note is open", () => {
     await editor().locator(".cm-line").first().waitFor();
   };
   const removeOutside = (name: string) =>
-    page.evaluate(async (name) => (await (await navigator.storage.getDirectory()).getDirectoryHandle("notes")).removeEntry(name), name);
+    web.page.evaluate(async (name) => (await (await navigator.storage.getDirectory()).getDirectoryHandle("notes")).removeEntry(name), name);
 
   it.each<{ shows: string; title: string; dirty: boolean; change: "delete" | "rewrite" }>([
     { shows: "the editor closes and the card goes", title: "Dropped", dirty: false, change: "delete" },
@@ -325,11 +311,11 @@ describe("changes by another program while a note is open", () => {
     await open(title);
     if (dirty) await typeAtTheEnd(" and mine");
     if (change === "delete") await removeOutside(file);
-    else await writeOutside(page, file, "theirs");
+    else await writeOutside(web.page, file, "theirs");
     await focusWindow();
 
     if (change === "rewrite") {
-      const dialog = page.locator(".conflict-dialog");
+      const dialog = web.page.locator(".conflict-dialog");
       await dialog.waitFor();
       expect(await dialog.locator(".filename").textContent()).toBe(file);
       await dialog.getByRole("button", { name: "Keep My Changes" }).click();
@@ -338,7 +324,7 @@ describe("changes by another program while a note is open", () => {
     if (dirty) {
       await poll(() => documentText()).toBe(`${title} text and mine`);
       await blurWindow();
-      await poll(() => page.evaluate(async (name) => {
+      await poll(() => web.page.evaluate(async (name) => {
         const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
         return (await (await folder.getFileHandle(name)).getFile()).text();
       }, file)).toBe(`${title} text and mine`);
@@ -356,7 +342,7 @@ describe("changes by another program while a note is open", () => {
     await open("Stranded");
     await typeAtTheEnd(" unsaved");
     const titles = await listTitles();
-    await page.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry("notes", { recursive: true }));
+    await web.page.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry("notes", { recursive: true }));
     await focusWindow();
     await blurWindow();
 

@@ -1,10 +1,7 @@
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { formatDateHeader } from "../../ui/format_date_header.ts";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 // Two notes a day; the later-written one of a day is newer, so the list runs from the last note to the first.
 const COUNT = 2000;
@@ -27,26 +24,15 @@ function linesOf(order: number[]): string[] {
   return order.flatMap((i, at) => [...(at === 0 || dateOf(i) !== dateOf(order[at - 1]!) ? [formatDateHeader(dateOf(i))] : []), titleOf(i)]);
 }
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT] });
 
 beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await firstStart(page, server.origin, NOTES);
-  await openMainLayout(page, server.origin);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await firstStart(web.page, web.server.origin, NOTES);
+  await openMainLayout(web.page, web.server.origin);
 });
 
 const poll = <T>(read: () => Promise<T>, timeout = 30_000) => expect.poll(read, { timeout });
-const list = () => page.locator(".snippet-list");
+const list = () => web.page.locator(".snippet-list");
 
 /** The list's lines that exist as elements, in order, with those that lie wholly inside the visible area. */
 function drawn(): Promise<{ lines: string[]; visible: string[]; elements: number; rows: number }> {
@@ -104,8 +90,8 @@ describe("a list of thousands of notes", () => {
 
   it("brings the row of a far note into view when a link in the feed selects it", async () => {
     await list().evaluate((area) => area.scrollTo(0, 0));
-    await page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
-    await poll(() => page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(titleOf(FAR));
+    await web.page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
+    await poll(() => web.page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(titleOf(FAR));
     const now = await drawn();
     expect(now.visible).toContain(titleOf(FAR));
     await expectPieceOf(linesOf(DATE_ORDER), now.visible);
@@ -116,12 +102,12 @@ describe("a list of thousands of notes", () => {
     // The first start reads every note for the search index, which takes a while on a small machine; until then the search finds fewer.
     const lines = linesOf(COMMON_ORDER);
     await poll(async () => {
-      await page.locator(".search-box input").fill("common");
+      await web.page.locator(".search-box input").fill("common");
       await list().evaluate((area) => area.scrollTo(0, 0));
       return (await drawn()).visible.slice(0, 6);
     }, 150_000).toEqual(lines.slice(0, 6));
     const now = await drawn();
     expect(await expectPieceOf(lines, lines.slice(0, now.visible.length))).toBe(0);
-    expect(await page.locator(".snippet-list .snippet-title mark").first().textContent()).toBe("Common");
+    expect(await web.page.locator(".snippet-list .snippet-title mark").first().textContent()).toBe("Common");
   }, 180_000);
 });
