@@ -1,4 +1,11 @@
-import type { Callback, CallbackStore, FetchFunction, InvokeArgs, InvokeOptions, VelumarkBridge } from "./bridge_types.ts";
+import type {
+  Callback,
+  CallbackStore,
+  FetchFunction,
+  InvokeArgs,
+  InvokeOptions,
+  VelumarkBridge,
+} from "./bridge_types.ts";
 
 const IPC_URL = "velumark://localhost/ipc/";
 const TOKEN_HEADER = "X-Velumark-Token";
@@ -18,7 +25,11 @@ export function createBridge(token: string, fetchFn: FetchFunction, callbacks: C
     return id;
   }
 
-  async function request(cmd: string, args: InvokeArgs | undefined, options: InvokeOptions | undefined): Promise<unknown> {
+  async function request(
+    cmd: string,
+    args: InvokeArgs | undefined,
+    options: InvokeOptions | undefined,
+  ): Promise<unknown> {
     const headers = new Headers(options?.headers);
     let body: string | ArrayBuffer;
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
@@ -40,7 +51,8 @@ export function createBridge(token: string, fetchFn: FetchFunction, callbacks: C
   }
 
   return {
-    invoke: (cmd, args, options) => request(cmd, args, options).catch((error: unknown) => Promise.reject(messageOf(error))),
+    invoke: (cmd, args, options) =>
+      request(cmd, args, options).catch((error: unknown) => Promise.reject(messageOf(error))),
     transformCallback,
     event: {
       registerListener(event, eventId, handlerId) {

@@ -31,7 +31,13 @@ export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
 export { createNewSnippet, openEditor, stopEditing } from "./editor_operations.ts";
-export { cancelAutoSave, commitEditorDate, commitEditorTitle, editorTextChanged, editorTitleChanged } from "./editor_session.ts";
+export {
+  cancelAutoSave,
+  commitEditorDate,
+  commitEditorTitle,
+  editorTextChanged,
+  editorTitleChanged,
+} from "./editor_session.ts";
 export { keepEditorSize, resizeEditor, takeEditorSize, type ResizeDirection } from "./editor_size.ts";
 export { closeFolder, openFolder } from "./folder_operations.ts";
 export { knownModifiedTimes, resetKnownModifiedTimes } from "./known_modified_times.ts";

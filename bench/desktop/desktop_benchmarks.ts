@@ -201,7 +201,12 @@ async function floorMs(folder: string, file?: string): Promise<number> {
 }
 
 // Warm reopens of an unchanged folder, in turns with the floor: its names and times, and the cached index's bytes.
-async function warmReopen(app: BenchApp, home: TestHome, folder: string, { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number]): Promise<void> {
+async function warmReopen(
+  app: BenchApp,
+  home: TestHome,
+  folder: string,
+  { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number],
+): Promise<void> {
   const size = `${notes / 1000}k`;
   let made: string;
   if (floorRatio === null) {
@@ -251,7 +256,12 @@ async function inPage(home: TestHome, folders: Map<number, string>): Promise<voi
     await app.session.navigate(APP_PAGE);
     await loadFixtures(app.session, FIXTURES_BUNDLE);
     const statPath = folders.get(LISTING[0]?.notes ?? 0) ?? "";
-    const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(BRIDGE_ROUND_TRIP, statPath, BRIDGE.batches, BRIDGE.perBatch);
+    const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(
+      BRIDGE_ROUND_TRIP,
+      statPath,
+      BRIDGE.batches,
+      BRIDGE.perBatch,
+    );
     const stat = summarize(bridge.ours);
     const noop = summarize(bridge.reference);
     rows.push({
@@ -283,7 +293,8 @@ async function inPage(home: TestHome, folders: Map<number, string>): Promise<voi
         unit: "ms",
         ours: summary,
         reference: { name: "C++ readdir + stat", value: summarize(floor) },
-        target: targetMs === null ? { text: "—", met: true } : { text: `≤ ${targetMs} ms`, met: summary.median <= targetMs },
+        target:
+          targetMs === null ? { text: "—", met: true } : { text: `≤ ${targetMs} ms`, met: summary.median <= targetMs },
         note: `${listed} records`,
       });
       console.log(`listing ${notes}: ${summary.median.toFixed(0)} ms`);

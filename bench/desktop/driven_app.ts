@@ -14,7 +14,11 @@ export interface BenchApp {
   quit(): Promise<void>;
 }
 
-export async function launchBenchApp(home: TestHome, binary = TEST_APP_BINARY, args: readonly string[] = []): Promise<BenchApp> {
+export async function launchBenchApp(
+  home: TestHome,
+  binary = TEST_APP_BINARY,
+  args: readonly string[] = [],
+): Promise<BenchApp> {
   const app = await startDriven(home, binary, args);
   const { session } = app;
   return {
@@ -28,7 +32,9 @@ export async function launchBenchApp(home: TestHome, binary = TEST_APP_BINARY, a
       );
       for (;;) {
         await new Promise((resolve) => setTimeout(resolve, POLL_MS));
-        const outcome = await session.run<{ value?: T; thrown?: string } | null>(`return window.__benchOutcome ?? null;`);
+        const outcome = await session.run<{ value?: T; thrown?: string } | null>(
+          `return window.__benchOutcome ?? null;`,
+        );
         if (outcome?.thrown !== undefined) throw new Error(outcome.thrown);
         if (outcome) return outcome.value as T;
       }

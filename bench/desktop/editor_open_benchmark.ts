@@ -51,7 +51,11 @@ function linkParagraph(size: number): string {
 }
 
 /** A folder with the notes that the application page reopens at start-up as the last one used. */
-async function writeFolder(home: TestHome, name: string, notes: readonly { date: string; title: string; size: number }[]): Promise<string> {
+async function writeFolder(
+  home: TestHome,
+  name: string,
+  notes: readonly { date: string; title: string; size: number }[],
+): Promise<string> {
   const folder = join(home.path, name);
   await mkdir(folder, { recursive: true });
   for (const { date, title, size } of notes) {
@@ -128,7 +132,9 @@ try {
         `after the page's first editor (the short note: ${firstEditor.toFixed(0)} ms)`,
     });
     await saveRows("editor_open", rows);
-    console.log(`first editor: ${firstEditor.toFixed(0)} ms; editor open: ${huge.map((ms) => ms.toFixed(0)).join(", ")} ms; short note ${short.map((ms) => ms.toFixed(0)).join(", ")} ms`);
+    console.log(
+      `first editor: ${firstEditor.toFixed(0)} ms; editor open: ${huge.map((ms) => ms.toFixed(0)).join(", ")} ms; short note ${short.map((ms) => ms.toFixed(0)).join(", ")} ms`,
+    );
   } finally {
     await app.quit();
   }

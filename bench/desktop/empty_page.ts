@@ -13,7 +13,10 @@ export interface EmptyPage {
 
 /** Opens the empty page in a window of the given size and waits until it reports the page loaded. */
 export async function openEmptyPage(home: TestHome, width: number, height: number): Promise<EmptyPage> {
-  const child = spawn(EMPTY_PAGE, [String(width), String(height)], { env: home.env, stdio: ["ignore", "pipe", "inherit"] });
+  const child = spawn(EMPTY_PAGE, [String(width), String(height)], {
+    env: home.env,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
   const loaded = new Promise<number>((resolve, reject) => {
     let text = "";
     child.stdout.on("data", (chunk: Buffer) => {

@@ -186,7 +186,10 @@ async function launchOn(home: TestHome, folder: string): Promise<{ app: BenchApp
 }
 
 /** The idle application page, the size of its window, and every folder indexed and saved for the later runs. */
-async function idleAndIndexed(home: TestHome, folders: Map<number, string>): Promise<{ idle: Summary; width: number; height: number }> {
+async function idleAndIndexed(
+  home: TestHome,
+  folders: Map<number, string>,
+): Promise<{ idle: Summary; width: number; height: number }> {
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
@@ -196,7 +199,9 @@ async function idleAndIndexed(home: TestHome, folders: Map<number, string>): Pro
     for (const [notes, folder] of folders) {
       const started = Date.now();
       const opened = await app.runLong<{ listed: number; cards: number }>(INDEX_COLD, folder, notes);
-      console.log(`indexed ${notes}: ${((Date.now() - started) / 1000).toFixed(0)} s; ${opened.listed} notes listed by the fixtures, ${opened.cards} cards in the page`);
+      console.log(
+        `indexed ${notes}: ${((Date.now() - started) / 1000).toFixed(0)} s; ${opened.listed} notes listed by the fixtures, ${opened.cards} cards in the page`,
+      );
     }
     return { idle, width, height };
   } finally {
@@ -214,7 +219,10 @@ async function emptyPageFloor(home: TestHome, width: number, height: number): Pr
   }
 }
 
-function scrollRow(notes: number, scrolled: { idleGaps: number[]; scrollGaps: number[]; quietGaps: number[] }): ResultRow {
+function scrollRow(
+  notes: number,
+  scrolled: { idleGaps: number[]; scrollGaps: number[]; quietGaps: number[] },
+): ResultRow {
   const gaps = summarize(scrolled.scrollGaps);
   const longest = Math.max(...scrolled.scrollGaps, ...scrolled.quietGaps);
   const idle = { median: summarize(scrolled.idleGaps).median, p95: Math.max(...scrolled.idleGaps) };
@@ -224,19 +232,34 @@ function scrollRow(notes: number, scrolled: { idleGaps: number[]; scrollGaps: nu
     unit: "ms",
     ours: { median: gaps.median, p95: longest },
     reference: { name: "the timer alone on the same page", value: idle },
-    target: { text: `≤ ${SCROLL.medianMs} ms / ≤ ${SCROLL.longestMs} ms`, met: gaps.median <= SCROLL.medianMs && longest <= SCROLL.longestMs },
+    target: {
+      text: `≤ ${SCROLL.medianMs} ms / ≤ ${SCROLL.longestMs} ms`,
+      met: gaps.median <= SCROLL.medianMs && longest <= SCROLL.longestMs,
+    },
     note:
       `${SCROLL.steps} steps of ${SCROLL.stepPx} px every 16 ms from the top of a freshly opened feed, then ${SCROLL.quietMs} ms quiet ` +
       `(longest while quiet: ${Math.max(...scrolled.quietGaps).toFixed(0)} ms); the "p95" column holds the longest`,
   };
 }
 
-async function folderRows(home: TestHome, notes: number, folder: string, idle: Summary, aboveIdleMb: number): Promise<void> {
+async function folderRows(
+  home: TestHome,
+  notes: number,
+  folder: string,
+  idle: Summary,
+  aboveIdleMb: number,
+): Promise<void> {
   const { app, cards, rows: listRows } = await launchOn(home, folder);
   try {
     let scrolled = { idleGaps: [0], scrollGaps: [0], quietGaps: [0] };
     const memory = await feedPss(app, async () => {
-      scrolled = await app.runLong<typeof scrolled>(SCROLL_FEED, SCROLL.idleTicks, SCROLL.steps, SCROLL.stepPx, SCROLL.quietMs);
+      scrolled = await app.runLong<typeof scrolled>(
+        SCROLL_FEED,
+        SCROLL.idleTicks,
+        SCROLL.steps,
+        SCROLL.stepPx,
+        SCROLL.quietMs,
+      );
     });
     const limit = idle.median + aboveIdleMb;
     const target = { text: `≤ idle + ${aboveIdleMb} MB (${mb(limit)})` };
@@ -262,7 +285,9 @@ async function folderRows(home: TestHome, notes: number, folder: string, idle: S
       },
       scrollRow(notes, scrolled),
     );
-    console.log(`${notes}: ${mb(memory.settled.median)} settled, ${mb(memory.scrolled.median)} scrolled through; ${describeScroll(memory.scroll)}`);
+    console.log(
+      `${notes}: ${mb(memory.settled.median)} settled, ${mb(memory.scrolled.median)} scrolled through; ${describeScroll(memory.scroll)}`,
+    );
   } finally {
     await app.quit();
   }
@@ -270,7 +295,11 @@ async function folderRows(home: TestHome, notes: number, folder: string, idle: S
 
 async function typeAndWait(home: TestHome, app: BenchApp, key: string, count: number): Promise<void> {
   await xdotool(home, ["key", key]);
-  await waitFor(`the key ${key} timed in the page`, async () => ((await app.session.run<number>(`return window.__keyTimes.length;`)) >= count ? true : undefined), 10_000);
+  await waitFor(
+    `the key ${key} timed in the page`,
+    async () => ((await app.session.run<number>(`return window.__keyTimes.length;`)) >= count ? true : undefined),
+    10_000,
+  );
 }
 
 async function keystrokes(home: TestHome, app: BenchApp): Promise<void> {
@@ -294,7 +323,10 @@ async function keystrokes(home: TestHome, app: BenchApp): Promise<void> {
   const summary = summarize(counted.map((time) => time.ms));
   const unchanged = counted.filter((time) => !time.changed).length;
   const perQuery = [...new Set(counted.map((time) => time.query))]
-    .map((query) => `"${query}" ${summarize(counted.filter((time) => time.query === query).map((time) => time.ms)).p95.toFixed(0)} ms`)
+    .map(
+      (query) =>
+        `"${query}" ${summarize(counted.filter((time) => time.query === query).map((time) => time.ms)).p95.toFixed(0)} ms`,
+    )
     .join(", ");
   rows.push({
     id: `views-keystroke-${TYPING.notes / 1000}k`,
@@ -303,7 +335,10 @@ async function keystrokes(home: TestHome, app: BenchApp): Promise<void> {
     ours: summary,
     target: { text: `p95 ≤ ${TYPING.targetP95Ms} ms`, met: summary.p95 <= TYPING.targetP95Ms },
     note:
-      `real keys (xdotool) "${TYPING.keys.join("")}" one by one, ${TYPING.rounds} rounds after a warm-up one (${times.slice(0, 3).map((time) => time.ms.toFixed(0)).join(" / ")} ms), Escape between; ` +
+      `real keys (xdotool) "${TYPING.keys.join("")}" one by one, ${TYPING.rounds} rounds after a warm-up one (${times
+        .slice(0, 3)
+        .map((time) => time.ms.toFixed(0))
+        .join(" / ")} ms), Escape between; ` +
       `keydown's time stamp to the frame after the input's update; p95 per query: ${perQuery}` +
       (unchanged > 0 ? `; ${unchanged} keys changed nothing in the page` : ""),
   });
@@ -323,13 +358,33 @@ function listOrder(notes: number): { key: string; title: string; dividersUpTo: n
 }
 
 // A real click where the row shows; should the pointer miss it, a click on the row element instead.
-async function clickRow(home: TestHome, app: BenchApp, windowId: string, windowHeight: number, note: { key: string; title: string }, top: number): Promise<"xdotool" | "DOM"> {
+async function clickRow(
+  home: TestHome,
+  app: BenchApp,
+  windowId: string,
+  windowHeight: number,
+  note: { key: string; title: string },
+  top: number,
+): Promise<"xdotool" | "DOM"> {
   const row = await app.runLong<{ x: number; y: number; height: number }>(SHOW_ROW, note.title, top);
   await app.session.run(WATCH_SELECT, note.key);
   // The page fills the window below its menu bar.
   const y = windowHeight - row.height + row.y;
-  await xdotool(home, ["mousemove", "--window", windowId, String(Math.round(row.x)), String(Math.round(y)), "click", "1"]);
-  const clicked = await waitFor("the click", async () => (await app.session.run<{ hitTarget: boolean } | null>(`return window.__selectClicked ?? null;`)) ?? undefined, 5_000).catch(() => null);
+  await xdotool(home, [
+    "mousemove",
+    "--window",
+    windowId,
+    String(Math.round(row.x)),
+    String(Math.round(y)),
+    "click",
+    "1",
+  ]);
+  const clicked = await waitFor(
+    "the click",
+    async () =>
+      (await app.session.run<{ hitTarget: boolean } | null>(`return window.__selectClicked ?? null;`)) ?? undefined,
+    5_000,
+  ).catch(() => null);
   if (clicked?.hitTarget) return "xdotool";
   await app.session.run(WATCH_SELECT, note.key);
   await app.session.run(`window.__selectTarget.click();`);
@@ -355,8 +410,14 @@ async function selectFarNote(home: TestHome, app: BenchApp): Promise<void> {
     if (!note) throw new Error(`no note at position ${position}`);
     const top = heights.padding + position * heights.row + note.dividersUpTo * heights.divider;
     methods.add(await clickRow(home, app, window.id, window.height, note, top));
-    const outcome = await waitFor("the card at its place", async () => (await app.session.run<{ ms: number | null } | null>(`return window.__selectOutcome ?? null;`)) ?? undefined, 15_000);
-    if (outcome.ms === null) throw new Error(`the card of the note at position ${position} did not come to rest 16 px below the feed's top`);
+    const outcome = await waitFor(
+      "the card at its place",
+      async () =>
+        (await app.session.run<{ ms: number | null } | null>(`return window.__selectOutcome ?? null;`)) ?? undefined,
+      15_000,
+    );
+    if (outcome.ms === null)
+      throw new Error(`the card of the note at position ${position} did not come to rest 16 px below the feed's top`);
     times.push(outcome.ms);
   }
   const summary = summarize(times);

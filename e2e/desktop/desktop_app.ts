@@ -81,7 +81,10 @@ export async function pressKeysUntil<T>(home: TestHome, window: string, keys: st
 export async function rememberLastFolder(home: TestHome, folder: string, lastOpened: number): Promise<void> {
   const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
   await mkdir(appData, { recursive: true });
-  await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [{ name: "Notes", path: folder, lastOpened }], lastFolderPath: folder }));
+  await writeFile(
+    join(appData, "config.json"),
+    JSON.stringify({ recentFolders: [{ name: "Notes", path: folder, lastOpened }], lastFolderPath: folder }),
+  );
 }
 
 /**

@@ -25,7 +25,10 @@ export async function startDriven(home: TestHome, binary: string, args: readonly
     "webkitgtk:browserOptions": { binary, args },
   });
   const pid = Number((await run("pgrep", ["-P", String(driver.pid)])).trim().split("\n")[0]);
-  const ended = (timeoutMs: number) => waitFor("the driven application to end", async () => (isRunning(pid) ? undefined : true), timeoutMs).catch(() => false);
+  const ended = (timeoutMs: number) =>
+    waitFor("the driven application to end", async () => (isRunning(pid) ? undefined : true), timeoutMs).catch(
+      () => false,
+    );
   return {
     session,
     pid,

@@ -47,12 +47,17 @@ describe("the installed package", () => {
 
   it("installs the desktop entry, the metainfo and the icon at every hicolor size", async () => {
     const entry = await readFile(join(root, DESKTOP_ENTRY), "utf8");
-    for (const line of ["Name=Velumark", "Exec=velumark", "Icon=app.velumark", "Categories=Office;TextEditor;Utility;"]) {
+    for (const line of [
+      "Name=Velumark",
+      "Exec=velumark",
+      "Icon=app.velumark",
+      "Categories=Office;TextEditor;Utility;",
+    ]) {
       expect(entry.split("\n")).toContain(line);
     }
     expect(entry).toMatch(/^Comment=\S/m);
     const metainfo = await readFile(join(root, METAINFO), "utf8");
-    expect(metainfo).toContain("<launchable type=\"desktop-id\">app.velumark.desktop</launchable>");
+    expect(metainfo).toContain('<launchable type="desktop-id">app.velumark.desktop</launchable>');
     for (const size of [16, 32, 48, 128, 256, 512]) {
       const icon = join(root, `usr/share/icons/hicolor/${size}x${size}/apps/app.velumark.png`);
       expect(await run("identify", ["-format", "%wx%h", icon])).toBe(`${size}x${size}`);
@@ -70,17 +75,25 @@ describe("the installed package", () => {
 
   it("documents itself: copyright, changelog and man page where Debian looks for them", async () => {
     const copyright = await readFile(join(root, "usr/share/doc/velumark/copyright"), "utf8");
-    expect(copyright).toMatch(/^Format: https:\/\/www\.debian\.org\/doc\/packaging-manuals\/copyright-format\/1\.0\/$/mu);
+    expect(copyright).toMatch(
+      /^Format: https:\/\/www\.debian\.org\/doc\/packaging-manuals\/copyright-format\/1\.0\/$/mu,
+    );
     expect(copyright).toContain("Copyright: 2026 The Velumark authors\nLicense: Expat\n Permission is hereby granted");
     const changelog = await run("zcat", [join(root, "usr/share/doc/velumark/changelog.gz")]);
     expect(changelog.split("\n")[0]).toBe(`velumark (${releaseVersion()}) stable; urgency=medium`);
-    const manual = await run("man", ["-l", join(root, "usr/share/man/man1/velumark.1.gz")], { env: { ...process.env, MANWIDTH: "80" } });
-    for (const heading of ["NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "EXIT STATUS"]) expect(manual).toMatch(new RegExp(`^${heading}$`, "mu"));
+    const manual = await run("man", ["-l", join(root, "usr/share/man/man1/velumark.1.gz")], {
+      env: { ...process.env, MANWIDTH: "80" },
+    });
+    for (const heading of ["NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "EXIT STATUS"])
+      expect(manual).toMatch(new RegExp(`^${heading}$`, "mu"));
     expect(manual).toContain("101");
   });
 
   it("starts the packaged binary into its window showing the landing page, and quits with status 0", async () => {
-    if (asRoot) await run("apt-get", ["install", "-y", "-qq", PACKAGE], { env: { ...process.env, DEBIAN_FRONTEND: "noninteractive" } });
+    if (asRoot)
+      await run("apt-get", ["install", "-y", "-qq", PACKAGE], {
+        env: { ...process.env, DEBIAN_FRONTEND: "noninteractive" },
+      });
     try {
       const app = await launchDirect(asRoot ? "/usr/bin/velumark" : join(root, "usr/bin/velumark"), home);
       expect((await xdotool(home, ["getwindowname", app.window])).trim()).toBe("Velumark");
@@ -89,12 +102,26 @@ describe("the installed package", () => {
       // The window maps before the page paints: a blank web view is one flat colour, the landing page is not.
       await waitFor("the landing page to paint", async () => {
         await run("import", ["-window", app.window, shot], { env: home.env });
-        const deviation = Number(await run("convert", [shot, "-gravity", "center", "-crop", "60%x60%+0+0", "-format", "%[fx:standard_deviation]", "info:"]));
+        const deviation = Number(
+          await run("convert", [
+            shot,
+            "-gravity",
+            "center",
+            "-crop",
+            "60%x60%+0+0",
+            "-format",
+            "%[fx:standard_deviation]",
+            "info:",
+          ]),
+        );
         return deviation > 0.02 ? true : undefined;
       });
       expect(await pressKeysUntil(home, app.window, "ctrl+q", app.exit)).toBe(0);
     } finally {
-      if (asRoot) await run("apt-get", ["remove", "-y", "-qq", "velumark"], { env: { ...process.env, DEBIAN_FRONTEND: "noninteractive" } });
+      if (asRoot)
+        await run("apt-get", ["remove", "-y", "-qq", "velumark"], {
+          env: { ...process.env, DEBIAN_FRONTEND: "noninteractive" },
+        });
     }
   }, 180_000);
 });

@@ -17,7 +17,12 @@ export function pageReaches(condition: string): string {
 }
 
 /** Runs a host operation from the page through the bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`. */
-export function invokeInPage(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
+export function invokeInPage(
+  session: WebDriverSession,
+  operation: string,
+  args: unknown,
+  headers?: Record<string, string>,
+): Promise<unknown> {
   return session.run(
     `const [operation, payload, headers] = args;
      const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
@@ -36,7 +41,11 @@ export async function pickInFolderDialog(home: TestHome, session: WebDriverSessi
     window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
       options: { directory: true, multiple: false, title: "Select Notes Folder" },
     }).then((value) => ({ value }), (error) => ({ error }));`);
-  const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+  const dialog = await waitFor(
+    "the folder dialog",
+    async () =>
+      (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined,
+  );
   const chosen = session.run<unknown>(`return await window.pickedFolder;`);
   await pressKeys(home, dialog, "ctrl+l");
   await xdotool(home, ["type", "--delay", "20", `${folder}/`]);
@@ -53,6 +62,10 @@ export async function openFirstCardAtTheEnd(home: TestHome, app: DrivenApp): Pro
   expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
   await session.click(".floating-editor .cm-content");
   // Real key presses, through the window system.
-  const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
+  const window = await waitFor(
+    "the main window",
+    async () =>
+      (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined,
+  );
   await pressKeys(home, window, "End");
 }

@@ -90,8 +90,13 @@ describe("search cache in the desktop web view", () => {
     });
 
     const session = (await start()).session;
-    expect(await session.run(PASS, notes)).toMatchObject({ reads: [], progress: [{ total: 5, indexed: 5, isIndexing: false }] });
-    await session.run(`await window.velumarkFixtures.clearSearchCache("Notes"); window.velumarkFixtures.searchIndex.clear();`);
+    expect(await session.run(PASS, notes)).toMatchObject({
+      reads: [],
+      progress: [{ total: 5, indexed: 5, isIndexing: false }],
+    });
+    await session.run(
+      `await window.velumarkFixtures.clearSearchCache("Notes"); window.velumarkFixtures.searchIndex.clear();`,
+    );
     expect(await session.run(PASS, notes)).toMatchObject({ reads: names.filter((_, i) => i !== 2) });
   });
 });

@@ -84,18 +84,35 @@ describe("auto-save and resync through the desktop host", () => {
       plan,
     );
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("saved on blur");
-    expect(await session.run(SHOWN)).toEqual({ folder: notes, titles: ["Plan"], editor: "saved on blur", dirty: false, conflict: false, reads: 1 });
+    expect(await session.run(SHOWN)).toEqual({
+      folder: notes,
+      titles: ["Plan"],
+      editor: "saved on blur",
+      dirty: false,
+      conflict: false,
+      reads: 1,
+    });
 
     await writeFile(join(notes, "2024-05-01 Plan.md"), "changed elsewhere");
     await writeFile(join(notes, "2024-05-02 Trip.md"), "made elsewhere");
     await session.run(`await window.velumarkFixtures.state.resync();`);
-    expect(await session.run(SHOWN)).toEqual({ folder: notes, titles: ["Plan", "Trip"], editor: "changed elsewhere", dirty: false, conflict: false, reads: 1 });
+    expect(await session.run(SHOWN)).toEqual({
+      folder: notes,
+      titles: ["Plan", "Trip"],
+      editor: "changed elsewhere",
+      dirty: false,
+      conflict: false,
+      reads: 1,
+    });
 
     // Quit as a user does; the settings store writes every open store at exit.
     await app?.quitWithKeys();
     app = undefined;
     const restarted = await start();
     await restarted.session.run(`await window.velumarkFixtures.state.autoLoadLastFolder();`);
-    expect(await restarted.session.run(SHOWN)).toMatchObject({ folder: notes, titles: expect.arrayContaining(["Plan", "Trip"]) });
+    expect(await restarted.session.run(SHOWN)).toMatchObject({
+      folder: notes,
+      titles: expect.arrayContaining(["Plan", "Trip"]),
+    });
   });
 });

@@ -1,7 +1,15 @@
 import { join } from "node:path";
 import type { Locator } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { firstStart, folderNames, openMainLayout, PICKER_SCRIPT, readNote, writeOutside, type Note } from "./notes_folder.ts";
+import {
+  firstStart,
+  folderNames,
+  openMainLayout,
+  PICKER_SCRIPT,
+  readNote,
+  writeOutside,
+  type Note,
+} from "./notes_folder.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import { startWebSuite } from "./web_suite.ts";
 
@@ -56,14 +64,20 @@ const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 
 const card = () => web.page.locator(".floating-editor");
 const titleField = () => card().locator(".title-input");
 const dot = () => card().locator(".dirty-indicator");
-const documentText = () => card().locator(".cm-line").evaluateAll((lines) => lines.map((line) => line.textContent ?? "").join("\n"));
+const documentText = () =>
+  card()
+    .locator(".cm-line")
+    .evaluateAll((lines) => lines.map((line) => line.textContent ?? "").join("\n"));
 const writes = () => web.page.evaluate(() => window.writes);
 const clearWrites = () => web.page.evaluate(() => (window.writes = []));
 const today = () => web.page.evaluate(() => new Date().toLocaleDateString("sv"));
-const focusIn = (selector: string) => web.page.evaluate((selector) => document.activeElement?.closest(selector) !== null, selector);
+const focusIn = (selector: string) =>
+  web.page.evaluate((selector) => document.activeElement?.closest(selector) !== null, selector);
 const box = (locator: Locator) => locator.evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect);
 const listRows = () =>
-  web.page.locator(".snippet-list .date-divider, .snippet-list .snippet-title").evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
+  web.page
+    .locator(".snippet-list .date-divider, .snippet-list .snippet-title")
+    .evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
 
 async function openNote(title: string): Promise<void> {
   await web.page.locator(".snippet-list .snippet-item", { hasText: title }).dblclick();
@@ -78,7 +92,9 @@ async function intoText(): Promise<void> {
 
 /** Answers the next alert and gives its message. */
 function nextAlert(): Promise<string> {
-  return new Promise((resolve) => web.page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))));
+  return new Promise((resolve) =>
+    web.page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))),
+  );
 }
 
 describe("the floating editor", () => {
@@ -100,7 +116,14 @@ describe("the floating editor", () => {
       const bounds = element.getBoundingClientRect();
       const dateInput = element.querySelector(".date-input-hidden") as HTMLInputElement;
       return {
-        card: [bounds.width, bounds.height, innerWidth - bounds.right, innerHeight - bounds.bottom, cardLook.position, cardLook.zIndex],
+        card: [
+          bounds.width,
+          bounds.height,
+          innerWidth - bounds.right,
+          innerHeight - bounds.bottom,
+          cardLook.position,
+          cardLook.zIndex,
+        ],
         cardStyle: [cardLook.backgroundColor, cardLook.borderRadius, cardLook.boxShadow, cardLook.borderTopColor],
         handles: [...element.querySelectorAll(".resize-handle")].map((handle) => [
           handle.className.replace(/ svelte-\w+/, ""),
@@ -109,16 +132,34 @@ describe("the floating editor", () => {
           ...size(`.${handle.className.split(" ").join(".")}`),
         ]),
         header: [of(".editor-header").backgroundColor, of(".editor-header").borderBottomColor],
-        icon: [element.querySelector(".editor-icon")?.textContent, of(".editor-icon").color, of(".editor-icon").fontWeight],
+        icon: [
+          element.querySelector(".editor-icon")?.textContent,
+          of(".editor-icon").color,
+          of(".editor-icon").fontWeight,
+        ],
         title: [
           (element.querySelector(".title-input") as HTMLInputElement).placeholder,
           of(".title-input").fontSize,
           of(".title-input").fontWeight,
           of(".title-input").backgroundColor,
         ],
-        date: [element.querySelector(".date-icon")?.textContent, element.querySelector(".date-label")?.textContent, of(".date-picker").backgroundColor],
-        dateInput: [dateInput.type, dateInput.value, of(".date-input-hidden").opacity, of(".date-input-hidden").pointerEvents, of(".date-input-hidden").colorScheme],
-        close: [element.querySelector(".close-button")?.getAttribute("title"), element.querySelector(".close-button")?.textContent, ...size(".close-button")],
+        date: [
+          element.querySelector(".date-icon")?.textContent,
+          element.querySelector(".date-label")?.textContent,
+          of(".date-picker").backgroundColor,
+        ],
+        dateInput: [
+          dateInput.type,
+          dateInput.value,
+          of(".date-input-hidden").opacity,
+          of(".date-input-hidden").pointerEvents,
+          of(".date-input-hidden").colorScheme,
+        ],
+        close: [
+          element.querySelector(".close-button")?.getAttribute("title"),
+          element.querySelector(".close-button")?.textContent,
+          ...size(".close-button"),
+        ],
         dot: [
           element.querySelector(".dirty-indicator")?.getAttribute("title"),
           ...size(".dirty-indicator"),
@@ -152,7 +193,10 @@ describe("the floating editor", () => {
     const [opened, closed] = await web.page.evaluate(() => window.cardAnimations);
     const ends = (animation: typeof opened) => {
       const frames = animation?.frames ?? [];
-      return { duration: animation?.duration, frames: [frames[0], frames[(frames.length - 1) / 2], frames[frames.length - 1]] };
+      return {
+        duration: animation?.duration,
+        frames: [frames[0], frames[(frames.length - 1) / 2], frames[frames.length - 1]],
+      };
     };
     // Decelerating: half the time covers 1 − (1 − ½)³ = 7/8 of the way.
     expect(ends(opened)).toEqual({
@@ -245,7 +289,9 @@ describe("the floating editor", () => {
       { how: "Ctrl+Enter in the title", text: "Numbers 0 1 2 3", escapeAtWindow: false },
       { how: "the close button", text: "Numbers 0 1 2 3 4", escapeAtWindow: false },
     ]);
-    expect((await folderNames(web.page)).filter((name) => name.startsWith("2024-05-01"))).toEqual(["2024-05-01 Budget 2026.md"]);
+    expect((await folderNames(web.page)).filter((name) => name.startsWith("2024-05-01"))).toEqual([
+      "2024-05-01 Budget 2026.md",
+    ]);
   });
 
   it("builds a new editor at each opening, so an undo stays within its own note", async () => {
@@ -297,7 +343,9 @@ describe("titles", () => {
   it("selects a new note's Untitled title, renames the file on Enter and moves the focus into the text", async () => {
     await web.page.keyboard.press("Control+n");
     await poll(() => focusIn(".title-input")).toBe(true);
-    expect(await titleField().evaluate((input: HTMLInputElement) => [input.value, input.selectionStart, input.selectionEnd])).toEqual(["Untitled", 0, 8]);
+    expect(
+      await titleField().evaluate((input: HTMLInputElement) => [input.value, input.selectionStart, input.selectionEnd]),
+    ).toEqual(["Untitled", 0, 8]);
     expect(await card().locator(".cm-placeholder").textContent()).toBe("Write your markdown here...");
 
     await web.page.keyboard.type("Plan");
@@ -319,7 +367,9 @@ describe("titles", () => {
     await web.page.keyboard.press("Enter");
     expect(await alert).toBe(`Snippet "Plan" already exists on ${await today()}`);
     await poll(() => titleField().inputValue()).toBe("Untitled");
-    expect(await folderNames(web.page)).toEqual(expect.arrayContaining([`${await today()} Plan.md`, `${await today()} Untitled.md`]));
+    expect(await folderNames(web.page)).toEqual(
+      expect.arrayContaining([`${await today()} Plan.md`, `${await today()} Untitled.md`]),
+    );
     expect(await readNote(web.page, `${await today()} Plan.md`)).toBe("first line");
   });
 
@@ -351,7 +401,9 @@ describe("resizing", () => {
     await web.page.mouse.move(5, 5, { steps: 5 });
     await web.page.mouse.up();
     expect(await box(card())).toMatchObject({ width: 800, height: 600 });
-    await poll(() => web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize)).toEqual({ width: 800, height: 600 });
+    await poll(() =>
+      web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize),
+    ).toEqual({ width: 800, height: 600 });
 
     const top = await box(card().locator(".resize-handle.top"));
     await web.page.mouse.move(top.x + 100, top.y + 3);
@@ -359,7 +411,9 @@ describe("resizing", () => {
     await web.page.mouse.move(top.x + 300, 500, { steps: 5 });
     await web.page.mouse.up();
     expect(await box(card())).toMatchObject({ width: 800, height: 300 });
-    await poll(() => web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize)).toEqual({ width: 800, height: 300 });
+    await poll(() =>
+      web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize),
+    ).toEqual({ width: 800, height: 300 });
 
     // The mirrored sizes only fill the moment before the configuration is read.
     await web.page.evaluate(() => {
@@ -381,44 +435,47 @@ describe("the conflict question", () => {
   it.each([
     { answer: "Load Disk Version", chosen: outside },
     { answer: "Keep My Changes", chosen: typed },
-  ])("holds every write while it waits, takes no key or click, and $answer decides what the file holds", async ({ answer, chosen }) => {
-    await firstStart(web.page, web.server.origin, NOTES);
-    await openMainLayout(web.page, web.server.origin);
-    await openNote("Park plan");
-    await intoText();
-    await web.page.keyboard.type(" and a swim");
-    await writeOutside(web.page, "2024-05-03 Park plan.md", outside);
-    await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await dialog().waitFor();
-    expect(await dialog().locator(".filename").textContent()).toBe("2024-05-03 Park plan.md");
-    expect(await focusIn(".conflict-dialog")).toBe(true);
+  ])(
+    "holds every write while it waits, takes no key or click, and $answer decides what the file holds",
+    async ({ answer, chosen }) => {
+      await firstStart(web.page, web.server.origin, NOTES);
+      await openMainLayout(web.page, web.server.origin);
+      await openNote("Park plan");
+      await intoText();
+      await web.page.keyboard.type(" and a swim");
+      await writeOutside(web.page, "2024-05-03 Park plan.md", outside);
+      await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+      await dialog().waitFor();
+      expect(await dialog().locator(".filename").textContent()).toBe("2024-05-03 Park plan.md");
+      expect(await focusIn(".conflict-dialog")).toBe(true);
 
-    // Modal: what the user types or clicks does not reach the editor beneath.
-    await web.page.keyboard.type("zz");
-    await web.page.keyboard.press("Escape");
-    await web.page.keyboard.press("Control+Enter");
-    const text = await box(card().locator(".cm-content"));
-    await web.page.mouse.click(text.x + 20, text.y + 10);
-    await web.page.keyboard.type("yy");
-    expect(await focusIn(".conflict-dialog")).toBe(true);
-    expect([await documentText(), await dot().count()]).toEqual([typed, 1]);
+      // Modal: what the user types or clicks does not reach the editor beneath.
+      await web.page.keyboard.type("zz");
+      await web.page.keyboard.press("Escape");
+      await web.page.keyboard.press("Control+Enter");
+      const text = await box(card().locator(".cm-content"));
+      await web.page.mouse.click(text.x + 20, text.y + 10);
+      await web.page.keyboard.type("yy");
+      expect(await focusIn(".conflict-dialog")).toBe(true);
+      expect([await documentText(), await dot().count()]).toEqual([typed, 1]);
 
-    // Longer than the editor's own 3 s: its save waits for the answer.
-    await web.page.waitForTimeout(4000);
-    expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe(outside);
+      // Longer than the editor's own 3 s: its save waits for the answer.
+      await web.page.waitForTimeout(4000);
+      expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe(outside);
 
-    await dialog().getByRole("button", { name: answer }).click();
-    await dialog().waitFor({ state: "detached" });
-    await poll(() => readNote(web.page, "2024-05-03 Park plan.md")).toBe(chosen);
-    await dot().waitFor({ state: "detached", timeout: 20_000 });
-    expect(await documentText()).toBe(chosen);
-    expect(await focusIn(".cm-content")).toBe(true);
+      await dialog().getByRole("button", { name: answer }).click();
+      await dialog().waitFor({ state: "detached" });
+      await poll(() => readNote(web.page, "2024-05-03 Park plan.md")).toBe(chosen);
+      await dot().waitFor({ state: "detached", timeout: 20_000 });
+      expect(await documentText()).toBe(chosen);
+      expect(await focusIn(".cm-content")).toBe(true);
 
-    // The next focus finds nothing new: the chosen version stays.
-    await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await web.page.keyboard.press("Escape");
-    await card().waitFor({ state: "detached" });
-    expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe(chosen);
-    expect(await dialog().count()).toBe(0);
-  });
+      // The next focus finds nothing new: the chosen version stays.
+      await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+      await web.page.keyboard.press("Escape");
+      await card().waitFor({ state: "detached" });
+      expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe(chosen);
+      expect(await dialog().count()).toBe(0);
+    },
+  );
 });

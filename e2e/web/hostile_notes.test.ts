@@ -32,10 +32,14 @@ const web = startWebSuite({
 
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
-type Walk = { cards: Record<string, { title: string; body: string; marked: boolean }>; census: { tags: string[]; handlers: string[]; urls: string[] } } | null;
+type Walk = {
+  cards: Record<string, { title: string; body: string; marked: boolean }>;
+  census: { tags: string[]; handlers: string[]; urls: string[] };
+} | null;
 const walkFeed = () => web.page.evaluate<Walk>(`(async () => { ${WALK_FEED} })()`);
 const listTitles = () => web.page.locator(".snippet-list .snippet-title").allTextContents();
-const card = (title: string) => web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
+const card = (title: string) =>
+  web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
 
 function expectNothingEscaped(): void {
   expect(sinkCalls).toEqual([]);
@@ -87,11 +91,18 @@ describe("hostile notes in the browser", () => {
     const walk = await walkFeed();
     expect(Object.keys(walk?.cards ?? {}).length).toBe(notes.length);
     // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
-    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual([]);
+    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual(
+      [],
+    );
     expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     const hostileTitle = notes.find((note) => note.title.startsWith("<img")) as HostileNote;
     expect(await web.page.locator(".snippet-list .snippet-title mark").allTextContents()).toEqual([HOSTILE_WORD]);
-    expect(await web.page.locator(".snippet-list .snippet-title").filter({ has: web.page.locator("mark") }).textContent()).toBe(hostileTitle.title);
+    expect(
+      await web.page
+        .locator(".snippet-list .snippet-title")
+        .filter({ has: web.page.locator("mark") })
+        .textContent(),
+    ).toBe(hostileTitle.title);
     await search.press("Escape");
     expectNothingEscaped();
   });
@@ -100,7 +111,9 @@ describe("hostile notes in the browser", () => {
     const note = notes.find((candidate) => candidate.title === "Mxss math") as HostileNote;
     await card(note.title).locator('button[title="Edit"]').click();
     const lines = web.page.locator(".floating-editor .cm-line");
-    await poll(() => lines.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? "").join("\n"))).toBe(note.text);
+    await poll(() => lines.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? "").join("\n"))).toBe(
+      note.text,
+    );
     await web.page.locator(".floating-editor .close-button").click();
     await web.page.locator(".floating-editor").waitFor({ state: "detached" });
     expect(await readNote(web.page, fileName(note))).toBe(note.text);
@@ -114,7 +127,9 @@ describe("hostile notes in the browser", () => {
       probe.innerHTML = `<img src="x" onerror="window.top.__hostile('probe')"><img src="${origin}/probe">`;
       document.body.append(probe);
     }, beacon.origin);
-    await web.page.evaluate(() => Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined))));
+    await web.page.evaluate(() =>
+      Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined))),
+    );
     await poll(() => Promise.resolve(sinkCalls.some((call) => call.startsWith("probe ")))).toBe(true);
     await poll(() => Promise.resolve(beacon.hits)).toContain("/probe");
   });

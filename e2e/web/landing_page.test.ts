@@ -20,14 +20,18 @@ describe("landing page content", () => {
 
     const logo = web.page.getByRole("img", { name: "Velumark" });
     expect(await logo.getAttribute("src")).toBe("apple-touch-icon.png");
-    expect(await logo.evaluate((img: HTMLImageElement) => [img.naturalWidth, img.width, img.height])).toEqual([512, 96, 96]);
+    expect(await logo.evaluate((img: HTMLImageElement) => [img.naturalWidth, img.width, img.height])).toEqual([
+      512, 96, 96,
+    ]);
 
     await expect.poll(() => web.page.getByRole("heading", { level: 1 }).textContent()).toBe("Velumark");
     expect(await web.page.getByText("A fast, privacy-first markdown note-taking app", { exact: true }).count()).toBe(1);
 
-    const features = await web.page.locator(".feature").evaluateAll((boxes) =>
-      boxes.map((box) => [...box.querySelectorAll("span, strong")].map((part) => part.textContent?.trim())),
-    );
+    const features = await web.page
+      .locator(".feature")
+      .evaluateAll((boxes) =>
+        boxes.map((box) => [...box.querySelectorAll("span, strong")].map((part) => part.textContent?.trim())),
+      );
     expect(features).toEqual([
       ["🔒", "100% Private", "All notes stay on your device. Never uploaded to any server."],
       ["📁", "Your Files, Your Control", "Notes saved as .md files in your local folder."],
@@ -42,9 +46,11 @@ describe("landing page content", () => {
     expect(await openApp.getAttribute("href")).toBe("/app/");
 
     expect(await web.page.getByText("Desktop Apps", { exact: true }).count()).toBe(1);
-    const downloads = await web.page.locator(".download-icons a").evaluateAll((links) =>
-      links.map((link) => [link.textContent, link.getAttribute("title"), link.getAttribute("href")]),
-    );
+    const downloads = await web.page
+      .locator(".download-icons a")
+      .evaluateAll((links) =>
+        links.map((link) => [link.textContent, link.getAttribute("title"), link.getAttribute("href")]),
+      );
     expect(downloads).toEqual([
       ["🍎", "macOS (Apple Silicon)", MAC_DOWNLOAD],
       ["🪟", "Windows (Coming Soon)", "#"],
@@ -82,16 +88,19 @@ describe("landing page links", () => {
     await web.page.getByRole("button", { name: "Select Folder" }).waitFor();
   });
 
-  it.each(["Windows (Coming Soon)", "Linux (Coming Soon)"])("leaves the page where it is when %s is clicked", async (title) => {
-    await web.page.evaluate(() => {
-      (window as Window & { stayedHere?: boolean }).stayedHere = true;
-    });
-    await web.page.getByTitle(title).click();
+  it.each(["Windows (Coming Soon)", "Linux (Coming Soon)"])(
+    "leaves the page where it is when %s is clicked",
+    async (title) => {
+      await web.page.evaluate(() => {
+        (window as Window & { stayedHere?: boolean }).stayedHere = true;
+      });
+      await web.page.getByTitle(title).click();
 
-    expect(new URL(web.page.url()).pathname).toBe("/");
-    expect(await web.page.evaluate(() => (window as Window & { stayedHere?: boolean }).stayedHere)).toBe(true);
-    expect(await web.page.getByRole("heading", { name: "Velumark" }).isVisible()).toBe(true);
-  });
+      expect(new URL(web.page.url()).pathname).toBe("/");
+      expect(await web.page.evaluate(() => (window as Window & { stayedHere?: boolean }).stayedHere)).toBe(true);
+      expect(await web.page.getByRole("heading", { name: "Velumark" }).isVisible()).toBe(true);
+    },
+  );
 });
 
 describe("landing page layout", () => {
@@ -107,15 +116,15 @@ describe("landing page layout", () => {
       row.append(copy);
     });
 
-    const [first, second] = await web.page.locator(".buttons a").evaluateAll((links) =>
-      links.map((link) => link.getBoundingClientRect().toJSON() as DOMRect),
-    );
+    const [first, second] = await web.page
+      .locator(".buttons a")
+      .evaluateAll((links) => links.map((link) => link.getBoundingClientRect().toJSON() as DOMRect));
     expect(second!.top >= first!.bottom).toBe(wraps);
     expect(Math.max(first!.right, second!.right)).toBeLessThanOrEqual(width);
 
-    const features = await web.page.locator(".feature").evaluateAll((boxes) =>
-      boxes.map((box) => box.getBoundingClientRect().toJSON() as DOMRect),
-    );
+    const features = await web.page
+      .locator(".feature")
+      .evaluateAll((boxes) => boxes.map((box) => box.getBoundingClientRect().toJSON() as DOMRect));
     expect(features).toHaveLength(4);
     for (const [above, below] of features.slice(0, -1).map((box, i) => [box, features[i + 1]!] as const)) {
       expect(below.left).toBe(above.left);

@@ -21,7 +21,10 @@ const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
   text:
     i === COUNT - 1
       ? `[far away](${encodeURIComponent(nameOf(FAR))})`
-      : Array.from({ length: 1 + (i % 5) }, (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`).join("\n\n"),
+      : Array.from(
+          { length: 1 + (i % 5) },
+          (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`,
+        ).join("\n\n"),
 }));
 
 // Counts reads and, while `held`, keeps each one waiting until released; runs before any page script.
@@ -67,7 +70,8 @@ function poll<T>(read: () => Promise<T>, timeout = 30_000) {
 }
 
 const feed = () => web.page.locator(".content-panel-inner");
-const card = (title: string) => web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
+const card = (title: string) =>
+  web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
 
 /** The cards that exist as elements, in order: title, whether a date header stands right above, and the top relative to the feed's top edge. */
 function drawnCards(): Promise<{ title: string; header: boolean; top: number; loading: boolean }[]> {
@@ -82,7 +86,8 @@ function drawnCards(): Promise<{ title: string; header: boolean; top: number; lo
   });
 }
 
-const settled = () => web.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+const settled = () =>
+  web.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 describe("a feed of thousands of notes", () => {
   it("spans the whole feed with only the cards near the view as elements", async () => {
@@ -140,7 +145,9 @@ describe("a feed of thousands of notes", () => {
       window.feedReads.held = false;
       for (const release of window.feedReads.waiting.splice(0)) release();
     });
-    await poll(async () => (await drawnCards()).filter((entry) => entry.top < anchor.top && entry.loading).length).toBe(0);
+    await poll(async () => (await drawnCards()).filter((entry) => entry.top < anchor.top && entry.loading).length).toBe(
+      0,
+    );
     await poll(() => web.page.evaluate(() => window.feedReads.running)).toBe(0);
     await settled();
     const after = await drawnCards();
@@ -153,7 +160,8 @@ describe("a feed of thousands of notes", () => {
     await feed().evaluate((area) => area.scrollTo(0, 0));
     await web.page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
     // Scroll positions are whole pixels: the card rests within a pixel of its place.
-    const offBy = async () => Math.abs(((await drawnCards()).find((entry) => entry.title === titleOf(FAR))?.top ?? Infinity) - 16);
+    const offBy = async () =>
+      Math.abs(((await drawnCards()).find((entry) => entry.title === titleOf(FAR))?.top ?? Infinity) - 16);
     await poll(offBy).toBeLessThan(1);
     expect(await card(titleOf(FAR)).getAttribute("class")).toContain("selected");
     expect(await card(titleOf(FAR)).locator(".loading").count()).toBe(0);
@@ -166,13 +174,19 @@ describe("a feed of thousands of notes", () => {
     await web.page.locator(".search-box input").fill("common");
     await feed().evaluate((area) => area.scrollTo(0, 0));
     // Titles that hold the word rank first, newest first among equals.
-    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i).filter((i) => titleOf(i).startsWith("Common"));
-    await poll(async () => (await drawnCards()).slice(0, titled.length).map((entry) => entry.title)).toEqual(titled.map(titleOf));
+    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i).filter((i) =>
+      titleOf(i).startsWith("Common"),
+    );
+    await poll(async () => (await drawnCards()).slice(0, titled.length).map((entry) => entry.title)).toEqual(
+      titled.map(titleOf),
+    );
     const cards = await drawnCards();
     expect(cards[0]!.top).toBeLessThan(60);
     expect(cards.length).toBeLessThan(60);
     const dateOfTitle = (title: string) => dateOf(Number(title.split(" ")[1]));
-    expect(cards.map((entry) => entry.header)).toEqual(cards.map((entry, at) => at === 0 || dateOfTitle(entry.title) !== dateOfTitle(cards[at - 1]!.title)));
+    expect(cards.map((entry) => entry.header)).toEqual(
+      cards.map((entry, at) => at === 0 || dateOfTitle(entry.title) !== dateOfTitle(cards[at - 1]!.title)),
+    );
     expect(await feed().evaluate((area) => area.scrollHeight)).toBeGreaterThan((COUNT - 1) * 50);
   });
 });

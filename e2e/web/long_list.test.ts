@@ -13,15 +13,24 @@ const nameOf = (i: number) => `${dateOf(i)} ${titleOf(i)}.md`;
 const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
   name: nameOf(i),
   // Bodies of one length, so the word "common" scores alike in each; the newest only links to a note near the end of the list.
-  text: i === COUNT - 1 ? `[far away](${encodeURIComponent(nameOf(FAR))})` : `Body of note ${String(i).padStart(4, "0")} with a common word`,
+  text:
+    i === COUNT - 1
+      ? `[far away](${encodeURIComponent(nameOf(FAR))})`
+      : `Body of note ${String(i).padStart(4, "0")} with a common word`,
 }));
 const DATE_ORDER = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i);
 // Notes that hold the word in the title too come first, each group in the list's own order.
-const COMMON_ORDER = [...DATE_ORDER.filter((i) => COMMON_TITLED.has(i)), ...DATE_ORDER.filter((i) => !COMMON_TITLED.has(i) && i !== COUNT - 1)];
+const COMMON_ORDER = [
+  ...DATE_ORDER.filter((i) => COMMON_TITLED.has(i)),
+  ...DATE_ORDER.filter((i) => !COMMON_TITLED.has(i) && i !== COUNT - 1),
+];
 
 /** The list's lines as the user reads them: a divider wherever the date changes, then the titles. */
 function linesOf(order: number[]): string[] {
-  return order.flatMap((i, at) => [...(at === 0 || dateOf(i) !== dateOf(order[at - 1]!) ? [formatDateHeader(dateOf(i))] : []), titleOf(i)]);
+  return order.flatMap((i, at) => [
+    ...(at === 0 || dateOf(i) !== dateOf(order[at - 1]!) ? [formatDateHeader(dateOf(i))] : []),
+    titleOf(i),
+  ]);
 }
 
 const web = startWebSuite({ initScripts: [PICKER_SCRIPT] });
@@ -39,8 +48,10 @@ function drawn(): Promise<{ lines: string[]; visible: string[]; elements: number
   return list().evaluate((area) => {
     const box = area.getBoundingClientRect();
     const lines = [...area.querySelectorAll(".date-divider, .snippet-item")];
-    const text = (line: Element) => (line.classList.contains("date-divider") ? line : line.querySelector(".snippet-title"))?.textContent ?? "";
-    const inside = (line: Element) => line.getBoundingClientRect().top >= box.top - 0.5 && line.getBoundingClientRect().bottom <= box.bottom + 0.5;
+    const text = (line: Element) =>
+      (line.classList.contains("date-divider") ? line : line.querySelector(".snippet-title"))?.textContent ?? "";
+    const inside = (line: Element) =>
+      line.getBoundingClientRect().top >= box.top - 0.5 && line.getBoundingClientRect().bottom <= box.bottom + 0.5;
     return {
       lines: lines.map(text),
       visible: lines.filter(inside).map(text),
@@ -74,7 +85,12 @@ describe("a list of thousands of notes", () => {
       const row = area.querySelector(".snippet-item")!.getBoundingClientRect().height;
       const divider = area.querySelector(".date-divider")!;
       const padding = parseFloat(getComputedStyle(area).paddingTop) + parseFloat(getComputedStyle(area).paddingBottom);
-      return { scroll: area.scrollHeight, row, divider: divider.getBoundingClientRect().height + parseFloat(getComputedStyle(divider).marginTop), padding };
+      return {
+        scroll: area.scrollHeight,
+        row,
+        divider: divider.getBoundingClientRect().height + parseFloat(getComputedStyle(divider).marginTop),
+        padding,
+      };
     });
     const days = COUNT / 2;
     expect(Math.abs(height.scroll - (height.padding + COUNT * height.row + days * height.divider))).toBeLessThan(2);
@@ -84,14 +100,20 @@ describe("a list of thousands of notes", () => {
     const atEnd = await drawn();
     await expectPieceOf(lines, lines.slice(-atEnd.visible.length));
     // The last row ends where the scroll range does: the room below it is all spacer and padding, no gap.
-    const gap = await list().evaluate((area) => area.getBoundingClientRect().bottom - [...area.querySelectorAll(".snippet-item")].at(-1)!.getBoundingClientRect().bottom);
+    const gap = await list().evaluate(
+      (area) =>
+        area.getBoundingClientRect().bottom -
+        [...area.querySelectorAll(".snippet-item")].at(-1)!.getBoundingClientRect().bottom,
+    );
     expect(gap).toBeCloseTo(parseFloat(await list().evaluate((area) => getComputedStyle(area).paddingBottom)), 0);
   });
 
   it("brings the row of a far note into view when a link in the feed selects it", async () => {
     await list().evaluate((area) => area.scrollTo(0, 0));
     await web.page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
-    await poll(() => web.page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(titleOf(FAR));
+    await poll(() => web.page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(
+      titleOf(FAR),
+    );
     const now = await drawn();
     expect(now.visible).toContain(titleOf(FAR));
     await expectPieceOf(linesOf(DATE_ORDER), now.visible);

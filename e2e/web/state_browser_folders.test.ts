@@ -77,7 +77,9 @@ describe("state operations on browser folders", () => {
       recentFolders: { name: string; path: string }[];
       lastFolderPath: string;
     };
-    expect(config.recentFolders).toEqual([{ name: "notes", path: expect.stringMatching(/^fsa:notes:\d+$/), lastOpened: expect.any(Number) }]);
+    expect(config.recentFolders).toEqual([
+      { name: "notes", path: expect.stringMatching(/^fsa:notes:\d+$/), lastOpened: expect.any(Number) },
+    ]);
     expect(config.lastFolderPath).toBe(config.recentFolders[0]?.path);
 
     await restartPage();

@@ -2,7 +2,16 @@ import { dirname, join } from "node:path";
 import type { Locator } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
-import { displayOrderOnDisk, firstStart, folderNames, openMainLayout, PICKER_SCRIPT, readNote, writeOutside, type Note } from "./notes_folder.ts";
+import {
+  displayOrderOnDisk,
+  firstStart,
+  folderNames,
+  openMainLayout,
+  PICKER_SCRIPT,
+  readNote,
+  writeOutside,
+  type Note,
+} from "./notes_folder.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import { cachedIndexFiles } from "./search_cache.ts";
 import { startWebSuite } from "./web_suite.ts";
@@ -19,7 +28,10 @@ declare global {
 // Several days; within a day the later-written note is newer and comes first.
 const NOTES: Note[] = [
   { name: "2024-05-01 Weekly plan.md", text: "- [x] done\n- [ ] open" },
-  { name: "2024-05-01 Unsafe.md", text: '<img src="x" alt="" onerror="window.ran = 1">\n\n[click me](javascript:window.ran=2)' },
+  {
+    name: "2024-05-01 Unsafe.md",
+    text: '<img src="x" alt="" onerror="window.ran = 1">\n\n[click me](javascript:window.ran=2)',
+  },
   { name: "2024-05-01 Empty.md", text: "" },
   { name: "2024-05-02 R&D plan.md", text: "Budget memo with an amplifier" },
   { name: "2024-05-02 Amp & co.md", text: "Amp & co\nsecond line" },
@@ -52,14 +64,17 @@ const web = startWebSuite({
   screenshots: true,
 });
 
-const texts = (locator: Locator): Promise<string[]> => locator.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
+const texts = (locator: Locator): Promise<string[]> =>
+  locator.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
 const listTitles = () => texts(web.page.locator(".snippet-list .snippet-title"));
 const feedTitles = () => texts(web.page.locator(".content-panel-inner .card-title"));
 const searchInput = () => web.page.locator(".search-box input");
-const card = (title: string) => web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
+const card = (title: string) =>
+  web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
 // Redraws, reads and the indexing pass take their time on a busy machine.
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
-const style = (locator: Locator, property: string) => locator.evaluate((node, property) => getComputedStyle(node).getPropertyValue(property), property);
+const style = (locator: Locator, property: string) =>
+  locator.evaluate((node, property) => getComputedStyle(node).getPropertyValue(property), property);
 
 /** Waits until the search index answers for the whole folder. */
 async function indexed(): Promise<void> {
@@ -75,7 +90,9 @@ describe("start", () => {
   it("holds the loading screen while start-up runs", async () => {
     await firstStart(web.page, web.server.origin, NOTES);
     // A last folder whose handle database never opens keeps start-up waiting.
-    await web.page.evaluate(() => localStorage.setItem("velumark-config", JSON.stringify({ lastFolderPath: "fsa:notes:1" })));
+    await web.page.evaluate(() =>
+      localStorage.setItem("velumark-config", JSON.stringify({ lastFolderPath: "fsa:notes:1" })),
+    );
     const stalled = await web.browser.context.newPage();
     await stalled.addInitScript({ content: "indexedDB.open = () => ({});" });
     await stalled.goto(`${web.server.origin}/app/`);
@@ -85,7 +102,13 @@ describe("start", () => {
       const look = getComputedStyle(element);
       return {
         size: [element.offsetWidth, element.offsetHeight],
-        ring: [look.borderTopColor, look.borderRightColor, look.borderBottomColor, look.borderLeftColor, look.borderTopWidth],
+        ring: [
+          look.borderTopColor,
+          look.borderRightColor,
+          look.borderBottomColor,
+          look.borderLeftColor,
+          look.borderTopWidth,
+        ],
         turn: [look.animationDuration, look.animationTimingFunction, look.animationIterationCount],
         screen: getComputedStyle(element.parentElement as HTMLElement).backgroundColor,
       };
@@ -110,11 +133,11 @@ describe("start", () => {
     expect(await web.page.locator(".welcome-dialog .description").innerText()).toBe(
       "Select a folder to store your markdown notes.\n\nUse a cloud folder (iCloud Drive, Google Drive, Dropbox) to sync notes across all your devices automatically.",
     );
-    expect(await web.page.locator(".welcome-dialog .app-icon").evaluate((img: HTMLImageElement) => [img.alt, new URL(img.src).pathname, img.width])).toEqual([
-      "Velumark",
-      "/app/apple-touch-icon.png",
-      64,
-    ]);
+    expect(
+      await web.page
+        .locator(".welcome-dialog .app-icon")
+        .evaluate((img: HTMLImageElement) => [img.alt, new URL(img.src).pathname, img.width]),
+    ).toEqual(["Velumark", "/app/apple-touch-icon.png", 64]);
     expect(await style(web.page.locator(".welcome-overlay"), "background-color")).toBe("rgba(0, 0, 0, 0.7)");
     expect(await style(dialog, "background-color")).toBe("rgb(30, 30, 30)");
     await web.page.screenshot({ path: join(SCREENSHOTS, "welcome.png") });
@@ -163,11 +186,14 @@ describe("main layout", () => {
     expect(await searchInput().getAttribute("placeholder")).toMatch(/^(Search \(⌘K\)|Indexing\.\.\. \d+\/7)$/);
     expect(await card("Meeting notes").getAttribute("data-snippet-key")).toBe("2024-05-03|Meeting notes");
 
-    await poll(() => card("Empty").locator(".card-content").innerHTML()).toContain('<p class="empty-content">Empty snippet</p>');
-    await poll(() => card("Weekly plan").locator("input[type=checkbox]").evaluateAll((boxes) => boxes.map((box) => (box as HTMLInputElement).disabled))).toEqual([
-      true,
-      true,
-    ]);
+    await poll(() => card("Empty").locator(".card-content").innerHTML()).toContain(
+      '<p class="empty-content">Empty snippet</p>',
+    );
+    await poll(() =>
+      card("Weekly plan")
+        .locator("input[type=checkbox]")
+        .evaluateAll((boxes) => boxes.map((box) => (box as HTMLInputElement).disabled)),
+    ).toEqual([true, true]);
   });
 
   it("draws the palette, the layers and the sizes of the style", async () => {
@@ -180,13 +206,22 @@ describe("main layout", () => {
         content: of(".content-panel").backgroundColor,
         dateDivider: [of(".date-divider").color, of(".date-header").color],
         card: [of(".snippet-card").backgroundColor, of(".snippet-card").borderRadius],
-        cardIcon: [of(".card-icon").color, of(".card-icon").fontWeight, document.querySelector(".card-icon")?.textContent],
+        cardIcon: [
+          of(".card-icon").color,
+          of(".card-icon").fontWeight,
+          document.querySelector(".card-icon")?.textContent,
+        ],
         actions: [...document.querySelectorAll(".snippet-card .action-button")].slice(0, 2).map((button) => {
           const size = button.getBoundingClientRect();
           const icon = (button.querySelector(".icon") as Element).getBoundingClientRect();
           return [button.getAttribute("title"), size.width, size.height, icon.width, icon.height];
         }),
-        fab: [of(".fab").backgroundColor, of(".fab").zIndex, box(".fab").width, document.querySelector(".fab")?.getAttribute("title")],
+        fab: [
+          of(".fab").backgroundColor,
+          of(".fab").zIndex,
+          box(".fab").width,
+          document.querySelector(".fab")?.getAttribute("title"),
+        ],
         body: [of("body").backgroundColor, of("body").color, of("html").overflow],
       };
     });
@@ -221,12 +256,12 @@ describe("main layout", () => {
     ]);
     expect(await popup.locator(".about-version").textContent()).toBe("Version 1.1.0");
     const site = popup.locator(".about-links a");
-    expect([await site.textContent(), await site.getAttribute("href"), await site.getAttribute("target"), await site.getAttribute("rel")]).toEqual([
-      "velumark.app",
-      "https://velumark.app",
-      "_blank",
-      "noopener noreferrer",
-    ]);
+    expect([
+      await site.textContent(),
+      await site.getAttribute("href"),
+      await site.getAttribute("target"),
+      await site.getAttribute("rel"),
+    ]).toEqual(["velumark.app", "https://velumark.app", "_blank", "noopener noreferrer"]);
     expect(await popup.locator(".about-contact").innerText()).toBe("Questions or feedback? hello@velumark.app");
     expect(await popup.locator(".about-contact a").getAttribute("href")).toBe("mailto:hello@velumark.app");
     await web.page.screenshot({ path: join(SCREENSHOTS, "about.png") });
@@ -284,7 +319,9 @@ describe("main layout", () => {
   it("marks query words in the rendered text only, never in its markup", async () => {
     await searchInput().fill("amp co");
     const body = card("Amp & co").locator(".card-content p");
-    await poll(() => body.evaluate((paragraph) => paragraph.outerHTML)).toBe("<p><mark>Amp</mark> &amp; <mark>co</mark><br>se<mark>co</mark>nd line</p>");
+    await poll(() => body.evaluate((paragraph) => paragraph.outerHTML)).toBe(
+      "<p><mark>Amp</mark> &amp; <mark>co</mark><br>se<mark>co</mark>nd line</p>",
+    );
     expect(await style(body.locator("mark").first(), "background-color")).toBe("rgba(255, 213, 0, 0.4)");
     await searchInput().press("Escape");
   });
@@ -305,10 +342,10 @@ describe("main layout", () => {
     const grip = (await divider.boundingBox())!;
     await web.page.mouse.move(grip.x + 2, grip.y + 100);
     await web.page.mouse.down();
-    expect([await divider.getAttribute("class"), await web.page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect])]).toEqual([
-      expect.stringContaining("dragging"),
-      ["col-resize", "none"],
-    ]);
+    expect([
+      await divider.getAttribute("class"),
+      await web.page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect]),
+    ]).toEqual([expect.stringContaining("dragging"), ["col-resize", "none"]]);
     await web.page.mouse.move(120, 300);
     expect(await width()).toBe(250);
     await web.page.mouse.move(900, 300);
@@ -316,15 +353,27 @@ describe("main layout", () => {
     // Away from the divider the drag keeps its colour.
     await poll(() => style(divider, "background-color")).toBe("rgb(156, 39, 176)");
     await web.page.mouse.up();
-    expect(await web.page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect])).toEqual(["", ""]);
-    await poll(() => web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").leftPanelWidth)).toBe(600);
+    expect(await web.page.evaluate(() => [document.body.style.cursor, document.body.style.userSelect])).toEqual([
+      "",
+      "",
+    ]);
+    await poll(() =>
+      web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").leftPanelWidth),
+    ).toBe(600);
 
     // A release without a drag writes nothing.
-    await web.page.evaluate(() => localStorage.setItem("velumark-config", JSON.stringify({ ...JSON.parse(localStorage.getItem("velumark-config") ?? "{}"), leftPanelWidth: 420 })));
+    await web.page.evaluate(() =>
+      localStorage.setItem(
+        "velumark-config",
+        JSON.stringify({ ...JSON.parse(localStorage.getItem("velumark-config") ?? "{}"), leftPanelWidth: 420 }),
+      ),
+    );
     await web.page.mouse.move(700, 300);
     await web.page.mouse.down();
     await web.page.mouse.up();
-    expect(await web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").leftPanelWidth)).toBe(420);
+    expect(
+      await web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").leftPanelWidth),
+    ).toBe(420);
 
     await web.page.reload();
     await web.page.locator(".app-container").waitFor();
@@ -382,9 +431,21 @@ describe("main layout", () => {
     await writeOutside(web.page, "2024-05-03 Park plan.md", "Changed elsewhere");
     expect(await listTitles()).not.toContain("From phone");
     await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await poll(listTitles).toEqual(["From phone", "Park plan", "Meeting notes", "Amp & co", "R&D plan", "Empty", "Unsafe"]);
+    await poll(listTitles).toEqual([
+      "From phone",
+      "Park plan",
+      "Meeting notes",
+      "Amp & co",
+      "R&D plan",
+      "Empty",
+      "Unsafe",
+    ]);
     await poll(() => card("Park plan").locator(".card-content").innerText()).toBe("Changed elsewhere");
-    await poll(() => card("From phone").locator(".card-content p").evaluate((paragraph) => paragraph.outerHTML)).toBe("<p>synced <strong>text</strong></p>");
+    await poll(() =>
+      card("From phone")
+        .locator(".card-content p")
+        .evaluate((paragraph) => paragraph.outerHTML),
+    ).toBe("<p>synced <strong>text</strong></p>");
   });
 });
 
@@ -404,8 +465,13 @@ describe("folder menu", () => {
     await openMainLayout(web.page, web.server.origin, "beta");
     await pickFromMenu("alpha");
     await pickFromMenu("gamma");
-    expect(await web.page.locator(".snippet-list .empty-state").textContent()).toBe("No snippets yet. Click + to create one.");
-    expect(await texts(web.page.locator(".content-panel-inner .empty-state p"))).toEqual(["No snippets to display.", "Create a new snippet using the + button."]);
+    expect(await web.page.locator(".snippet-list .empty-state").textContent()).toBe(
+      "No snippets yet. Click + to create one.",
+    );
+    expect(await texts(web.page.locator(".content-panel-inner .empty-state p"))).toEqual([
+      "No snippets to display.",
+      "Create a new snippet using the + button.",
+    ]);
 
     await web.page.locator(".folder-button").click();
     await poll(rows).toEqual(["alpha", "beta", "gamma"]);
@@ -431,11 +497,17 @@ describe("folder menu", () => {
     expect([await menu().count(), await web.page.locator(".search-box input").inputValue()]).toEqual([0, ""]);
 
     await web.page.locator(".folder-button").click();
-    await web.page.locator(".recent-folder-item", { hasText: "alpha" }).getByTitle("Remove from recent folders").click();
+    await web.page
+      .locator(".recent-folder-item", { hasText: "alpha" })
+      .getByTitle("Remove from recent folders")
+      .click();
     await poll(() => web.page.locator(".folder-name").textContent()).toBe("gamma");
     await poll(rows).toEqual(["gamma"]);
 
-    await web.page.locator(".recent-folder-item", { hasText: "gamma" }).getByTitle("Remove from recent folders").click();
+    await web.page
+      .locator(".recent-folder-item", { hasText: "gamma" })
+      .getByTitle("Remove from recent folders")
+      .click();
     await web.page.locator(".welcome-dialog").waitFor();
   });
 });
@@ -458,7 +530,13 @@ describe("keys and the new-snippet button", () => {
     await fab.waitFor();
     await fab.click();
     await poll(listTitles).toEqual(["Untitled 1", "Untitled", "Unsafe", "Weekly plan"]);
-    expect(await folderNames(web.page)).toEqual([`${await today()} Untitled 1.md`, `${await today()} Untitled.md`, ...NOTES.slice(0, 2).map((note) => note.name)].sort());
+    expect(await folderNames(web.page)).toEqual(
+      [
+        `${await today()} Untitled 1.md`,
+        `${await today()} Untitled.md`,
+        ...NOTES.slice(0, 2).map((note) => note.name),
+      ].sort(),
+    );
 
     await web.page.keyboard.press("Escape");
     await web.page.locator(".content-panel-inner").click({ position: { x: 5, y: 5 } });
@@ -473,10 +551,19 @@ describe("lazy loading and following the selection", () => {
     text: Array.from({ length: 6 }, (_, line) => `Line ${line} of note ${i}`).join("\n\n"),
   }));
 
-  const areaBox = () => web.page.locator(".content-panel-inner").evaluate((area) => area.getBoundingClientRect().toJSON() as DOMRect);
+  const areaBox = () =>
+    web.page.locator(".content-panel-inner").evaluate((area) => area.getBoundingClientRect().toJSON() as DOMRect);
   const cardTop = (title: string) => card(title).evaluate((element) => element.getBoundingClientRect().top);
-  const loaded = (title: string) => card(title).locator(".loading").count().then((count) => count === 0);
-  const isRead = (title: string) => web.page.evaluate((name) => window.reads.names.includes(name), MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name ?? "");
+  const loaded = (title: string) =>
+    card(title)
+      .locator(".loading")
+      .count()
+      .then((count) => count === 0);
+  const isRead = (title: string) =>
+    web.page.evaluate(
+      (name) => window.reads.names.includes(name),
+      MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name ?? "",
+    );
 
   it("reads the first 20 at most 3 at a time, and a card far below only when scrolled near", async () => {
     await firstStart(web.page, web.server.origin, MANY);
@@ -491,7 +578,9 @@ describe("lazy loading and following the selection", () => {
     await poll(() => web.page.evaluate(() => window.reads.running)).toBe(0);
     const reads = await web.page.evaluate(() => window.reads);
     expect(reads.most).toBe(3);
-    expect(reads.names).toEqual(titles.slice(0, 20).map((title) => MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name));
+    expect(reads.names).toEqual(
+      titles.slice(0, 20).map((title) => MANY.find((note) => note.name.endsWith(` ${title}.md`))?.name),
+    );
 
     // Only cards near the view exist: one far below has no element and no read until scrolled near.
     const area = await areaBox();
@@ -504,10 +593,13 @@ describe("lazy loading and following the selection", () => {
     const feed = web.page.locator(".content-panel-inner");
     const drawnTop = (title: string) =>
       web.page.evaluate((wanted) => {
-        const found = [...document.querySelectorAll(".snippet-card")].find((element) => element.querySelector(".card-title")?.textContent?.includes(wanted));
+        const found = [...document.querySelectorAll(".snippet-card")].find((element) =>
+          element.querySelector(".card-title")?.textContent?.includes(wanted),
+        );
         return found ? found.getBoundingClientRect().top : null;
       }, title);
-    for (let top = await drawnTop(farTitle); top === null || top > area.bottom + 400; top = await drawnTop(farTitle)) await feed.evaluate((element) => element.scrollBy(0, 100));
+    for (let top = await drawnTop(farTitle); top === null || top > area.bottom + 400; top = await drawnTop(farTitle))
+      await feed.evaluate((element) => element.scrollBy(0, 100));
     await poll(() => isRead(farTitle)).toBe(true);
     await poll(() => loaded(farTitle)).toBe(true);
     const beyond = titles[titles.indexOf(farTitle) + 4]!;
@@ -575,16 +667,31 @@ describe("links in notes", () => {
   const LINKED: Note[] = [
     { name: "2024-06-01 Plan.md", text: "The plan itself" },
     { name: "2024-06-02 Other.md", text: "Another note" },
-    ...["2024-05-20", "2024-05-21", "2024-05-22", "2024-05-23", "2024-06-10", "2024-06-11", "2024-06-12", "2024-06-13", "2024-06-14", "2024-06-15"].map((date) => ({
+    ...[
+      "2024-05-20",
+      "2024-05-21",
+      "2024-05-22",
+      "2024-05-23",
+      "2024-06-10",
+      "2024-06-11",
+      "2024-06-12",
+      "2024-06-13",
+      "2024-06-14",
+      "2024-06-15",
+    ].map((date) => ({
       name: `${date} Filler.md`,
       text: Array.from({ length: 6 }, (_, line) => `Line ${line} of ${date}`).join("\n\n"),
     })),
-    { name: "2024-07-01 Links.md", text: `${Object.values(LINKS).join("\n\n")}\n\n<form action="/sent"><button>Send</button></form>` },
+    {
+      name: "2024-07-01 Links.md",
+      text: `${Object.values(LINKS).join("\n\n")}\n\n<form action="/sent"><button>Send</button></form>`,
+    },
   ];
   const link = (text: string) => card("Links").locator(".card-content a", { hasText: text });
   // Following a note scrolls the feed far below the links, where their card is no element.
   const backToLinks = () => web.page.locator(".content-panel-inner").evaluate((element) => element.scrollTo(0, 0));
-  const atApplicationPage = () => expect([web.page.url(), web.browser.context.pages().length]).toEqual([`${web.server.origin}/app/`, 1]);
+  const atApplicationPage = () =>
+    expect([web.page.url(), web.browser.context.pages().length]).toEqual([`${web.server.origin}/app/`, 1]);
 
   it("never leaves the application page: unsaved text stays, dead links do nothing, web links open a new tab, note links select", async () => {
     await firstStart(web.page, web.server.origin, LINKED);
@@ -606,17 +713,27 @@ describe("links in notes", () => {
     atApplicationPage();
     expect(await web.page.locator(".floating-editor .cm-content").textContent()).toBe("Another note typed just now");
 
-    expect(await link("mail").evaluate((element) => [element.getAttribute("target"), element.getAttribute("rel")])).toEqual(["_blank", "noopener noreferrer"]);
-    await web.browser.context.route("https://example.org/**", (route) => route.fulfill({ contentType: "text/html", body: "elsewhere" }));
+    expect(
+      await link("mail").evaluate((element) => [element.getAttribute("target"), element.getAttribute("rel")]),
+    ).toEqual(["_blank", "noopener noreferrer"]);
+    await web.browser.context.route("https://example.org/**", (route) =>
+      route.fulfill({ contentType: "text/html", body: "elsewhere" }),
+    );
     const [tab] = await Promise.all([web.browser.context.waitForEvent("page"), link("the web").click()]);
     await tab.waitForLoadState();
     expect([tab.url(), await tab.evaluate(() => window.opener)]).toEqual(["https://example.org/from-a-note", null]);
     await tab.close();
     atApplicationPage();
 
-    const area = await web.page.locator(".content-panel-inner").evaluate((element) => element.getBoundingClientRect().top);
-    const restsBelowTop = (title: string) => card(title).evaluate((element, top) => Math.round(element.getBoundingClientRect().top - top), area);
-    for (const [text, title] of [["the plan", "Plan"], ["the other one", "Other"]] as const) {
+    const area = await web.page
+      .locator(".content-panel-inner")
+      .evaluate((element) => element.getBoundingClientRect().top);
+    const restsBelowTop = (title: string) =>
+      card(title).evaluate((element, top) => Math.round(element.getBoundingClientRect().top - top), area);
+    for (const [text, title] of [
+      ["the plan", "Plan"],
+      ["the other one", "Other"],
+    ] as const) {
       await backToLinks();
       await link(text).click();
       await poll(() => card(title).getAttribute("class")).toContain("selected");
@@ -631,7 +748,9 @@ describe("links in notes", () => {
 describe("conflict question", () => {
   it("keeps the local text or loads the disk version, as answered", async () => {
     await firstStart(web.page, web.server.origin, NOTES);
-    await web.page.route(`${web.server.origin}/e2e-app`, (route) => route.fulfill({ contentType: "text/html", body: '<!DOCTYPE html><div id="app"></div>' }));
+    await web.page.route(`${web.server.origin}/e2e-app`, (route) =>
+      route.fulfill({ contentType: "text/html", body: '<!DOCTYPE html><div id="app"></div>' }),
+    );
     await web.page.goto(`${web.server.origin}/e2e-app`);
     await web.page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
     await web.page.evaluate(() => {
@@ -654,7 +773,9 @@ describe("conflict question", () => {
       });
     const dialog = web.page.locator(".conflict-overlay .conflict-dialog");
 
-    await poll(() => web.page.evaluate(() => window.velumarkFixtures.get(window.velumarkFixtures.state.editingSnippetId)?.title)).toBe("Park plan");
+    await poll(() =>
+      web.page.evaluate(() => window.velumarkFixtures.get(window.velumarkFixtures.state.editingSnippetId)?.title),
+    ).toBe("Park plan");
     await typeInEditor("my local text");
     await writeOutside(web.page, "2024-05-03 Park plan.md", "disk text one");
     await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));

@@ -36,7 +36,8 @@ function folderContents(): Promise<Record<string, string>> {
   return web.page.evaluate(async () => {
     const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
     const contents: Record<string, string> = {};
-    for await (const entry of notes.values()) contents[entry.name] = entry.kind === "file" ? await (await entry.getFile()).text() : "(folder)";
+    for await (const entry of notes.values())
+      contents[entry.name] = entry.kind === "file" ? await (await entry.getFile()).text() : "(folder)";
     return contents;
   });
 }
@@ -79,13 +80,24 @@ describe("web storage backend on a browser folder", () => {
       const bom = await backend.readFile(notes, "bom.md");
       await backend.writeFile(notes, "bom.md", bom);
       await backend.writeFile(notes, "new.md", "é ✓");
-      const bomBytes = [...new Uint8Array(await (await (await notes.getFileHandle("bom.md")).getFile()).arrayBuffer())].slice(0, 3);
+      const bomBytes = [
+        ...new Uint8Array(await (await (await notes.getFileHandle("bom.md")).getFile()).arrayBuffer()),
+      ].slice(0, 3);
       const exists = await Promise.all(["h.md", "d.md", "gone.md"].map((name) => backend.fileExists(notes, name)));
       await backend.deleteFile(notes, "new.md");
-      const missingRead = await backend.readFile(notes, "gone.md").then(() => "read", (error: DOMException) => error.name);
+      const missingRead = await backend.readFile(notes, "gone.md").then(
+        () => "read",
+        (error: DOMException) => error.name,
+      );
       return { name: backend.getFolderName(notes), bom, bomBytes, exists, missingRead };
     });
-    expect(seen).toEqual({ name: "notes", bom: "marked", bomBytes: [0x6d, 0x61, 0x72], exists: [true, false, false], missingRead: "NotFoundError" });
+    expect(seen).toEqual({
+      name: "notes",
+      bom: "marked",
+      bomBytes: [0x6d, 0x61, 0x72],
+      exists: [true, false, false],
+      missingRead: "NotFoundError",
+    });
     expect(await folderContents()).toEqual({ "h.md": "x", "bom.md": "marked", "d.md": "(folder)" });
   });
 
@@ -124,18 +136,32 @@ describe("web storage backend on a browser folder", () => {
   });
 
   it("creates a file only where none exists, and renames a change of letter case into one file", async () => {
-    await openPageWithFolder({ "taken.md": "theirs", "2024-05-01 plan.md": "plan", "2024-05-01 Notes.md": "notes", "2024-05-01 NOTES.md": "other" });
+    await openPageWithFolder({
+      "taken.md": "theirs",
+      "2024-05-01 plan.md": "plan",
+      "2024-05-01 Notes.md": "notes",
+      "2024-05-01 NOTES.md": "other",
+    });
     const seen = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const { getStorage, SnippetService } = window.velumarkFixtures;
       const backend = await getStorage();
       const service = new SnippetService(notes);
-      const created = [await backend.createFile(notes, "taken.md", "ours"), await backend.createFile(notes, "new.md", "fresh")];
+      const created = [
+        await backend.createFile(notes, "taken.md", "ours"),
+        await backend.createFile(notes, "new.md", "fresh"),
+      ];
       const renamed = await service.renameSnippet({ date: "2024-05-01", title: "plan" }, "2024-05-01", "PLAN");
-      const refused = await service.renameSnippet({ date: "2024-05-01", title: "Notes" }, "2024-05-01", "NOTES").catch((error: Error) => error.message);
+      const refused = await service
+        .renameSnippet({ date: "2024-05-01", title: "Notes" }, "2024-05-01", "NOTES")
+        .catch((error: Error) => error.message);
       return { created, renamed: renamed.title, refused };
     });
-    expect(seen).toEqual({ created: [false, true], renamed: "PLAN", refused: 'Snippet "NOTES" already exists on 2024-05-01' });
+    expect(seen).toEqual({
+      created: [false, true],
+      renamed: "PLAN",
+      refused: 'Snippet "NOTES" already exists on 2024-05-01',
+    });
     expect(await folderContents()).toEqual({
       "taken.md": "theirs",
       "new.md": "fresh",
@@ -158,7 +184,14 @@ describe("web storage backend on a browser folder", () => {
         backend.fileExists(notes, name),
         backend.listFiles("/home/user/Notes"),
       ];
-      return Promise.all(attempts.map((attempt) => attempt.then(() => "done", (error: Error) => error.message)));
+      return Promise.all(
+        attempts.map((attempt) =>
+          attempt.then(
+            () => "done",
+            (error: Error) => error.message,
+          ),
+        ),
+      );
     });
     expect(refusals).toEqual([
       ...Array(4).fill('Not a file name inside the folder: "2024-05-01 a/b.md"'),

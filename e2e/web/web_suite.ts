@@ -35,7 +35,8 @@ export function startWebSuite(options: WebSuiteOptions = {}): WebSuite {
   beforeAll(async () => {
     server = await startStaticServer(BUILT_UI, options.mounts);
     browser = await launchBrowser();
-    for (const [name, binding] of Object.entries(options.bindings ?? {})) await browser.context.exposeBinding(name, binding);
+    for (const [name, binding] of Object.entries(options.bindings ?? {}))
+      await browser.context.exposeBinding(name, binding);
     for (const content of options.initScripts ?? []) await browser.context.addInitScript({ content });
     page = browser.context.pages()[0] ?? (await browser.context.newPage());
     if (options.screenshots) await mkdir(SCREENSHOTS, { recursive: true });
