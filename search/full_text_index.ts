@@ -1,8 +1,8 @@
 import type { Snippet } from "../notes/snippet.ts";
-import { boundedEditDistance } from "./bounded_edit_distance.ts";
 import { PackedIntegerReader, PackedIntegerWriter } from "./packed_integers.ts";
 import { PostingLists } from "./posting_lists.ts";
 import { TermDictionary } from "./term_dictionary.ts";
+import { forEachTermWithin } from "./terms_within_distance.ts";
 import { tokenize } from "./tokenize.ts";
 
 /** What the index holds for one snippet; `id` is its snippet key. */
@@ -327,14 +327,13 @@ export class FullTextIndex {
     const limit = fuzzyDistance(queryTerm);
     if (limit === 0) return { terms, weights };
     const { size } = this.postings;
-    for (const term of ordered) {
+    forEachTermWithin(this.dictionary, queryTerm, limit, (position, distance) => {
+      const term = ordered[position] ?? 0;
       const text = this.dictionary.term(term);
-      if (Math.abs(text.length - q) > limit || (size[term] ?? 0) === 0 || text.startsWith(queryTerm)) continue;
-      const distance = boundedEditDistance(queryTerm, text, limit);
-      if (distance > limit) continue;
+      if ((size[term] ?? 0) === 0 || text.startsWith(queryTerm)) return;
       terms.push(term);
       weights.push((FUZZY_WEIGHT * text.length) / (text.length + distance));
-    }
+    });
     return { terms, weights };
   }
 }
