@@ -2,7 +2,7 @@ import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import { landingPagePlugin } from "./tools/landing_page_plugin.ts";
-import { releaseVersion } from "./tools/release_version.ts";
+import { releaseVersion, releaseVersionDefine } from "./tools/release_version.ts";
 
 const fromRoot = (path: string): string => fileURLToPath(new URL(path, import.meta.url));
 
@@ -11,7 +11,7 @@ export default defineConfig({
   root: fromRoot("ui/assets/app"),
   base: "/app/",
   publicDir: fromRoot("ui/assets/icons"),
-  define: { __VELUMARK_VERSION__: JSON.stringify(releaseVersion()) },
+  define: releaseVersionDefine(),
   plugins: [
     svelte({ configFile: false }),
     landingPagePlugin(

@@ -1,12 +1,12 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
-import { releaseVersion } from "./tools/release_version.ts";
+import { releaseVersionDefine } from "./tools/release_version.ts";
 
 // Unit tests sit beside their code; the end-to-end suites have configs of their own.
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
-  define: { __VELUMARK_VERSION__: JSON.stringify(releaseVersion()) },
+  define: releaseVersionDefine(),
   plugins: [svelte({ configFile: false })],
   // Tests in jsdom mount components, which takes the browser build of Svelte.
   resolve: { conditions: ["browser"] },

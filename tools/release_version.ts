@@ -9,3 +9,8 @@ export function releaseVersion(): string {
   if (!found?.[1]) throw new Error(`${VERSION_FILE} sets no VELUMARK_VERSION`);
   return found[1];
 }
+
+/** What every bundle of the interface defines, so that the page shows the release it was built from. */
+export function releaseVersionDefine(): Record<string, string> {
+  return { __VELUMARK_VERSION__: JSON.stringify(releaseVersion()) };
+}
