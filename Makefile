@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench package web clean
+.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench package web format format-check clean
 
 setup:
 	@bash tools/setup.sh
@@ -22,12 +22,25 @@ run: build
 	./$(BUILD)/velumark
 
 test: build
+	$(MAKE) format-check
 	ctest --test-dir $(CMAKE_DIR) --output-on-failure -j $(JOBS)
 	npm run check
 	npm run test:unit
 	npm run test:web
 	npm run test:desktop
 	$(MAKE) fuzz FUZZ_SECONDS=20
+
+# The house's formatting: clang-format for C++, Prettier for TypeScript and Svelte, both at 120 columns.
+CXX_SOURCES = git ls-files -z '*.cpp' '*.hpp'
+TS_SOURCES = '**/*.{ts,svelte}'
+
+format: setup
+	$(CXX_SOURCES) | xargs -0 clang-format -i
+	npx prettier --log-level warn --write $(TS_SOURCES)
+
+format-check: setup
+	$(CXX_SOURCES) | xargs -0 clang-format --dry-run -Werror
+	npx prettier --log-level warn --check $(TS_SOURCES)
 
 fuzz-build: setup
 	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
@@ -42,7 +55,8 @@ bench: build
 
 # The Debian package, build/velumark_<version>_amd64.deb.
 package: build
-	cd $(CMAKE_DIR) && cpack
+	cd $(CMAKE_DIR) && cpack > /dev/null
+	@echo "The package: $$(ls $(CURDIR)/$(BUILD)/velumark_*_amd64.deb)"
 
 # The interface alone (Node 20 runs no TypeScript, so the server script is bundled first), served on 127.0.0.1 for Chromium over the File System Access API.
 web: ui

@@ -2,6 +2,7 @@ import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import { landingPagePlugin } from "./tools/landing_page_plugin.ts";
+import { releaseVersion, releaseVersionDefine } from "./tools/release_version.ts";
 
 const fromRoot = (path: string): string => fileURLToPath(new URL(path, import.meta.url));
 
@@ -10,9 +11,15 @@ export default defineConfig({
   root: fromRoot("ui/assets/app"),
   base: "/app/",
   publicDir: fromRoot("ui/assets/icons"),
+  define: releaseVersionDefine(),
   plugins: [
     svelte({ configFile: false }),
-    landingPagePlugin(fromRoot("ui/assets/index.html"), fromRoot("ui/assets/icons"), fromRoot("build/ui")),
+    landingPagePlugin(
+      fromRoot("ui/assets/index.html"),
+      fromRoot("ui/assets/icons"),
+      fromRoot("build/ui"),
+      releaseVersion(),
+    ),
   ],
   build: {
     outDir: fromRoot("build/ui/app"),

@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -57,11 +57,13 @@ int main(int argc, char** argv) {
   }
   gtk_init(nullptr, nullptr);
   // The window owns the view once it holds it; our reference keeps the window until main returns.
-  const std::unique_ptr<GtkWidget, ObjectUnref> window(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  const std::unique_ptr<GtkWidget, ObjectUnref> window(
+      GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_title(GTK_WINDOW(window.get()), "Empty page");
   gtk_window_set_default_size(GTK_WINDOW(window.get()), *width, *height);
   g_signal_connect(window.get(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  GtkWidget* const view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "is-controlled-by-automation", automated, nullptr));
+  GtkWidget* const view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "is-controlled-by-automation", automated, nullptr));
   if (automated) {
     WebKitWebContext* const context = webkit_web_view_get_context(WEBKIT_WEB_VIEW(view));
     webkit_web_context_set_automation_allowed(context, TRUE);

@@ -14,7 +14,8 @@ const MB = 1024 * 1024;
 
 function build(notes: readonly SyntheticNote[]): FullTextIndex {
   const index = FullTextIndex.empty();
-  for (const [position, { date, title, body }] of notes.entries()) index.put({ id: `${date}|${title}`, date, title, body, ts: position });
+  for (const [position, { date, title, body }] of notes.entries())
+    index.put({ id: `${date}|${title}`, date, title, body, ts: position });
   return index;
 }
 
@@ -26,7 +27,13 @@ for (const { notes: count, runs, buildRuns } of CASES) {
   const buildTimes: number[] = [];
   let built = FullTextIndex.empty();
   for (let run = 0; run < buildRuns; run++) buildTimes.push(await timed(() => (built = build(notes))));
-  rows.push({ id: `index-build-${scale}`, figure: `index build, ${label}`, unit: "ms", ours: summarize(buildTimes), target: { text: "—", met: true } });
+  rows.push({
+    id: `index-build-${scale}`,
+    figure: `index build, ${label}`,
+    unit: "ms",
+    ours: summarize(buildTimes),
+    target: { text: "—", met: true },
+  });
 
   // Imported text is what the app holds after a warm start; importing schedules no save, so nothing runs in between.
   const index = new SearchIndex();
@@ -46,7 +53,11 @@ for (const { notes: count, runs, buildRuns } of CASES) {
     note: "UTF-16 code units / 2^20",
   });
 
-  const exports = await alternate(runs, () => index.exportIndex(), () => JSON.stringify(notes));
+  const exports = await alternate(
+    runs,
+    () => index.exportIndex(),
+    () => JSON.stringify(notes),
+  );
   rows.push({
     id: `index-export-${scale}`,
     figure: `exportIndex, ${label}`,
@@ -55,7 +66,11 @@ for (const { notes: count, runs, buildRuns } of CASES) {
     reference: { name: "JSON.stringify notes", value: exports.reference },
     target: { text: "—", met: true },
   });
-  const imports = await alternate(runs, () => index.importIndex(exported), () => JSON.parse(raw));
+  const imports = await alternate(
+    runs,
+    () => index.importIndex(exported),
+    () => JSON.parse(raw),
+  );
   const isTarget = count === 10_000;
   rows.push({
     id: `index-import-${scale}`,
@@ -63,9 +78,13 @@ for (const { notes: count, runs, buildRuns } of CASES) {
     unit: "ms",
     ours: imports.ours,
     reference: { name: "JSON.parse notes", value: imports.reference },
-    target: isTarget ? { text: `≤ ${IMPORT_TARGET_MS} ms`, met: imports.ours.median <= IMPORT_TARGET_MS } : { text: "—", met: true },
+    target: isTarget
+      ? { text: `≤ ${IMPORT_TARGET_MS} ms`, met: imports.ours.median <= IMPORT_TARGET_MS }
+      : { text: "—", met: true },
   });
-  console.log(`index at ${count}: build ${summarize(buildTimes).median.toFixed(0)} ms, import ${imports.ours.median.toFixed(0)} ms`);
+  console.log(
+    `index at ${count}: build ${summarize(buildTimes).median.toFixed(0)} ms, import ${imports.ours.median.toFixed(0)} ms`,
+  );
   index.clear();
 }
 await saveRows("index_export", rows);

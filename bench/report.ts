@@ -36,14 +36,18 @@ function inTableOrder(rows: readonly ResultRow[]): ResultRow[] {
   return [...rows].sort((a, b) => place(a) - place(b));
 }
 
-const number = (value: number): string => (value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toFixed(2));
+const number = (value: number): string =>
+  value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toFixed(2);
 const pair = (value: Summary, unit: string): string => `${number(value.median)} / ${number(value.p95)} ${unit}`;
 
 function line(row: ResultRow): string {
   const reference = row.reference ? `${row.reference.name}: ${pair(row.reference.value, row.unit)}` : "—";
   // A reference of zero (a timer that ran on time) gives no ratio.
-  const ratioOf = (ours: number, reference: number): string => (reference > 0 ? `${(ours / reference).toFixed(2)}×` : "—");
-  const ratio = row.reference ? `${ratioOf(row.ours.median, row.reference.value.median)} / ${ratioOf(row.ours.p95, row.reference.value.p95)}` : "—";
+  const ratioOf = (ours: number, reference: number): string =>
+    reference > 0 ? `${(ours / reference).toFixed(2)}×` : "—";
+  const ratio = row.reference
+    ? `${ratioOf(row.ours.median, row.reference.value.median)} / ${ratioOf(row.ours.p95, row.reference.value.p95)}`
+    : "—";
   const verdict = row.target.text === "—" ? "" : row.target.met ? " met" : " **missed**";
   return `| ${row.id} | ${row.figure} | ${pair(row.ours, row.unit)} | ${reference} | ${ratio} | ${row.target.text}${verdict} | ${row.note ?? ""} |`;
 }

@@ -24,7 +24,9 @@ export async function saveRows(benchmark: string, rows: readonly ResultRow[]): P
 export async function loadRows(): Promise<ResultRow[]> {
   const names = await readdir(PARTS_DIR).catch(() => [] as string[]);
   const parts = await Promise.all(
-    names.filter((name) => name.endsWith(".json")).map(async (name) => JSON.parse(await readFile(`${PARTS_DIR}/${name}`, "utf8")) as ResultRow[]),
+    names
+      .filter((name) => name.endsWith(".json"))
+      .map(async (name) => JSON.parse(await readFile(`${PARTS_DIR}/${name}`, "utf8")) as ResultRow[]),
   );
   // Rows left by an older run name their figure by number: their ids are read as text all the same.
   return parts.flat().map((row) => ({ ...row, id: String(row.id) }));

@@ -6,7 +6,11 @@ import { PARTS_DIR } from "./paths.ts";
 const STEPS: { name: string; command: string; args: string[] }[] = [
   { name: "search latency", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/search_latency.js"] },
   { name: "index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
-  { name: "asset serving", command: "build/cmake/bench/velumark_bench_asset_serving", args: [`${PARTS_DIR}/asset_serving.json`] },
+  {
+    name: "asset serving",
+    command: "build/cmake/bench/velumark_bench_asset_serving",
+    args: [`${PARTS_DIR}/asset_serving.json`],
+  },
   { name: "start-up, bridge, listing and reopen", command: "node", args: ["build/bench/js/desktop.js"] },
   { name: "load", command: "node", args: ["build/bench/js/load.js"] },
   { name: "editor open", command: "node", args: ["build/bench/js/editor_open.js"] },
@@ -29,7 +33,9 @@ for (const { name, command, args } of STEPS) {
   const started = Date.now();
   const code = await runStep(command, args);
   if (code !== 0) failed.push(name);
-  console.log(`== ${name}: ${code === 0 ? "done" : `failed (${code})`} in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  console.log(
+    `== ${name}: ${code === 0 ? "done" : `failed (${code})`} in ${((Date.now() - started) / 1000).toFixed(0)} s`,
+  );
 }
 if (failed.length > 0) {
   console.error(`\nFailed: ${failed.join(", ")}`);

@@ -73,14 +73,20 @@ for (const { notes: count, runs, targetP95 } of CASES) {
   const ours = timedBuild(() => buildOurs(notes));
   const mini = timedBuild(() => buildMiniSearch(notes));
   const flex = timedBuild(() => buildFlexSearch(notes));
-  console.log(`${count} notes indexed: ours ${ours.ms.toFixed(0)} ms, MiniSearch ${mini.ms.toFixed(0)} ms, FlexSearch ${flex.ms.toFixed(0)} ms`);
+  console.log(
+    `${count} notes indexed: ours ${ours.ms.toFixed(0)} ms, MiniSearch ${mini.ms.toFixed(0)} ms, FlexSearch ${flex.ms.toFixed(0)} ms`,
+  );
   const everyHit = { limit: count };
   const size = `${count / 1000}k`;
 
   const all = { ours: [] as number[], mini: [] as number[], flex: [] as number[] };
   const queryRows: ResultRow[] = [];
   for (const query of QUERIES) {
-    const calls = [() => ours.index.rank(query), () => mini.index.search(query), () => flex.index.search(query, everyHit)];
+    const calls = [
+      () => ours.index.rank(query),
+      () => mini.index.search(query),
+      () => flex.index.search(query, everyHit),
+    ];
     for (let run = 0; run < WARMUP_RUNS; run++) for (const call of calls) call();
     const hits = ours.index.rank(query).length;
     const miniHits = mini.index.search(query).length;
@@ -100,7 +106,9 @@ for (const { notes: count, runs, targetP95 } of CASES) {
       target: { text: `p95 ≤ ${targetP95} ms`, met: summary.p95 <= targetP95 },
       note: `${hits} hits, MiniSearch ${miniHits}; FlexSearch ${flexHits} hits in ${summarize(flexTimes).median.toFixed(2)} ms (median)`,
     });
-    console.log(`search "${query}" at ${count}: ${summary.p95.toFixed(2)} ms vs MiniSearch ${reference.p95.toFixed(2)} ms (p95)`);
+    console.log(
+      `search "${query}" at ${count}: ${summary.p95.toFixed(2)} ms vs MiniSearch ${reference.p95.toFixed(2)} ms (p95)`,
+    );
   }
   const summary = summarize(all.ours);
   const reference = summarize(all.mini);

@@ -9,7 +9,8 @@ export interface Summary {
 /** Nearest-rank percentiles of the times. */
 export function summarize(times: readonly number[]): Summary {
   const sorted = [...times].sort((a, b) => a - b);
-  const at = (fraction: number): number => sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(fraction * sorted.length) - 1))] ?? NaN;
+  const at = (fraction: number): number =>
+    sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(fraction * sorted.length) - 1))] ?? NaN;
   return { median: at(0.5), p95: at(0.95) };
 }
 

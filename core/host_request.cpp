@@ -7,8 +7,6 @@ HostReply HostReply::json(const nlohmann::json& value) {
   return {"application/json", std::vector<std::uint8_t>(text.begin(), text.end())};
 }
 
-HostReply HostReply::bytes(std::vector<std::uint8_t> body) {
-  return {"application/octet-stream", std::move(body)};
-}
+HostReply HostReply::bytes(std::vector<std::uint8_t> body) { return {"application/octet-stream", std::move(body)}; }
 
 }  // namespace velumark

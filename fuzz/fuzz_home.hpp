@@ -1,10 +1,9 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+
+#include "host/common/scratch_folder_test_support.hpp"
 
 namespace velumark::fuzzing {
 
@@ -14,9 +13,6 @@ namespace velumark::fuzzing {
 class FuzzHome {
  public:
   FuzzHome() {
-    std::string name = (std::filesystem::temp_directory_path() / "velumark-fuzz-XXXXXX").native();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a fuzzing folder");
-    root_ = std::filesystem::canonical(name);
     namespace fs = std::filesystem;
     fs::create_directories(home() / "notes" / "deep");
     fs::create_directories(home() / ".hidden");
@@ -26,21 +22,15 @@ class FuzzHome {
     fs::create_symlink(outside() / "missing", home() / "dangling");
     fs::create_symlink(home() / "notes", outside() / "back");
   }
-  ~FuzzHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  FuzzHome(const FuzzHome&) = delete;
-  FuzzHome& operator=(const FuzzHome&) = delete;
 
-  [[nodiscard]] const std::filesystem::path& root() const { return root_; }
-  [[nodiscard]] std::filesystem::path home() const { return root_ / "home"; }
-  [[nodiscard]] std::filesystem::path outside() const { return root_ / "outside"; }
+  [[nodiscard]] const std::filesystem::path& root() const { return root_.path(); }
+  [[nodiscard]] std::filesystem::path home() const { return root() / "home"; }
+  [[nodiscard]] std::filesystem::path outside() const { return root() / "outside"; }
   [[nodiscard]] std::filesystem::path picked() const { return outside() / "picked"; }
-  [[nodiscard]] std::filesystem::path data() const { return root_ / "data"; }
+  [[nodiscard]] std::filesystem::path data() const { return root() / "data"; }
 
  private:
-  std::filesystem::path root_;
+  ScratchFolder root_;
 };
 
 /// Whether `path` is `folder` or lies below it, component by component.

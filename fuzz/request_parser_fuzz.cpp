@@ -71,9 +71,9 @@ Shell& shell() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const bool with_token = input.ConsumeBool();
-  const std::string operations[] = {"fs.read_dir", "fs.stat", "fs.read_text_file", "fs.write_text_file",
-                                    "fs.remove", "fs.exists", "store.load", "store.set", "store.get",
-                                    "store.save", "dialog.open", ""};
+  const std::string operations[] = {"fs.read_dir", "fs.stat",    "fs.read_text_file", "fs.write_text_file",
+                                    "fs.remove",   "fs.exists",  "store.load",        "store.set",
+                                    "store.get",   "store.save", "dialog.open",       ""};
   std::string name = input.PickValueInArray(operations);
   if (name.empty()) name = input.ConsumeRandomLengthString(64);
   velumark::platform::SchemeRequest request{

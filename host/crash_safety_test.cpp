@@ -140,8 +140,9 @@ TEST_P(CrashSafety, AKilledSaveLeavesTheOldOrTheNewContentsWhole) {
   std::cout << kind.name << ": " << cut_short << " of " << runs << " kills cut a save short\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(SavedFiles, CrashSafety, ::testing::ValuesIn(kinds()),
-                         [](const auto& info) { return info.param.name == "window-state" ? "window_state" : info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SavedFiles, CrashSafety, ::testing::ValuesIn(kinds()), [](const auto& info) {
+  return info.param.name == "window-state" ? "window_state" : info.param.name;
+});
 
 }  // namespace
 }  // namespace velumark

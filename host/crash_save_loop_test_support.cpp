@@ -4,9 +4,7 @@
 //   crash_save_loop config <data dir>    store set and save of <data dir>/config.json
 //   crash_save_loop window-state <dir>   the window-state writer of <dir>/.window-state.json
 // It prints "ready" after its first save, so the test kills it only while it saves.
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -17,6 +15,7 @@
 #include "host/common/event_sink.hpp"
 #include "host/crash_save_versions_test_support.hpp"
 #include "host/fs/fs_service.hpp"
+#include "host/fs/fs_test_support.hpp"
 #include "host/fs/runtime_scope.hpp"
 #include "host/store/open_stores.hpp"
 #include "host/store/store_service.hpp"
@@ -27,27 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file scope the application grants the page.
-const FileScope home_scope{.allowed = {"$HOME", "$HOME/**"}, .forbidden = {}};
+const FileScope home_scope = fs_test::home_scope();
+using fs_test::uri_component;
 
 class NoEvents final : public EventSink {
  public:
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
 };
-
-std::string uri_component(std::string_view text) {
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || std::strchr("-_.!~*'()", c) != nullptr) {
-      encoded.push_back(c);
-    } else {
-      static constexpr std::string_view hex = "0123456789ABCDEF";
-      encoded += {'%', hex[byte >> 4], hex[byte & 15]};
-    }
-  }
-  return encoded;
-}
 
 [[noreturn]] void fail(const std::string& what) {
   std::cerr << what << '\n';
@@ -98,7 +83,8 @@ Result<HostReply> call(const HostService& service, const std::string& operation,
   const auto rid = nlohmann::json::parse(loaded.value().body);
   const nlohmann::json versions[] = {crash_save::config_value(0), crash_save::config_value(1)};
   loop([&](int version) {
-    const auto set = call(service, "set", {{"rid", rid}, {"key", crash_save::config_key}, {"value", versions[version]}});
+    const auto set =
+        call(service, "set", {{"rid", rid}, {"key", crash_save::config_key}, {"value", versions[version]}});
     return set.ok() ? call(service, "save", {{"rid", rid}}) : set;
   });
 }

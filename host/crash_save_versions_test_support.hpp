@@ -17,7 +17,8 @@ inline constexpr std::size_t note_size = 1024 * 1024;
 
 /// A note of `note_size` bytes; the two versions differ in every line.
 inline std::string note_text(int version) {
-  const std::string line = version == 0 ? "- [ ] the old text of a long note, line " : "- [x] THE NEW TEXT, ANOTHER LENGTH: ";
+  const std::string line =
+      version == 0 ? "- [ ] the old text of a long note, line " : "- [x] THE NEW TEXT, ANOTHER LENGTH: ";
   std::string text;
   for (int number = 0; text.size() < note_size; ++number) text += line + std::to_string(number) + "\n";
   text.resize(note_size);
@@ -44,16 +45,17 @@ inline WindowStateCache window_cache(int version) {
   WindowStateCache cache;
   for (int number = 0; number < 16; ++number) {
     const auto offset = static_cast<std::int32_t>(number * (version == 0 ? 1 : 7));
-    cache[std::string(16 * 1024, version == 0 ? 'w' : 'v') + std::to_string(number)] = SavedWindowState{.width = 1200u + static_cast<std::uint32_t>(version),
-                                                                 .height = 800,
-                                                                 .x = offset,
-                                                                 .y = -offset,
-                                                                 .prev_x = offset,
-                                                                 .prev_y = offset,
-                                                                 .maximized = version == 1,
-                                                                 .visible = true,
-                                                                 .decorated = true,
-                                                                 .fullscreen = false};
+    cache[std::string(16 * 1024, version == 0 ? 'w' : 'v') + std::to_string(number)] =
+        SavedWindowState{.width = 1200u + static_cast<std::uint32_t>(version),
+                         .height = 800,
+                         .x = offset,
+                         .y = -offset,
+                         .prev_x = offset,
+                         .prev_y = offset,
+                         .maximized = version == 1,
+                         .visible = true,
+                         .decorated = true,
+                         .fullscreen = false};
   }
   return cache;
 }

@@ -19,7 +19,14 @@ const NEIGHBOURS: Record<string, string> = {
 async function hashes(): Promise<Record<string, string>> {
   const names = (await readdir(host.folder)).sort();
   return Object.fromEntries(
-    await Promise.all(names.map(async (name) => [name, createHash("sha256").update(await readFile(join(host.folder, name))).digest("hex")])),
+    await Promise.all(
+      names.map(async (name) => [
+        name,
+        createHash("sha256")
+          .update(await readFile(join(host.folder, name)))
+          .digest("hex"),
+      ]),
+    ),
   );
 }
 
@@ -50,43 +57,94 @@ describe("notes whose bytes are not plain UTF-8 text", () => {
   const file = "2024-05-03 Odd.md";
 
   it.each([
-    { kind: "Latin-1 text", bytes: Uint8Array.from([0x63, 0x61, 0x66, 0xe9, 0x0a]), text: "caf\uFFFD\n", exact: false, bom: false },
-    { kind: "a truncated UTF-8 sequence at the end", bytes: Uint8Array.from([0x6f, 0x6b, 0xe2, 0x9c]), text: "ok\uFFFD", exact: false, bom: false },
-    { kind: "random binary bytes", bytes: binaryBytes(), text: new TextDecoder().decode(binaryBytes()), exact: false, bom: false },
-    { kind: "NULs between ASCII", bytes: Uint8Array.from([0x61, 0x00, 0x00, 0x62]), text: "a\0\0b", exact: true, bom: false },
-    { kind: "a byte-order mark", bytes: Uint8Array.from([0xef, 0xbb, 0xbf, 0x23, 0x20, 0x48, 0x69]), text: "# Hi", exact: true, bom: true },
-    { kind: "a byte-order mark and CR LF line ends", bytes: Uint8Array.from([0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x0a, 0x62]), text: "a\nb", exact: true, bom: true },
+    {
+      kind: "Latin-1 text",
+      bytes: Uint8Array.from([0x63, 0x61, 0x66, 0xe9, 0x0a]),
+      text: "caf\uFFFD\n",
+      exact: false,
+      bom: false,
+    },
+    {
+      kind: "a truncated UTF-8 sequence at the end",
+      bytes: Uint8Array.from([0x6f, 0x6b, 0xe2, 0x9c]),
+      text: "ok\uFFFD",
+      exact: false,
+      bom: false,
+    },
+    {
+      kind: "random binary bytes",
+      bytes: binaryBytes(),
+      text: new TextDecoder().decode(binaryBytes()),
+      exact: false,
+      bom: false,
+    },
+    {
+      kind: "NULs between ASCII",
+      bytes: Uint8Array.from([0x61, 0x00, 0x00, 0x62]),
+      text: "a\0\0b",
+      exact: true,
+      bom: false,
+    },
+    {
+      kind: "a byte-order mark",
+      bytes: Uint8Array.from([0xef, 0xbb, 0xbf, 0x23, 0x20, 0x48, 0x69]),
+      text: "# Hi",
+      exact: true,
+      bom: true,
+    },
+    {
+      kind: "a byte-order mark and CR LF line ends",
+      bytes: Uint8Array.from([0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x0a, 0x62]),
+      text: "a\nb",
+      exact: true,
+      bom: true,
+    },
     { kind: "no bytes at all", bytes: new Uint8Array(), text: "", exact: true, bom: false },
-  ])("$kind: reads as the decoded text (exact: $exact); a rename of an inexact one is refused, and no file changes", async ({ bytes, text, exact, bom }) => {
-    await writeFile(join(host.folder, file), bytes);
-    const before = await hashes();
+  ])(
+    "$kind: reads as the decoded text (exact: $exact); a rename of an inexact one is refused, and no file changes",
+    async ({ bytes, text, exact, bom }) => {
+      await writeFile(join(host.folder, file), bytes);
+      const before = await hashes();
 
-    expect(await service.readSnippetText(bad)).toEqual({ text, exact, bom });
-    const renamed = await service.renameSnippet(bad, bad.date, "Renamed").then(
-      () => "renamed",
-      (error: Error) => error.message,
-    );
+      expect(await service.readSnippetText(bad)).toEqual({ text, exact, bom });
+      const renamed = await service.renameSnippet(bad, bad.date, "Renamed").then(
+        () => "renamed",
+        (error: Error) => error.message,
+      );
 
-    if (exact) {
-      expect(renamed).toBe("renamed");
-      const { [file]: old, ...others } = before;
-      expect(old).toBeDefined();
-      // Every byte moves as it was, a byte-order mark and CR LF line ends included.
-      expect(await hashes()).toEqual({ ...others, "2024-05-03 Renamed.md": old });
-    } else {
-      expect(renamed).toBe('Cannot rename "2024-05-03 Odd.md": the file is not valid UTF-8 text');
-      expect(await hashes()).toEqual(before);
-    }
-  });
+      if (exact) {
+        expect(renamed).toBe("renamed");
+        const { [file]: old, ...others } = before;
+        expect(old).toBeDefined();
+        // Every byte moves as it was, a byte-order mark and CR LF line ends included.
+        expect(await hashes()).toEqual({ ...others, "2024-05-03 Renamed.md": old });
+      } else {
+        expect(renamed).toBe('Cannot rename "2024-05-03 Odd.md": the file is not valid UTF-8 text');
+        expect(await hashes()).toEqual(before);
+      }
+    },
+  );
 });
 
 describe("titles at the file name's limits and with unusual characters", () => {
   const plan = { date: "2024-05-01", title: "Plan" };
 
   it.each([
-    { kind: "300 ASCII letters", title: "a".repeat(300), outcome: "Title is too long: its file name would take 314 bytes, and at most 255 fit" },
-    { kind: "61 emoji (244 bytes)", title: "🚀".repeat(61), outcome: "Title is too long: its file name would take 258 bytes, and at most 255 fit" },
-    { kind: "242 ASCII letters, one byte over", title: "b".repeat(242), outcome: "Title is too long: its file name would take 256 bytes, and at most 255 fit" },
+    {
+      kind: "300 ASCII letters",
+      title: "a".repeat(300),
+      outcome: "Title is too long: its file name would take 314 bytes, and at most 255 fit",
+    },
+    {
+      kind: "61 emoji (244 bytes)",
+      title: "🚀".repeat(61),
+      outcome: "Title is too long: its file name would take 258 bytes, and at most 255 fit",
+    },
+    {
+      kind: "242 ASCII letters, one byte over",
+      title: "b".repeat(242),
+      outcome: "Title is too long: its file name would take 256 bytes, and at most 255 fit",
+    },
     { kind: "241 ASCII letters, the longest that fits", title: "c".repeat(241), outcome: "renamed" },
     { kind: "emoji", title: "Launch 🚀 day 🎉", outcome: "renamed" },
     { kind: "right-to-left text", title: "שלום עולם", outcome: "renamed" },

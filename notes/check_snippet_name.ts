@@ -15,5 +15,6 @@ export function checkSnippetTitle(title: string): void {
   if (/[\n\r\u2028\u2029]/.test(title)) throw new Error("Title cannot contain a line break");
   if (/[/\\]/.test(title)) throw new Error('Title cannot contain "/" or "\\"');
   const bytes = new TextEncoder().encode(title).length + NAME_BYTES_BESIDE_TITLE;
-  if (bytes > NAME_BYTES) throw new Error(`Title is too long: its file name would take ${bytes} bytes, and at most ${NAME_BYTES} fit`);
+  if (bytes > NAME_BYTES)
+    throw new Error(`Title is too long: its file name would take ${bytes} bytes, and at most ${NAME_BYTES} fit`);
 }

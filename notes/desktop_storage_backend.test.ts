@@ -38,7 +38,11 @@ describe("selectFolder", () => {
     host.answer("dialog.open", async () => reply);
     expect(await backend.selectFolder()).toBe(folder);
     expect(host.requests).toEqual([
-      { cmd: "dialog.open", args: { options: { directory: true, multiple: false, title: "Select Notes Folder" } }, headers: undefined },
+      {
+        cmd: "dialog.open",
+        args: { options: { directory: true, multiple: false, title: "Select Notes Folder" } },
+        headers: undefined,
+      },
     ]);
   });
 });
@@ -57,9 +61,24 @@ describe("listFiles", () => {
   });
 
   it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number; asked: string[] }>([
-    { name: "gives a time", stat: async () => ({ mtime: 1_714_550_400_123 }), lastModified: 1_714_550_400_123, asked: [] },
-    { name: "has no modification time", stat: async () => ({ mtime: null }), lastModified: 1_700_000_000_000, asked: [] },
-    { name: "cannot be read", stat: () => Promise.reject("failed to get metadata of path"), lastModified: 1_700_000_000_000, asked: ["fs.exists"] },
+    {
+      name: "gives a time",
+      stat: async () => ({ mtime: 1_714_550_400_123 }),
+      lastModified: 1_714_550_400_123,
+      asked: [],
+    },
+    {
+      name: "has no modification time",
+      stat: async () => ({ mtime: null }),
+      lastModified: 1_700_000_000_000,
+      asked: [],
+    },
+    {
+      name: "cannot be read",
+      stat: () => Promise.reject("failed to get metadata of path"),
+      lastModified: 1_700_000_000_000,
+      asked: ["fs.exists"],
+    },
   ])("asks for the status of a file listed without a time, which $name", async ({ stat, lastModified, asked }) => {
     vi.useFakeTimers({ now: 1_700_000_000_000, toFake: ["Date"] });
     await writeFile(join(host.folder, ".2024-05-01 a.md"), "");
@@ -128,7 +147,9 @@ describe("reading and writing text", () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
     host.answer(`fs.${operation}_text_file`, () => Promise.reject("failed to open file at path: p"));
     await expect(run()).rejects.toBe("failed to open file at path: p");
-    expect(log.mock.calls).toEqual([[`[DesktopStorage] Failed to ${operation} file: ${host.folder}/missing.md`, "failed to open file at path: p"]]);
+    expect(log.mock.calls).toEqual([
+      [`[DesktopStorage] Failed to ${operation} file: ${host.folder}/missing.md`, "failed to open file at path: p"],
+    ]);
   });
 });
 
@@ -218,33 +239,48 @@ describe("refusals", () => {
   };
 
   it.each(Object.entries(operations))("%s refuses a folder that is not a path and sends nothing", async (_, run) => {
-    await expect(run({ kind: "directory", name: "Notes" } as never, "a.md")).rejects.toThrow("DesktopStorageBackend requires path string");
+    await expect(run({ kind: "directory", name: "Notes" } as never, "a.md")).rejects.toThrow(
+      "DesktopStorageBackend requires path string",
+    );
     expect(host.requests).toEqual([]);
   });
 
   it("getFolderName refuses a folder that is not a path", () => {
-    expect(() => backend.getFolderName({ kind: "directory" } as never)).toThrow("DesktopStorageBackend requires path string");
+    expect(() => backend.getFolderName({ kind: "directory" } as never)).toThrow(
+      "DesktopStorageBackend requires path string",
+    );
   });
 
   const fileOperations = Object.entries(operations).filter(([name]) => name !== "listFiles");
-  it.each(fileOperations.flatMap(([operation, run]) => ["2024-05-01 a/b.md", "../x.md", "..", "."].map((name) => ({ operation, run, name }))))(
-    "$operation refuses the file name $name and sends nothing",
-    async ({ run, name }) => {
-      await mkdir(join(host.folder, "2024-05-01 a"));
-      await expect(run(host.folder as never, name)).rejects.toThrow(`Not a file name inside the folder: "${name}"`);
-      expect(host.requests).toEqual([]);
-      expect(await readdir(join(host.folder, "2024-05-01 a"))).toEqual([]);
-    },
-  );
+  it.each(
+    fileOperations.flatMap(([operation, run]) =>
+      ["2024-05-01 a/b.md", "../x.md", "..", "."].map((name) => ({ operation, run, name })),
+    ),
+  )("$operation refuses the file name $name and sends nothing", async ({ run, name }) => {
+    await mkdir(join(host.folder, "2024-05-01 a"));
+    await expect(run(host.folder as never, name)).rejects.toThrow(`Not a file name inside the folder: "${name}"`);
+    expect(host.requests).toEqual([]);
+    expect(await readdir(join(host.folder, "2024-05-01 a"))).toEqual([]);
+  });
 });
 
 describe("a backslash in a file name", () => {
   it.each<{ platform: string; userAgent: string; outcome: string; written: string[] }>([
     { platform: "Linux", userAgent: "Mozilla/5.0 (X11; Linux x86_64)", outcome: "written", written: ["a\\b.md"] },
-    { platform: "Windows", userAgent: "Mozilla/5.0 (Windows NT 10.0; Win64; x64)", outcome: 'Not a file name inside the folder: "a\\b.md"', written: [] },
+    {
+      platform: "Windows",
+      userAgent: "Mozilla/5.0 (Windows NT 10.0; Win64; x64)",
+      outcome: 'Not a file name inside the folder: "a\\b.md"',
+      written: [],
+    },
   ])("is a separator only on $platform", async ({ userAgent, outcome, written }) => {
     vi.stubGlobal("navigator", { userAgent });
-    expect(await backend.writeFile(host.folder, "a\\b.md", "x").then(() => "written", (error: Error) => error.message)).toBe(outcome);
+    expect(
+      await backend.writeFile(host.folder, "a\\b.md", "x").then(
+        () => "written",
+        (error: Error) => error.message,
+      ),
+    ).toBe(outcome);
     expect(await readdir(host.folder)).toEqual(written);
   });
 });

@@ -93,7 +93,9 @@ export class DesktopStorageBackend implements StorageBackend {
     return this.#queue.run(path, async () => {
       try {
         const bytes = new TextEncoder().encode(text);
-        await invokeHost<null>("fs.write_text_file", bytes, { headers: { path: encodeURIComponent(path), options: CREATE_NEW } });
+        await invokeHost<null>("fs.write_text_file", bytes, {
+          headers: { path: encodeURIComponent(path), options: CREATE_NEW },
+        });
         return true;
       } catch (error) {
         if (String(error).startsWith(WRITE_FAILED)) {

@@ -33,7 +33,7 @@ describe("folder-handle database", () => {
     expect(await loadFolderHandle("fsa:Gone:1")).toBeNull();
   });
 
-  it("creates version 1 with the object store \"handles\" without a key path", async () => {
+  it('creates version 1 with the object store "handles" without a key path', async () => {
     await saveFolderHandle("fsa:Notes:1000", handle("Notes"));
     const database = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open("velumark-handles");

@@ -26,7 +26,11 @@ function openDatabase(): Promise<IDBDatabase> {
 }
 
 // Settles once the transaction has committed, so a saved handle is on disk before a recent folder names it.
-function inTransaction<T>(database: IDBDatabase, mode: IDBTransactionMode, act: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
+function inTransaction<T>(
+  database: IDBDatabase,
+  mode: IDBTransactionMode,
+  act: (store: IDBObjectStore) => IDBRequest<T>,
+): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     const transaction = database.transaction(STORE, mode);
     const request = act(transaction.objectStore(STORE));

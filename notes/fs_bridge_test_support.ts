@@ -2,7 +2,7 @@ import { lstat, mkdtemp, readdir, readFile, rm, stat, unlink, writeFile } from "
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { vi } from "vitest";
-import type { InvokeArgs, InvokeOptions } from "../ui/bridge/create_bridge.ts";
+import type { InvokeArgs, InvokeOptions } from "../bridge/bridge_types.ts";
 
 /** One request the page sent to the host. */
 export interface RecordedRequest {
@@ -36,38 +36,69 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
   const failure = (what: string, path: string) => (error: unknown) =>
     Promise.reject(`${what}: ${path} with error: ${error instanceof Error ? error.message : String(error)}`);
   const operations = new Map<string, Operation>([
-    ["fs.read_dir", async ({ path }) => {
-      const entries = await readdir(String(path), { withFileTypes: true }).catch(failure("failed to read directory at path", String(path)));
-      return Promise.all(entries.map(async (entry) => ({
-        name: entry.name,
-        isDirectory: entry.isDirectory(),
-        isFile: entry.isFile(),
-        isSymlink: entry.isSymbolicLink(),
-        // Like the host: a regular file's time, except where a status request would be refused.
-        mtime: entry.isFile() && !entry.name.startsWith(".") ? Math.trunc((await lstat(join(String(path), entry.name))).mtimeMs) : null,
-      })));
-    }],
-    ["fs.stat", async ({ path }) => {
-      const status = await stat(String(path)).catch(failure("failed to get metadata of path", String(path)));
-      return { isFile: status.isFile(), isDirectory: status.isDirectory(), mtime: Math.trunc(status.mtimeMs) };
-    }],
-    ["fs.read_text_file", async ({ path }) => {
-      const bytes = await readFile(String(path)).catch(failure("failed to open file at path", String(path)));
-      return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    }],
-    ["fs.write_text_file", async (_, request) => {
-      const path = decodeURIComponent(request.headers?.path ?? "");
-      const { createNew } = JSON.parse(request.headers?.options ?? "{}") as { createNew?: boolean };
-      const flag = createNew ? "wx" : "w";
-      await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(failure("failed to open file at path", path));
-      return null;
-    }],
-    ["fs.remove", async ({ path }) => {
-      await lstat(String(path)).catch(failure("failed to get metadata of path", String(path)));
-      await unlink(String(path)).catch(failure("failed to remove path", String(path)));
-      return null;
-    }],
-    ["fs.exists", async ({ path }) => stat(String(path)).then(() => true, () => false)],
+    [
+      "fs.read_dir",
+      async ({ path }) => {
+        const entries = await readdir(String(path), { withFileTypes: true }).catch(
+          failure("failed to read directory at path", String(path)),
+        );
+        return Promise.all(
+          entries.map(async (entry) => ({
+            name: entry.name,
+            isDirectory: entry.isDirectory(),
+            isFile: entry.isFile(),
+            isSymlink: entry.isSymbolicLink(),
+            // Like the host: a regular file's time, except where a status request would be refused.
+            mtime:
+              entry.isFile() && !entry.name.startsWith(".")
+                ? Math.trunc((await lstat(join(String(path), entry.name))).mtimeMs)
+                : null,
+          })),
+        );
+      },
+    ],
+    [
+      "fs.stat",
+      async ({ path }) => {
+        const status = await stat(String(path)).catch(failure("failed to get metadata of path", String(path)));
+        return { isFile: status.isFile(), isDirectory: status.isDirectory(), mtime: Math.trunc(status.mtimeMs) };
+      },
+    ],
+    [
+      "fs.read_text_file",
+      async ({ path }) => {
+        const bytes = await readFile(String(path)).catch(failure("failed to open file at path", String(path)));
+        return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      },
+    ],
+    [
+      "fs.write_text_file",
+      async (_, request) => {
+        const path = decodeURIComponent(request.headers?.path ?? "");
+        const { createNew } = JSON.parse(request.headers?.options ?? "{}") as { createNew?: boolean };
+        const flag = createNew ? "wx" : "w";
+        await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(
+          failure("failed to open file at path", path),
+        );
+        return null;
+      },
+    ],
+    [
+      "fs.remove",
+      async ({ path }) => {
+        await lstat(String(path)).catch(failure("failed to get metadata of path", String(path)));
+        await unlink(String(path)).catch(failure("failed to remove path", String(path)));
+        return null;
+      },
+    ],
+    [
+      "fs.exists",
+      async ({ path }) =>
+        stat(String(path)).then(
+          () => true,
+          () => false,
+        ),
+    ],
   ]);
 
   async function invoke(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<unknown> {

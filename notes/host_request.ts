@@ -1,4 +1,4 @@
-import type { InvokeArgs, InvokeOptions } from "../ui/bridge/create_bridge.ts";
+import type { InvokeArgs, InvokeOptions } from "../bridge/bridge_types.ts";
 
 /** Sends one host operation over the desktop shell's request channel; `T` is the operation's reply shape. */
 export function invokeHost<T>(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<T> {

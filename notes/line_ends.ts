@@ -11,7 +11,10 @@ export function readLineEnds(raw: string): { text: string; ends: LineEnds | null
   const found = raw.match(LINE_END) ?? [];
   const first = found[0] ?? "\n";
   const text = raw.replace(/\r\n?/g, "\n");
-  return { text, ends: found.every((end) => end === first) ? { kind: "uniform", end: first } : { kind: "mixed", original: raw } };
+  return {
+    text,
+    ends: found.every((end) => end === first) ? { kind: "uniform", end: first } : { kind: "mixed", original: raw },
+  };
 }
 
 /** `edited` with the file's own line ends: a line kept from the file keeps its end, a new or changed one takes the most common. */
@@ -25,7 +28,9 @@ export function writeLineEnds(ends: LineEnds | null, edited: string): string {
     original.map((line) => line.text),
     lines,
   );
-  return lines.map((line, i) => (i === lines.length - 1 ? line : line + (original[kept[i] ?? -1]?.end || common))).join("");
+  return lines
+    .map((line, i) => (i === lines.length - 1 ? line : line + (original[kept[i] ?? -1]?.end || common)))
+    .join("");
 }
 
 function splitLines(raw: string): { text: string; end: string }[] {
@@ -57,7 +62,11 @@ function matchLines(before: readonly string[], after: readonly string[]): (numbe
   let head = 0;
   while (head < before.length && head < after.length && before[head] === after[head]) kept[head] = head++;
   let tail = 0;
-  while (tail < before.length - head && tail < after.length - head && before[before.length - 1 - tail] === after[after.length - 1 - tail]) {
+  while (
+    tail < before.length - head &&
+    tail < after.length - head &&
+    before[before.length - 1 - tail] === after[after.length - 1 - tail]
+  ) {
     kept[after.length - 1 - tail] = before.length - 1 - tail;
     tail++;
   }
@@ -75,7 +84,7 @@ function matchLines(before: readonly string[], after: readonly string[]): (numbe
           : Math.max(lengths[(r + 1) * width + c] ?? 0, lengths[r * width + c + 1] ?? 0);
     }
   }
-  for (let r = 0, c = 0; r < rows && c < columns; ) {
+  for (let r = 0, c = 0; r < rows && c < columns;) {
     if (before[head + r] === after[head + c]) kept[head + c++] = head + r++;
     else if ((lengths[(r + 1) * width + c] ?? 0) >= (lengths[r * width + c + 1] ?? 0)) r++;
     else c++;

@@ -19,6 +19,8 @@ describe("mapBounded", () => {
 
   it("answers an empty list at once and passes a failure on", async () => {
     expect(await mapBounded([], 4, async () => 1)).toEqual([]);
-    await expect(mapBounded([1, 2], 2, async (n) => (n === 2 ? Promise.reject(new Error("boom")) : n))).rejects.toThrow("boom");
+    await expect(mapBounded([1, 2], 2, async (n) => (n === 2 ? Promise.reject(new Error("boom")) : n))).rejects.toThrow(
+      "boom",
+    );
   });
 });

@@ -16,7 +16,9 @@ async function files(entries: Record<string, string>): Promise<void> {
 /** The notes folder as name → text. */
 async function folder(): Promise<Record<string, string>> {
   const names = (await readdir(host.folder)).sort();
-  return Object.fromEntries(await Promise.all(names.map(async (name) => [name, await readFile(join(host.folder, name), "utf8")])));
+  return Object.fromEntries(
+    await Promise.all(names.map(async (name) => [name, await readFile(join(host.folder, name), "utf8")])),
+  );
 }
 
 /** Makes the double's folder act like one that ignores letter case: a path reaches the entry whose name differs from it only in case. */
@@ -26,11 +28,18 @@ function ignoreLetterCase(): void {
     const found = (await readdir(host.folder)).find((name) => name.toLowerCase() === wanted);
     return found === undefined ? path : join(host.folder, found);
   };
-  host.answer("fs.exists", async ({ path }) => stat(await entryFor(String(path))).then(() => true, () => false));
+  host.answer("fs.exists", async ({ path }) =>
+    stat(await entryFor(String(path))).then(
+      () => true,
+      () => false,
+    ),
+  );
   host.answer("fs.write_text_file", async (_, request) => {
     const path = await entryFor(decodeURIComponent(request.headers?.path ?? ""));
     const flag = request.headers?.options === undefined ? "w" : "wx";
-    await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(() => Promise.reject(`failed to open file at path: ${path}`));
+    await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(() =>
+      Promise.reject(`failed to open file at path: ${path}`),
+    );
     return null;
   });
   host.answer("fs.read_text_file", async ({ path }) => {
@@ -40,7 +49,9 @@ function ignoreLetterCase(): void {
   host.answer("fs.remove", async ({ path }) => {
     const entry = await entryFor(String(path));
     const text = await readFile(entry, "utf8");
-    const copies = Object.entries(await folder()).filter(([name, other]) => other === text && join(host.folder, name) !== entry);
+    const copies = Object.entries(await folder()).filter(
+      ([name, other]) => other === text && join(host.folder, name) !== entry,
+    );
     if (copies.length === 0) lonelyRemovals.push(basename(entry));
     await rm(entry);
     return null;
@@ -50,7 +61,8 @@ function ignoreLetterCase(): void {
 // Files removed while they held the only copy of their text, under a double that ignores letter case.
 let lonelyRemovals: string[] = [];
 
-const writes = () => host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
+const writes = () =>
+  host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
 
 beforeEach(async () => {
   host = await installFsBridge();
@@ -67,7 +79,10 @@ describe("listing and file operations", () => {
   it("lists the snippets in the backend's order and drops other .md files", async () => {
     await files({ "2024-05-01 Plan.md": "", "notes.md": "", "2024-05-02  Two spaces.md": "", "2024-05-01 x.MD": "" });
     host.answer("fs.read_dir", async () =>
-      ["notes.md", "2024-05-02  Two spaces.md", "2024-05-01 Plan.md", "2024-05-01 x.MD"].map((name) => ({ name, isFile: true })),
+      ["notes.md", "2024-05-02  Two spaces.md", "2024-05-01 Plan.md", "2024-05-01 x.MD"].map((name) => ({
+        name,
+        isFile: true,
+      })),
     );
     host.answer("fs.stat", async ({ path }) => ({ mtime: String(path).endsWith("Plan.md") ? 2 : 1 }));
     expect(await service.listSnippetRecords()).toEqual([
@@ -96,7 +111,9 @@ describe("listing and file operations", () => {
     await files({ "2024-05-01  Plan.md": "text" });
     const [listed] = await service.listSnippetRecords();
     vi.spyOn(console, "error").mockImplementation(() => {});
-    await expect(service.readSnippet(listed ?? { date: "", title: "" })).rejects.toMatch(`${host.folder}/2024-05-01 Plan.md`);
+    await expect(service.readSnippet(listed ?? { date: "", title: "" })).rejects.toMatch(
+      `${host.folder}/2024-05-01 Plan.md`,
+    );
   });
 
   it("names the folder by the backend", () => {
@@ -109,7 +126,11 @@ describe("createSnippet", () => {
 
   it.each<{ name: string; present: string[]; title: string }>([
     { name: "an empty folder", present: [], title: "Untitled" },
-    { name: "Untitled and Untitled 1 taken", present: ["2024-05-01 Untitled.md", "2024-05-01 Untitled 1.md"], title: "Untitled 2" },
+    {
+      name: "Untitled and Untitled 1 taken",
+      present: ["2024-05-01 Untitled.md", "2024-05-01 Untitled 1.md"],
+      title: "Untitled 2",
+    },
     { name: "only Untitled 1 taken", present: ["2024-05-01 Untitled 1.md"], title: "Untitled" },
     { name: "Untitled taken on another day", present: ["2024-04-30 Untitled.md"], title: "Untitled" },
   ])("takes $title in $name", async ({ present, title }) => {
@@ -117,7 +138,10 @@ describe("createSnippet", () => {
     vi.useFakeTimers({ now: 1_714_600_000_000, toFake: ["Date"] });
 
     expect(await service.createSnippet(may1)).toEqual({ date: "2024-05-01", title, ts: 1_714_600_000_000 });
-    expect(await folder()).toEqual({ ...Object.fromEntries(present.map((name) => [name, "kept"])), [`2024-05-01 ${title}.md`]: "" });
+    expect(await folder()).toEqual({
+      ...Object.fromEntries(present.map((name) => [name, "kept"])),
+      [`2024-05-01 ${title}.md`]: "",
+    });
   });
 
   it("makes a snippet of the current local day when no day is given", async () => {
@@ -126,7 +150,9 @@ describe("createSnippet", () => {
   });
 
   it("refuses a day that is not a date and writes nothing", async () => {
-    await expect(service.createSnippet(new Date(Number.NaN))).rejects.toThrow('Date must be written as YYYY-MM-DD: "NaN-NaN-NaN"');
+    await expect(service.createSnippet(new Date(Number.NaN))).rejects.toThrow(
+      'Date must be written as YYYY-MM-DD: "NaN-NaN-NaN"',
+    );
     expect(writes()).toEqual([]);
   });
 });
@@ -137,18 +163,30 @@ describe("renameSnippet", () => {
   it("moves the text to the new date and removes the old file", async () => {
     await files({ "2024-05-01 Plan.md": "# Plan" });
     vi.useFakeTimers({ now: 1_714_600_000_000, toFake: ["Date"] });
-    expect(await service.renameSnippet(plan, "2024-05-02", "Plan")).toEqual({ date: "2024-05-02", title: "Plan", ts: 1_714_600_000_000 });
+    expect(await service.renameSnippet(plan, "2024-05-02", "Plan")).toEqual({
+      date: "2024-05-02",
+      title: "Plan",
+      ts: 1_714_600_000_000,
+    });
     expect(await folder()).toEqual({ "2024-05-02 Plan.md": "# Plan" });
   });
 
   it("refuses to replace another snippet and changes nothing", async () => {
     await files({ "2024-05-01 Plan.md": "plan", "2024-05-01 Notes.md": "notes" });
-    await expect(service.renameSnippet(plan, "2024-05-01", "Notes")).rejects.toThrow('Snippet "Notes" already exists on 2024-05-01');
+    await expect(service.renameSnippet(plan, "2024-05-01", "Notes")).rejects.toThrow(
+      'Snippet "Notes" already exists on 2024-05-01',
+    );
     expect(await folder()).toEqual({ "2024-05-01 Notes.md": "notes", "2024-05-01 Plan.md": "plan" });
     expect(writes()).toEqual([]);
   });
 
-  it.each<{ name: string; present: Record<string, string>; title: string; outcome: string; after: Record<string, string> }>([
+  it.each<{
+    name: string;
+    present: Record<string, string>;
+    title: string;
+    outcome: string;
+    after: Record<string, string>;
+  }>([
     {
       name: "renames the file when only the letter case changes",
       present: { "2024-05-01 Plan.md": "plan" },
@@ -172,7 +210,10 @@ describe("renameSnippet", () => {
     },
   ])("$name", async ({ present, title, outcome, after }) => {
     await files(present);
-    const renamed = await service.renameSnippet(plan, "2024-05-01", title).then((snippet) => snippet.title, (error: Error) => error.message);
+    const renamed = await service.renameSnippet(plan, "2024-05-01", title).then(
+      (snippet) => snippet.title,
+      (error: Error) => error.message,
+    );
     expect(renamed).toBe(outcome);
     expect(await folder()).toEqual(after);
   });
@@ -184,14 +225,20 @@ describe("renameSnippet", () => {
       present: { "2024-05-01 Plan.md": "plan", "2024-05-01 PLAN (renaming).md": "kept" },
       after: { "2024-05-01 PLAN (renaming).md": "kept", "2024-05-01 PLAN.md": "plan" },
     },
-  ])("gives the one file the new letter case where the file system ignores case, never removing the only copy: $name", async ({ present, after }) => {
-    await files(present);
-    ignoreLetterCase();
-    lonelyRemovals = [];
-    expect(await service.renameSnippet(plan, "2024-05-01", "PLAN")).toMatchObject({ date: "2024-05-01", title: "PLAN" });
-    expect(await folder()).toEqual(after);
-    expect(lonelyRemovals).toEqual([]);
-  });
+  ])(
+    "gives the one file the new letter case where the file system ignores case, never removing the only copy: $name",
+    async ({ present, after }) => {
+      await files(present);
+      ignoreLetterCase();
+      lonelyRemovals = [];
+      expect(await service.renameSnippet(plan, "2024-05-01", "PLAN")).toMatchObject({
+        date: "2024-05-01",
+        title: "PLAN",
+      });
+      expect(await folder()).toEqual(after);
+      expect(lonelyRemovals).toEqual([]);
+    },
+  );
 
   it("keeps the text in the spare file when another program takes the new name at that moment", async () => {
     await files({ "2024-05-01 Plan.md": "plan" });
@@ -242,19 +289,65 @@ describe("renameSnippet", () => {
   });
 
   it.each<{ name: string; file: string; listed: string; date: string; title: string; outcome: string; after: string }>([
-    { name: "moves a title ending in a blank to another day", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-05-02", title: "Plan ", outcome: "Plan ", after: "2024-05-02 Plan .md" },
-    { name: "moves a title ending in a no-break space to another day", file: "2024-05-01 Plan\u00a0.md", listed: "Plan\u00a0", date: "2024-05-02", title: "Plan\u00a0", outcome: "Plan\u00a0", after: "2024-05-02 Plan\u00a0.md" },
-    { name: "takes a new title without the blank", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-05-01", title: "Plan", outcome: "Plan", after: "2024-05-01 Plan.md" },
-    { name: "still refuses a new title ending in white space", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-05-02", title: "Plan  ", outcome: "Title cannot begin or end with white space", after: "2024-05-01 Plan .md" },
-    { name: "still refuses a new date of another layout", file: "2024-05-01 Plan .md", listed: "Plan ", date: "2024-5-2", title: "Plan ", outcome: 'Date must be written as YYYY-MM-DD: "2024-5-2"', after: "2024-05-01 Plan .md" },
-  ])("of a listed note its title checks would refuse today: $name", async ({ file, listed, date, title, outcome, after }) => {
-    await files({ [file]: "plan" });
-    const [snippet] = await service.listSnippetRecords();
-    expect(snippet?.title).toBe(listed);
-    const result = await service.renameSnippet(snippet ?? plan, date, title).then((renamed) => renamed.title, (error: Error) => error.message);
-    expect(result).toBe(outcome);
-    expect(await folder()).toEqual({ [after]: "plan" });
-  });
+    {
+      name: "moves a title ending in a blank to another day",
+      file: "2024-05-01 Plan .md",
+      listed: "Plan ",
+      date: "2024-05-02",
+      title: "Plan ",
+      outcome: "Plan ",
+      after: "2024-05-02 Plan .md",
+    },
+    {
+      name: "moves a title ending in a no-break space to another day",
+      file: "2024-05-01 Plan\u00a0.md",
+      listed: "Plan\u00a0",
+      date: "2024-05-02",
+      title: "Plan\u00a0",
+      outcome: "Plan\u00a0",
+      after: "2024-05-02 Plan\u00a0.md",
+    },
+    {
+      name: "takes a new title without the blank",
+      file: "2024-05-01 Plan .md",
+      listed: "Plan ",
+      date: "2024-05-01",
+      title: "Plan",
+      outcome: "Plan",
+      after: "2024-05-01 Plan.md",
+    },
+    {
+      name: "still refuses a new title ending in white space",
+      file: "2024-05-01 Plan .md",
+      listed: "Plan ",
+      date: "2024-05-02",
+      title: "Plan  ",
+      outcome: "Title cannot begin or end with white space",
+      after: "2024-05-01 Plan .md",
+    },
+    {
+      name: "still refuses a new date of another layout",
+      file: "2024-05-01 Plan .md",
+      listed: "Plan ",
+      date: "2024-5-2",
+      title: "Plan ",
+      outcome: 'Date must be written as YYYY-MM-DD: "2024-5-2"',
+      after: "2024-05-01 Plan .md",
+    },
+  ])(
+    "of a listed note its title checks would refuse today: $name",
+    async ({ file, listed, date, title, outcome, after }) => {
+      await files({ [file]: "plan" });
+      const [snippet] = await service.listSnippetRecords();
+      expect(snippet?.title).toBe(listed);
+      const result = await service.renameSnippet(snippet ?? plan, date, title).then(
+        (renamed) => renamed.title,
+        (error: Error) => error.message,
+      );
+      expect(result).toBe(outcome);
+      expect(await folder()).toEqual({ [after]: "plan" });
+    },
+  );
 
   it("accepts a title that holds a bar and inner spaces", async () => {
     await files({ "2024-05-01 Plan.md": "plan" });
@@ -264,7 +357,13 @@ describe("renameSnippet", () => {
 });
 
 describe("a file another program makes between the existence test and the write", () => {
-  it.each<{ name: string; appears: string; run: () => Promise<unknown>; outcome: unknown; after: Record<string, string> }>([
+  it.each<{
+    name: string;
+    appears: string;
+    run: () => Promise<unknown>;
+    outcome: unknown;
+    after: Record<string, string>;
+  }>([
     {
       name: "sends a new snippet on to the next title",
       appears: "2024-05-01 Untitled.md",
@@ -275,7 +374,10 @@ describe("a file another program makes between the existence test and the write"
     {
       name: "fails a rename onto its name",
       appears: "2024-05-01 Notes.md",
-      run: () => service.renameSnippet({ date: "2024-05-01", title: "Plan" }, "2024-05-01", "Notes").catch((error: Error) => error.message),
+      run: () =>
+        service
+          .renameSnippet({ date: "2024-05-01", title: "Plan" }, "2024-05-01", "Notes")
+          .catch((error: Error) => error.message),
       outcome: 'Snippet "Notes" already exists on 2024-05-01',
       after: { "2024-05-01 Notes.md": "theirs", "2024-05-01 Plan.md": "plan" },
     },
@@ -289,7 +391,10 @@ describe("a file another program makes between the existence test and the write"
         await writeFile(target, "theirs");
         return false;
       }
-      return stat(String(path)).then(() => true, () => false);
+      return stat(String(path)).then(
+        () => true,
+        () => false,
+      );
     });
     expect(await run()).toEqual(outcome);
     expect(await folder()).toEqual(after);
@@ -302,8 +407,20 @@ describe("a note's byte-order mark and line ends through the app's \\n-only text
   const utf8 = (text: string) => [...new TextEncoder().encode(text)];
 
   it.each<{ name: string; file: string; read: string; edit: (text: string) => string; written: string }>([
-    { name: "CR LF and a mark, one line changed", file: "\ufeff# Plan\r\n\r\nfirst\r\nsecond\r\n", read: "# Plan\n\nfirst\nsecond\n", edit: (t) => t.replace("first", "1st"), written: "\ufeff# Plan\r\n\r\n1st\r\nsecond\r\n" },
-    { name: "mixed ends, a line added", file: "a\nb\r\nc\n", read: "a\nb\nc\n", edit: (t) => `${t}d\n`, written: "a\nb\r\nc\nd\n" },
+    {
+      name: "CR LF and a mark, one line changed",
+      file: "\ufeff# Plan\r\n\r\nfirst\r\nsecond\r\n",
+      read: "# Plan\n\nfirst\nsecond\n",
+      edit: (t) => t.replace("first", "1st"),
+      written: "\ufeff# Plan\r\n\r\n1st\r\nsecond\r\n",
+    },
+    {
+      name: "mixed ends, a line added",
+      file: "a\nb\r\nc\n",
+      read: "a\nb\nc\n",
+      edit: (t) => `${t}d\n`,
+      written: "a\nb\r\nc\nd\n",
+    },
     { name: "plain \\n", file: "a\nb", read: "a\nb", edit: (t) => `${t}!`, written: "a\nb!" },
   ])("$name: reads in \\n, writes the file's own form back", async ({ file, read, edit, written }) => {
     await files({ "2024-05-01 Plan.md": file });

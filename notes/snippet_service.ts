@@ -102,14 +102,19 @@ export class SnippetService {
     const spare = await this.#createSpare(renamed, text, form);
     await this.deleteSnippet(snippet);
     if (!(await this.#createSnippetFile(renamed, text, form))) {
-      throw new Error(`Snippet "${renamed.title}" could not be made on ${renamed.date}; its text is kept in "${snippetFileName(spare)}"`);
+      throw new Error(
+        `Snippet "${renamed.title}" could not be made on ${renamed.date}; its text is kept in "${snippetFileName(spare)}"`,
+      );
     }
     await this.deleteSnippet(spare);
   }
 
   async #createSpare(renamed: Snippet, text: string, form: FileForm | null): Promise<Snippet> {
     for (let counter = 1; ; counter++) {
-      const spare: Snippet = { date: renamed.date, title: `${renamed.title} (renaming${counter === 1 ? "" : ` ${counter}`})` };
+      const spare: Snippet = {
+        date: renamed.date,
+        title: `${renamed.title} (renaming${counter === 1 ? "" : ` ${counter}`})`,
+      };
       if (await this.#createSnippetFile(spare, text, form)) return spare;
     }
   }

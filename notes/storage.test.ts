@@ -16,8 +16,12 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const desktopWindow = (invoke: (cmd: string, args?: unknown) => Promise<unknown> = async () => null) => ({ __VELUMARK__: { invoke } });
-const mobileWindow = (native: boolean) => ({ __VELUMARK_MOBILE__: { isNativePlatform: () => native } satisfies MobileShell });
+const desktopWindow = (invoke: (cmd: string, args?: unknown) => Promise<unknown> = async () => null) => ({
+  __VELUMARK__: { invoke },
+});
+const mobileWindow = (native: boolean) => ({
+  __VELUMARK_MOBILE__: { isNativePlatform: () => native } satisfies MobileShell,
+});
 
 describe("detectPlatform", () => {
   it.each<{ name: string; window: object | undefined; platform: string }>([
@@ -26,7 +30,11 @@ describe("detectPlatform", () => {
     { name: "the desktop host's request channel", window: desktopWindow(), platform: "desktop" },
     { name: "a mobile shell running natively", window: mobileWindow(true), platform: "mobile" },
     { name: "a mobile shell in a browser", window: mobileWindow(false), platform: "web" },
-    { name: "both the desktop channel and a mobile shell", window: { ...mobileWindow(true), ...desktopWindow() }, platform: "desktop" },
+    {
+      name: "both the desktop channel and a mobile shell",
+      window: { ...mobileWindow(true), ...desktopWindow() },
+      platform: "desktop",
+    },
   ])("answers $platform for $name", ({ window, platform }) => {
     vi.stubGlobal("window", window);
     expect(storage.detectPlatform()).toBe(platform);
@@ -59,7 +67,11 @@ describe("choosing the backend", () => {
 
   it.each<{ name: string; window: object; warning: string[][] }>([
     { name: "a plain browser", window: {}, warning: [] },
-    { name: "a mobile shell", window: mobileWindow(true), warning: [["[Storage] Mobile backend not yet implemented, using web backend"]] },
+    {
+      name: "a mobile shell",
+      window: mobileWindow(true),
+      warning: [["[Storage] Mobile backend not yet implemented, using web backend"]],
+    },
   ])("takes the web backend in $name", async ({ window, warning }) => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     vi.stubGlobal("window", window);
@@ -71,7 +83,11 @@ describe("choosing the backend", () => {
 
   it.each<{ name: string; window: object; supported: boolean }>([
     { name: "inside the desktop host", window: desktopWindow(), supported: true },
-    { name: "in a browser with a directory picker", window: { showDirectoryPicker: () => Promise.reject(new Error("unused")) }, supported: true },
+    {
+      name: "in a browser with a directory picker",
+      window: { showDirectoryPicker: () => Promise.reject(new Error("unused")) },
+      supported: true,
+    },
     { name: "in a browser without one", window: {}, supported: false },
   ])("answers whether storage works $name", async ({ window, supported }) => {
     vi.stubGlobal("window", window);
@@ -84,18 +100,26 @@ describe("selectStorageFolder", () => {
     const invoke = vi.fn(async () => "/home/user/Notes");
     vi.stubGlobal("window", desktopWindow(invoke));
     expect(await storage.selectStorageFolder()).toBe("/home/user/Notes");
-    expect(invoke).toHaveBeenCalledWith("dialog.open", { options: { directory: true, multiple: false, title: "Select Notes Folder" } }, undefined);
+    expect(invoke).toHaveBeenCalledWith(
+      "dialog.open",
+      { options: { directory: true, multiple: false, title: "Select Notes Folder" } },
+      undefined,
+    );
   });
 
   it("gives null when the browser's picker is cancelled", async () => {
-    const showDirectoryPicker = vi.fn(() => Promise.reject(new DOMException("The user aborted a request.", "AbortError")));
+    const showDirectoryPicker = vi.fn(() =>
+      Promise.reject(new DOMException("The user aborted a request.", "AbortError")),
+    );
     vi.stubGlobal("window", { showDirectoryPicker });
     expect(await storage.selectStorageFolder()).toBeNull();
     expect(showDirectoryPicker).toHaveBeenCalledWith({ mode: "readwrite" });
   });
 
   it("passes any other failure of the browser's picker on", async () => {
-    vi.stubGlobal("window", { showDirectoryPicker: () => Promise.reject(new DOMException("Not allowed", "SecurityError")) });
+    vi.stubGlobal("window", {
+      showDirectoryPicker: () => Promise.reject(new DOMException("Not allowed", "SecurityError")),
+    });
     await expect(storage.selectStorageFolder()).rejects.toThrow("Not allowed");
   });
 });

@@ -38,7 +38,9 @@ function referenceRank(documents: readonly IndexedDocument[], query: string): Ma
     const mean = perDocument.reduce((sum, entry) => sum + entry.length, 0) / documents.length;
     return { boost, perDocument, mean };
   });
-  const vocabulary = new Set(fields.flatMap((field) => field.perDocument.flatMap((entry) => [...entry.frequencies.keys()])));
+  const vocabulary = new Set(
+    fields.flatMap((field) => field.perDocument.flatMap((entry) => [...entry.frequencies.keys()])),
+  );
   const count = documents.length;
 
   const queryTerms = referenceTerms(query).map((term) => term.toLowerCase());
@@ -92,14 +94,42 @@ function random(seed: number): () => number {
 }
 
 const WORDS = [
-  "plan", "plans", "planet", "plant", "plain", "meeting", "meetings", "meeding", "note", "notes", "notebook",
-  "alpha", "alphabet", "weekly", "week", "review", "reviews", "question", "questions", "qestion", "launch",
-  "lunch", "E=MC2", "a+b", "Déjà", "vu", "ÉCOLE", "école", "x", "internationalization", "internationalisation",
+  "plan",
+  "plans",
+  "planet",
+  "plant",
+  "plain",
+  "meeting",
+  "meetings",
+  "meeding",
+  "note",
+  "notes",
+  "notebook",
+  "alpha",
+  "alphabet",
+  "weekly",
+  "week",
+  "review",
+  "reviews",
+  "question",
+  "questions",
+  "qestion",
+  "launch",
+  "lunch",
+  "E=MC2",
+  "a+b",
+  "Déjà",
+  "vu",
+  "ÉCOLE",
+  "école",
+  "x",
+  "internationalization",
+  "internationalisation",
 ];
 const SEPARATORS = [" ", " ", " ", "  ", "\n", ", ", ". ", " - ", "\t", "_", "\u00a0", "(", ") "];
 
 function corpusMaker(next: () => number) {
-  const pick = <T,>(items: readonly T[]): T => items[Math.floor(next() * items.length)] as T;
+  const pick = <T>(items: readonly T[]): T => items[Math.floor(next() * items.length)] as T;
   const word = () => {
     const chosen = pick(WORDS);
     return next() < 0.2 ? chosen.toUpperCase() : next() < 0.2 ? chosen[0]?.toUpperCase() + chosen.slice(1) : chosen;
@@ -128,7 +158,9 @@ function corpusMaker(next: () => number) {
 function expectSameRanking(index: FullTextIndex, documents: readonly IndexedDocument[], query: string): void {
   const expected = referenceRank(documents, query);
   const actual = index.rank(query);
-  expect(actual.map((hit) => hit.snippet.date + "|" + hit.snippet.title).sort(), query).toEqual([...expected.keys()].sort());
+  expect(actual.map((hit) => hit.snippet.date + "|" + hit.snippet.title).sort(), query).toEqual(
+    [...expected.keys()].sort(),
+  );
   for (const [position, hit] of actual.entries()) {
     expect(hit.score, query).toBeCloseTo(expected.get(`${hit.snippet.date}|${hit.snippet.title}`) ?? NaN, 9);
     const next = actual[position + 1];
@@ -171,7 +203,13 @@ function indexOf(documents: readonly IndexedDocument[]): FullTextIndex {
   return index;
 }
 
-const note = (title: string, body = ""): IndexedDocument => ({ id: `2024-05-01|${title}`, date: "2024-05-01", title, body, ts: 1 });
+const note = (title: string, body = ""): IndexedDocument => ({
+  id: `2024-05-01|${title}`,
+  date: "2024-05-01",
+  title,
+  body,
+  ts: 1,
+});
 
 describe("ties", () => {
   it("orders equal scores newest date first, then newest ts, then by key, also after a round trip", () => {
@@ -214,7 +252,13 @@ describe("export and import", () => {
     };
     const make = (): IndexedDocument => {
       const title = `n${key} ${text(2)}`;
-      return { id: `2024-05-0${1 + (key % 3)}|${title}`, date: `2024-05-0${1 + (key % 3)}`, title, body: text(40), ts: key++ };
+      return {
+        id: `2024-05-0${1 + (key % 3)}|${title}`,
+        date: `2024-05-0${1 + (key % 3)}`,
+        title,
+        body: text(40),
+        ts: key++,
+      };
     };
     for (let i = 0; i < 150; i++) put(make());
     for (let round = 0; round < 8; round++) {
@@ -252,14 +296,27 @@ describe("export and import", () => {
     }
   });
 
-  const exported = (): Record<string, unknown> => JSON.parse(JSON.stringify(indexOf([note("Alpha", "beta beta gamma"), note("Beta", "alphabet")])));
+  const exported = (): Record<string, unknown> =>
+    JSON.parse(JSON.stringify(indexOf([note("Alpha", "beta beta gamma"), note("Beta", "alphabet")])));
   it.each<{ name: string; damage: (data: Record<string, unknown>) => void }>([
     { name: "a truncated posting text", damage: (data) => (data["postings"] = String(data["postings"]).slice(0, -1)) },
-    { name: "a character outside the packing", damage: (data) => (data["postings"] = `"${String(data["postings"]).slice(1)}`) },
-    { name: "a posting count that disagrees", damage: (data) => (data["postingCount"] = Number(data["postingCount"]) + 1) },
+    {
+      name: "a character outside the packing",
+      damage: (data) => (data["postings"] = `"${String(data["postings"]).slice(1)}`),
+    },
+    {
+      name: "a posting count that disagrees",
+      damage: (data) => (data["postingCount"] = Number(data["postingCount"]) + 1),
+    },
     { name: "terms out of order", damage: (data) => (data["terms"] = [...String(data["terms"])].reverse().join("")) },
-    { name: "field lengths below the terms they hold", damage: (data) => (data["fieldLengths"] = String(data["fieldLengths"]).replace(/[\]-|]/g, "]")) },
-    { name: "a field length missing", damage: (data) => (data["fieldLengths"] = String(data["fieldLengths"]).slice(1)) },
+    {
+      name: "field lengths below the terms they hold",
+      damage: (data) => (data["fieldLengths"] = String(data["fieldLengths"]).replace(/[\]-|]/g, "]")),
+    },
+    {
+      name: "a field length missing",
+      damage: (data) => (data["fieldLengths"] = String(data["fieldLengths"]).slice(1)),
+    },
     { name: "a repeated document id", damage: (data) => (data["ids"] = ["x", "x"]) },
     { name: "stored fields of different counts", damage: (data) => (data["titles"] = ["Alpha"]) },
     { name: "a timestamp that is not a number", damage: (data) => (data["timestamps"] = ["1", 1]) },
@@ -276,7 +333,22 @@ describe("term edges", () => {
   it("finds prefix ranges at both ends of the dictionary, also for terms added after a search", () => {
     const first = [note("one", "a aa aab ab"), note("two", "zz zzz\uffff \uffff\uffff 0")];
     const later = [note("three", "Ä aaa zzzz \uffff"), note("four", "00 b")];
-    const queries = ["a", "aa", "aab", "aabb", "b", "z", "zzz", "zzz\uffff", "\uffff", "\uffff\uffff", "0", "ä", "/", "~"];
+    const queries = [
+      "a",
+      "aa",
+      "aab",
+      "aabb",
+      "b",
+      "z",
+      "zzz",
+      "zzz\uffff",
+      "\uffff",
+      "\uffff\uffff",
+      "0",
+      "ä",
+      "/",
+      "~",
+    ];
     const index = indexOf(first);
     for (const query of queries) expectSameRanking(index, first, query);
     for (const document of later) index.put(document);
@@ -285,7 +357,8 @@ describe("term edges", () => {
   });
 
   // Query terms of CJK ideographs (no case, no separators), so that each variant sits at a known edit distance.
-  const word = (length: number, offset = 0) => Array.from({ length }, (_, i) => String.fromCharCode(0x4e00 + offset + i)).join("");
+  const word = (length: number, offset = 0) =>
+    Array.from({ length }, (_, i) => String.fromCharCode(0x4e00 + offset + i)).join("");
   const substituted = (term: string, count: number) => "x".repeat(count) + term.slice(count);
   const inserted = (term: string, count: number) => "x".repeat(count) + term;
   const deleted = (term: string, count: number) => term.slice(0, term.length - count);
@@ -310,7 +383,12 @@ describe("term edges", () => {
     ]);
     const index = indexOf(documents);
     expectSameRanking(index, documents, term);
-    expect(index.rank(term).map((hit) => hit.snippet.title).sort()).toEqual([`deleted ${distance}`, `inserted ${distance}`, `substituted ${distance}`]);
+    expect(
+      index
+        .rank(term)
+        .map((hit) => hit.snippet.title)
+        .sort(),
+    ).toEqual([`deleted ${distance}`, `inserted ${distance}`, `substituted ${distance}`]);
   });
 
   it("counts UTF-16 code units in non-BMP terms and combining marks, as JavaScript strings do", () => {
@@ -320,7 +398,23 @@ describe("term edges", () => {
       note("dotted", "İstanbul ǅemal"),
       note("mixed", "😀café 𝒜bcde"),
     ];
-    const queries = ["😀", "😀😀", "\ud83d", "😀c", "𝒜", "𝒜bcdf", "caf", "cafe", "café", "cafe\u0301", "cafx\u0301", "i̇st", "istanbul", "ǆemal", "😀cafe"];
+    const queries = [
+      "😀",
+      "😀😀",
+      "\ud83d",
+      "😀c",
+      "𝒜",
+      "𝒜bcdf",
+      "caf",
+      "cafe",
+      "café",
+      "cafe\u0301",
+      "cafx\u0301",
+      "i̇st",
+      "istanbul",
+      "ǆemal",
+      "😀cafe",
+    ];
     const index = indexOf(documents);
     for (const query of queries) expectSameRanking(index, documents, query);
     const imported = roundTrip(index);

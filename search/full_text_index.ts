@@ -1,8 +1,8 @@
 import type { Snippet } from "../notes/snippet.ts";
-import { boundedEditDistance } from "./bounded_edit_distance.ts";
 import { PackedIntegerReader, PackedIntegerWriter } from "./packed_integers.ts";
 import { PostingLists } from "./posting_lists.ts";
 import { TermDictionary } from "./term_dictionary.ts";
+import { forEachTermWithin } from "./terms_within_distance.ts";
 import { tokenize } from "./tokenize.ts";
 
 /** What the index holds for one snippet; `id` is its snippet key. */
@@ -101,7 +101,12 @@ export class FullTextIndex {
     for (let i = 0; i < fieldLengths.length; i++) fieldLengths[i] = lengths.read();
     lengths.expectEnd();
     const terms = unpackTerms(packed.terms, new PackedIntegerReader(packed.termLengths));
-    const postings = PostingLists.unpack(new PackedIntegerReader(packed.postings), terms.length, packed.postingCount, fieldLengths);
+    const postings = PostingLists.unpack(
+      new PackedIntegerReader(packed.postings),
+      terms.length,
+      packed.postingCount,
+      fieldLengths,
+    );
     const index = new FullTextIndex(new TermDictionary(terms), postings);
     index.fieldLengths = fieldLengths;
     for (let slot = 0; slot < count; slot++) {
@@ -230,14 +235,19 @@ export class FullTextIndex {
     const hits = candidates.subarray(0, hitCount);
     const { ids, dates, titles, timestamps } = this;
     // Equal scores keep the snippet list's own order: newest date first, then newest ts, then snippet key.
-    const ordered = orderByScore(hits, scores, { keys: this.keys, placed: this.placed, ordered: this.ordered }, (a, b) => {
-      const dateA = dates[a] ?? "";
-      const dateB = dates[b] ?? "";
-      if (dateA !== dateB) return dateA < dateB ? 1 : -1;
-      const byTime = (timestamps[b] ?? 0) - (timestamps[a] ?? 0);
-      if (byTime !== 0) return byTime;
-      return (ids[a] ?? "") < (ids[b] ?? "") ? -1 : 1;
-    });
+    const ordered = orderByScore(
+      hits,
+      scores,
+      { keys: this.keys, placed: this.placed, ordered: this.ordered },
+      (a, b) => {
+        const dateA = dates[a] ?? "";
+        const dateB = dates[b] ?? "";
+        if (dateA !== dateB) return dateA < dateB ? 1 : -1;
+        const byTime = (timestamps[b] ?? 0) - (timestamps[a] ?? 0);
+        if (byTime !== 0) return byTime;
+        return (ids[a] ?? "") < (ids[b] ?? "") ? -1 : 1;
+      },
+    );
     const ranked: RankedHit[] = new Array<RankedHit>(hitCount);
     for (let i = 0; i < hitCount; i++) {
       const slot = ordered[i] ?? 0;
@@ -295,7 +305,8 @@ export class FullTextIndex {
   private release(slot: number): void {
     this.postings.removeDocument(slot);
     this.records[slot] = undefined;
-    for (let field = 0; field < 2; field++) this.lengthSums[field] = (this.lengthSums[field] ?? 0) - (this.fieldLengths[slot * 2 + field] ?? 0);
+    for (let field = 0; field < 2; field++)
+      this.lengthSums[field] = (this.lengthSums[field] ?? 0) - (this.fieldLengths[slot * 2 + field] ?? 0);
     this.documentCount -= 1;
   }
 
@@ -316,14 +327,13 @@ export class FullTextIndex {
     const limit = fuzzyDistance(queryTerm);
     if (limit === 0) return { terms, weights };
     const { size } = this.postings;
-    for (const term of ordered) {
+    forEachTermWithin(this.dictionary, queryTerm, limit, (position, distance) => {
+      const term = ordered[position] ?? 0;
       const text = this.dictionary.term(term);
-      if (Math.abs(text.length - q) > limit || (size[term] ?? 0) === 0 || text.startsWith(queryTerm)) continue;
-      const distance = boundedEditDistance(queryTerm, text, limit);
-      if (distance > limit) continue;
+      if ((size[term] ?? 0) === 0 || text.startsWith(queryTerm)) return;
       terms.push(term);
       weights.push((FUZZY_WEIGHT * text.length) / (text.length + distance));
-    }
+    });
     return { terms, weights };
   }
 }
@@ -378,10 +388,11 @@ function grownTo(array: Int32Array, least: number): Int32Array {
 function unpackTerms(joined: string, lengths: PackedIntegerReader): string[] {
   const terms: string[] = [];
   let previous = "";
-  for (let at = 0; at < joined.length; ) {
+  for (let at = 0; at < joined.length;) {
     const length = lengths.read();
     const term = joined.slice(at, at + length);
-    if (length === 0 || at + length > joined.length || (terms.length > 0 && previous >= term)) throw new Error("Damaged search index: terms");
+    if (length === 0 || at + length > joined.length || (terms.length > 0 && previous >= term))
+      throw new Error("Damaged search index: terms");
     terms.push(term);
     previous = term;
     at += length;
@@ -393,7 +404,8 @@ function unpackTerms(joined: string, lengths: PackedIntegerReader): string[] {
 function checkedPackedIndex(data: Record<string, unknown>): PackedIndex {
   const texts = (key: string): string[] => {
     const value = data[key];
-    if (!Array.isArray(value) || !value.every((item) => typeof item === "string")) throw new Error(`Damaged search index: ${key}`);
+    if (!Array.isArray(value) || !value.every((item) => typeof item === "string"))
+      throw new Error(`Damaged search index: ${key}`);
     return value as string[];
   };
   const text = (key: string): string => {

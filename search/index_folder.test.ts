@@ -26,7 +26,20 @@ async function put(folder: string, title: string, text: string, mtime = MTIME): 
 }
 
 // Words far enough apart that no one finds another by prefix or fuzzily.
-const WORDS = ["zebra", "yacht", "xenon", "walrus", "violin", "umbrella", "tulip", "saturn", "quartz", "piano", "orbit", "nectar"];
+const WORDS = [
+  "zebra",
+  "yacht",
+  "xenon",
+  "walrus",
+  "violin",
+  "umbrella",
+  "tulip",
+  "saturn",
+  "quartz",
+  "piano",
+  "orbit",
+  "nectar",
+];
 
 // Writes `count` snippets titled "<word> 1", "<word> 2", …, the i-th holding `word` and the i-th of WORDS.
 async function fill(folder: string, count: number, word: string): Promise<string[]> {
@@ -37,13 +50,19 @@ async function fill(folder: string, count: number, word: string): Promise<string
 
 const list = (folder = host.folder) => new SnippetService(folder).listSnippetRecords();
 const folderId = () => basename(host.folder);
-const titlesOf = (query: string) => searchIndex.search(query).map((hit) => hit.title).sort();
+const titlesOf = (query: string) =>
+  searchIndex
+    .search(query)
+    .map((hit) => hit.title)
+    .sort();
 
 // The titles of the files read since the last call.
 function reads(): string[] {
   const read = host.requests.filter((request) => request.cmd === "fs.read_text_file");
   host.requests.length = 0;
-  return read.map((request) => basename(String((request.args as { path: string }).path), ".md").slice(DAY.length + 1)).sort();
+  return read
+    .map((request) => basename(String((request.args as { path: string }).path), ".md").slice(DAY.length + 1))
+    .sort();
 }
 
 // Runs a first pass, saves its index at once and clears it, as reopening the folder would find it.
@@ -136,7 +155,13 @@ describe("indexFolder", () => {
   });
 
   // `indexed`: the time of the snippet's document in the cached index, null for none; by default the recorded time.
-  it.each<{ name: string; record?: { ts: number; indexed: boolean }; indexed?: number | null; ts?: number; read: boolean }>([
+  it.each<{
+    name: string;
+    record?: { ts: number; indexed: boolean };
+    indexed?: number | null;
+    ts?: number;
+    read: boolean;
+  }>([
     { name: "no record", ts: 5, read: true },
     { name: "a record not marked indexed", record: { ts: 5, indexed: false }, ts: 5, read: true },
     { name: "the recorded time", record: { ts: 5, indexed: true }, ts: 5, read: false },
@@ -144,23 +169,44 @@ describe("indexFolder", () => {
     { name: "an earlier time", record: { ts: 5, indexed: true }, ts: 4, read: true },
     { name: "time 0", record: { ts: 5, indexed: true }, ts: 0, read: false },
     { name: "no time", record: { ts: 5, indexed: true }, read: false },
-    { name: "the recorded time but no document in the index", record: { ts: 5, indexed: true }, indexed: null, ts: 5, read: true },
-    { name: "the recorded time but a document of an earlier time", record: { ts: 5, indexed: true }, indexed: 4, ts: 5, read: true },
-    { name: "the recorded time but a document without time", record: { ts: 5, indexed: true }, indexed: 0, ts: 5, read: true },
+    {
+      name: "the recorded time but no document in the index",
+      record: { ts: 5, indexed: true },
+      indexed: null,
+      ts: 5,
+      read: true,
+    },
+    {
+      name: "the recorded time but a document of an earlier time",
+      record: { ts: 5, indexed: true },
+      indexed: 4,
+      ts: 5,
+      read: true,
+    },
+    {
+      name: "the recorded time but a document without time",
+      record: { ts: 5, indexed: true },
+      indexed: 0,
+      ts: 5,
+      read: true,
+    },
     { name: "no time and no document in the index", record: { ts: 5, indexed: true }, indexed: null, read: true },
     { name: "no time and a document of another time", record: { ts: 5, indexed: true }, indexed: 4, read: false },
-  ])("with a cached index, reads a listed snippet with $name: $read", async ({ record, indexed = record?.ts ?? null, ts, read }) => {
-    await put(host.folder, "Plan", "plan");
-    const snippet: Snippet = ts === undefined ? { date: DAY, title: "Plan" } : { date: DAY, title: "Plan", ts };
-    const cached = new SearchIndex();
-    cached.addDocument({ date: DAY, title: "Other" }, "other");
-    if (indexed !== null) cached.addDocument({ date: DAY, title: "Plan", ts: indexed }, "plan");
-    await saveIndexRecord(folderId(), cached.exportIndex());
-    cached.clear();
-    if (record) await putFileMeta(folderId(), { id: `${DAY}|Plan`, date: DAY, title: "Plan", ...record });
-    await indexFolder(host.folder, [snippet]);
-    expect(reads()).toEqual(read ? ["Plan"] : []);
-  });
+  ])(
+    "with a cached index, reads a listed snippet with $name: $read",
+    async ({ record, indexed = record?.ts ?? null, ts, read }) => {
+      await put(host.folder, "Plan", "plan");
+      const snippet: Snippet = ts === undefined ? { date: DAY, title: "Plan" } : { date: DAY, title: "Plan", ts };
+      const cached = new SearchIndex();
+      cached.addDocument({ date: DAY, title: "Other" }, "other");
+      if (indexed !== null) cached.addDocument({ date: DAY, title: "Plan", ts: indexed }, "plan");
+      await saveIndexRecord(folderId(), cached.exportIndex());
+      cached.clear();
+      if (record) await putFileMeta(folderId(), { id: `${DAY}|Plan`, date: DAY, title: "Plan", ...record });
+      await indexFolder(host.folder, [snippet]);
+      expect(reads()).toEqual(read ? ["Plan"] : []);
+    },
+  );
 
   const earlierForm = (exported: string) => JSON.stringify({ ...JSON.parse(exported), version: 3 });
   const cutShort = (exported: string) => new TextEncoder().encode(exported).slice(0, exported.length >> 1).buffer;
@@ -168,9 +214,18 @@ describe("indexFolder", () => {
     { name: "no cached index", cached: null },
     { name: "a cached index that cannot be imported", cached: () => saveIndexRecord(folderId(), "{broken") },
     // Each of these holds every document, so only a reading anew gets past it.
-    { name: "the index cached as text by an earlier version", cached: (exported: string) => putRawIndexRecord(folderId(), earlierForm(exported)) },
-    { name: "the index cached in the earlier format, as bytes", cached: (exported: string) => saveIndexRecord(folderId(), earlierForm(exported)) },
-    { name: "the index's bytes cut short", cached: (exported: string) => putRawIndexRecord(folderId(), cutShort(exported)) },
+    {
+      name: "the index cached as text by an earlier version",
+      cached: (exported: string) => putRawIndexRecord(folderId(), earlierForm(exported)),
+    },
+    {
+      name: "the index cached in the earlier format, as bytes",
+      cached: (exported: string) => saveIndexRecord(folderId(), earlierForm(exported)),
+    },
+    {
+      name: "the index's bytes cut short",
+      cached: (exported: string) => putRawIndexRecord(folderId(), cutShort(exported)),
+    },
   ])("reads every listed file, whatever the records say, with $name", async ({ cached }) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const titles = await fill(host.folder, 3, "note");
@@ -232,7 +287,11 @@ describe("indexFolder", () => {
     expect(titlesOf("new")).toEqual(["new 1", "new 2", "new 3"]);
     expect(reads().filter((title) => title.startsWith("old"))).toHaveLength(5);
     expect(progress.at(-1)).toEqual({ total: 3, indexed: 3, isIndexing: false });
-    expect([...(await getFileMetaByFolder("New")).keys()].sort()).toEqual([`${DAY}|new 1`, `${DAY}|new 2`, `${DAY}|new 3`]);
+    expect([...(await getFileMetaByFolder("New")).keys()].sort()).toEqual([
+      `${DAY}|new 1`,
+      `${DAY}|new 2`,
+      `${DAY}|new 3`,
+    ]);
   });
 
   it("lets a newer pass overtake one still loading the cache, which then changes nothing", async () => {

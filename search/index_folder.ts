@@ -25,7 +25,11 @@ export function readFolderCache(folder: FolderHandle): FolderCacheRead {
  * A cache read begun before the listing may be older than a save made since; the index and the records are checked
  * against each other and the listing, so what that save held is read again rather than lost.
  */
-export async function indexFolder(folder: FolderHandle, list: readonly Snippet[], cache = readFolderCache(folder)): Promise<void> {
+export async function indexFolder(
+  folder: FolderHandle,
+  list: readonly Snippet[],
+  cache = readFolderCache(folder),
+): Promise<void> {
   const token = takePassToken();
   const service = new SnippetService(folder);
   const folderId = service.name();
@@ -55,7 +59,9 @@ export async function indexFolder(folder: FolderHandle, list: readonly Snippet[]
   indexingProgress.set({ total, indexed: 0, isIndexing: true });
   for (let start = 0; start < total; start += BATCH_SIZE) {
     if (token.aborted) return;
-    await Promise.all(candidates.slice(start, start + BATCH_SIZE).map((snippet) => indexSnippet(service, snippet, token)));
+    await Promise.all(
+      candidates.slice(start, start + BATCH_SIZE).map((snippet) => indexSnippet(service, snippet, token)),
+    );
     if (token.aborted) return;
     indexingProgress.set({ total, indexed: Math.min(start + BATCH_SIZE, total), isIndexing: true });
     if (start + BATCH_SIZE < total) await new Promise((resolve) => setTimeout(resolve, BATCH_PAUSE_MS));

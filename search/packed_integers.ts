@@ -65,7 +65,8 @@ export class PackedIntegerReader {
         if (value >= LIMIT) throw new Error("Damaged packed integers");
         return value;
       }
-      if (!(code >= MORE && code < MORE + DIGIT_COUNT) || scale === LARGEST_SCALE) throw new Error("Damaged packed integers");
+      if (!(code >= MORE && code < MORE + DIGIT_COUNT) || scale === LARGEST_SCALE)
+        throw new Error("Damaged packed integers");
       value += (code - MORE) * scale;
       scale *= DIGIT_COUNT;
     }

@@ -38,7 +38,8 @@ class SlotTerms {
       total += size[term] ?? 0;
     }
     const slotStart = new Int32Array(slotCount);
-    for (let slot = 1; slot < slotCount; slot++) slotStart[slot] = (slotStart[slot - 1] ?? 0) + (slotSize[slot - 1] ?? 0);
+    for (let slot = 1; slot < slotCount; slot++)
+      slotStart[slot] = (slotStart[slot - 1] ?? 0) + (slotSize[slot - 1] ?? 0);
     const terms = new Int32Array(total);
     const filled = slotStart.slice();
     for (let term = 0; term < start.length; term++) {
@@ -169,7 +170,12 @@ export class PostingLists {
   }
 
   /** Reads `postingCount` postings of `termCount` terms as `pack` wrote them; throws on postings that cannot be. */
-  static unpack(input: PackedIntegerReader, termCount: number, postingCount: number, fieldLengths: Int32Array): PostingLists {
+  static unpack(
+    input: PackedIntegerReader,
+    termCount: number,
+    postingCount: number,
+    fieldLengths: Int32Array,
+  ): PostingLists {
     const data = new Int32Array(postingCount * 2);
     const start = new Int32Array(termCount);
     const size = new Int32Array(termCount);

@@ -56,7 +56,9 @@ describe("records", () => {
     await putFileMeta("A", meta("Only A"));
     await putFileMeta("B", meta("Plan", 2));
     expect([...(await getFileMetaByFolder("A")).keys()]).toEqual(["2024-05-01|Only A"]);
-    expect(await getFileMetaByFolder("B")).toEqual(new Map([["2024-05-01|Plan", { ...meta("Plan", 2), folderId: "B" }]]));
+    expect(await getFileMetaByFolder("B")).toEqual(
+      new Map([["2024-05-01|Plan", { ...meta("Plan", 2), folderId: "B" }]]),
+    );
   });
 
   it("clears one folder's index and file records and nothing else", async () => {
@@ -93,14 +95,23 @@ describe("a database that cannot be opened", () => {
     await expect(database.openSearchDatabase()).rejects.toMatchObject({ name: "VersionError" });
     const index = new SearchIndex();
     expect(await index.loadFromIndexedDB("Notes")).toBe(false);
-    expect(error).toHaveBeenLastCalledWith("Failed to load search index:", expect.objectContaining({ name: "VersionError" }));
+    expect(error).toHaveBeenLastCalledWith(
+      "Failed to load search index:",
+      expect.objectContaining({ name: "VersionError" }),
+    );
     expect(await index.getStoredFileMeta("Notes")).toEqual(new Map());
-    expect(error).toHaveBeenLastCalledWith("Failed to get file meta:", expect.objectContaining({ name: "VersionError" }));
+    expect(error).toHaveBeenLastCalledWith(
+      "Failed to get file meta:",
+      expect.objectContaining({ name: "VersionError" }),
+    );
     index.addDocument({ date: "2024-05-01", title: "Plan", ts: 1 }, "text");
     await vi.waitFor(() => expect(error).toHaveBeenLastCalledWith(expect.objectContaining({ name: "VersionError" })));
     expect(index.search("text").map((hit) => hit.title)).toEqual(["Plan"]);
     await index.saveToIndexedDB();
-    expect(error).toHaveBeenLastCalledWith("Failed to save search index:", expect.objectContaining({ name: "VersionError" }));
+    expect(error).toHaveBeenLastCalledWith(
+      "Failed to save search index:",
+      expect.objectContaining({ name: "VersionError" }),
+    );
     index.clear();
 
     await new Promise((resolve) => (factory.deleteDatabase("velumark-search").onsuccess = resolve));

@@ -4,7 +4,8 @@ import { getFileMetaByFolder, loadIndexRecord, saveIndexRecord } from "./search_
 import { emptySearchDatabase } from "./search_database_test_support.ts";
 import { SearchIndex } from "./search_index.ts";
 
-const note = (title: string, ts?: number): Snippet => (ts === undefined ? { date: "2024-05-01", title } : { date: "2024-05-01", title, ts });
+const note = (title: string, ts?: number): Snippet =>
+  ts === undefined ? { date: "2024-05-01", title } : { date: "2024-05-01", title, ts };
 
 function indexOf(notes: readonly (readonly [string, string])[]): SearchIndex {
   const index = new SearchIndex();
@@ -19,38 +20,98 @@ afterEach(() => {
 
 describe("search", () => {
   it.each<{ name: string; notes: [string, string][]; query: string; hits: string[]; ranked?: true }>([
-    { name: "Note finds note", notes: [["A", "a note"], ["B", "nothing"]], query: "Note", hits: ["A"] },
-    { name: "NOTE finds Note", notes: [["A", "a Note"], ["B", "nothing"]], query: "NOTE", hits: ["A"] },
-    { name: "note finds notes and notebook by prefix", notes: [["A", "notes"], ["B", "notebook"], ["C", "nothing"], ["D", "note"]], query: "note", hits: ["A", "B", "D"] },
+    {
+      name: "Note finds note",
+      notes: [
+        ["A", "a note"],
+        ["B", "nothing"],
+      ],
+      query: "Note",
+      hits: ["A"],
+    },
+    {
+      name: "NOTE finds Note",
+      notes: [
+        ["A", "a Note"],
+        ["B", "nothing"],
+      ],
+      query: "NOTE",
+      hits: ["A"],
+    },
+    {
+      name: "note finds notes and notebook by prefix",
+      notes: [
+        ["A", "notes"],
+        ["B", "notebook"],
+        ["C", "nothing"],
+        ["D", "note"],
+      ],
+      query: "note",
+      hits: ["A", "B", "D"],
+    },
     { name: "meetng finds meeting (6 units, distance 1)", notes: [["A", "meeting"]], query: "meetng", hits: ["A"] },
     { name: "plna does not find plan (4 units)", notes: [["A", "plan"]], query: "plna", hits: [] },
     { name: "pln does not find plan (3 units)", notes: [["A", "plan"]], query: "pln", hits: [] },
     { name: "worle finds world (5 units, distance 1)", notes: [["A", "world"]], query: "worle", hits: ["A"] },
     { name: "wordl does not find world (5 units, distance 2)", notes: [["A", "world"]], query: "wordl", hits: [] },
-    { name: "mxxtings finds meetings (8 units, distance 2)", notes: [["A", "meetings"]], query: "mxxtings", hits: ["A"] },
+    {
+      name: "mxxtings finds meetings (8 units, distance 2)",
+      notes: [["A", "meetings"]],
+      query: "mxxtings",
+      hits: ["A"],
+    },
     { name: "mxxxings does not find meetings (distance 3)", notes: [["A", "meetings"]], query: "mxxxings", hits: [] },
     {
       name: "weekly plan needs both words, in either field",
-      notes: [["A", "weekly plan"], ["B", "weekly review"], ["C", "the plan"], ["weekly", "the plan"]],
+      notes: [
+        ["A", "weekly plan"],
+        ["B", "weekly review"],
+        ["C", "the plan"],
+        ["weekly", "the plan"],
+      ],
       query: "weekly plan",
       hits: ["A", "weekly"],
     },
-    { name: "a title match ranks above a body match", notes: [["beta", "alpha"], ["alpha", "beta"]], query: "alpha", hits: ["alpha", "beta"], ranked: true },
+    {
+      name: "a title match ranks above a body match",
+      notes: [
+        ["beta", "alpha"],
+        ["alpha", "beta"],
+      ],
+      query: "alpha",
+      hits: ["alpha", "beta"],
+      ranked: true,
+    },
     { name: "foo_bar is indexed as foo and bar", notes: [["A", "foo_bar"]], query: "bar", hits: ["A"] },
-    { name: "foo_bar queries foo and bar", notes: [["A", "foo_bar"], ["B", "foo baz"]], query: "foo_bar", hits: ["A"] },
+    {
+      name: "foo_bar queries foo and bar",
+      notes: [
+        ["A", "foo_bar"],
+        ["B", "foo baz"],
+      ],
+      query: "foo_bar",
+      hits: ["A"],
+    },
     { name: "a+b is one term", notes: [["A", "a+b"]], query: "b", hits: [] },
     { name: "a+b finds a+b", notes: [["A", "a+b"]], query: "a+b", hits: ["A"] },
     { name: "E=MC2 is one term", notes: [["A", "E=MC2"]], query: "mc2", hits: [] },
     { name: "e=mc2 finds E=MC2", notes: [["A", "E=MC2"]], query: "e=mc2", hits: ["A"] },
     { name: "grave accents stay in the term", notes: [["A", "run `code` now"]], query: "code", hits: [] },
     { name: "a term with its grave accents", notes: [["A", "run `code` now"]], query: "`code`", hits: ["A"] },
-    { name: "hyphen, apostrophe and Unicode spaces separate", notes: [["A", "well-known don't\u00a0stop\u3000here\r\nend"]], query: "known t stop here end", hits: ["A"] },
+    {
+      name: "hyphen, apostrophe and Unicode spaces separate",
+      notes: [["A", "well-known don't\u00a0stop\u3000here\r\nend"]],
+      query: "known t stop here end",
+      hits: ["A"],
+    },
     { name: "Unicode lower-casing", notes: [["ÉCOLE", ""]], query: "école", hits: ["ÉCOLE"] },
     { name: "a punctuation-only query", notes: [["A", "?! ..."]], query: "?! ...", hits: [] },
     { name: "a white-space-only query", notes: [["A", "a"]], query: " \u3000\n", hits: [] },
     { name: "an empty index", notes: [], query: "anything", hits: [] },
   ])("$name", ({ notes, query, hits, ranked }) => {
-    const titles = indexOf(notes).search(query).map((hit) => hit.title);
+    const titles = indexOf(notes)
+      .search(query)
+      .map((hit) => hit.title);
     expect(ranked ? titles : titles.sort()).toEqual(hits);
   });
 
@@ -68,7 +129,10 @@ describe("search", () => {
     ["narrow no-break space", "\u202f"],
     ["ideographic space", "\u3000"],
   ])("a %s separates terms", (_, space) => {
-    const index = indexOf([["A", `alpha${space}beta`], ["B", "alphabeta"]]);
+    const index = indexOf([
+      ["A", `alpha${space}beta`],
+      ["B", "alphabeta"],
+    ]);
     expect(index.search("beta").map((hit) => hit.title)).toEqual(["A"]);
     expect(index.search(`beta${space}alpha`).map((hit) => hit.title)).toEqual(["A"]);
     expect(index.search(space)).toEqual([]);
@@ -96,7 +160,10 @@ describe("search", () => {
   });
 
   it("removes a document at once, whatever ts the record holds", () => {
-    const index = indexOf([["Plan", "text"], ["Other", "text"]]);
+    const index = indexOf([
+      ["Plan", "text"],
+      ["Other", "text"],
+    ]);
     index.removeDocument({ date: "2024-05-01", title: "Plan", ts: 999 });
     expect(index.search("text").map((hit) => hit.title)).toEqual(["Other"]);
   });
@@ -130,9 +197,32 @@ describe("export and import", () => {
   it.each([
     { name: "text that is not JSON", text: "{not json" },
     { name: "an unknown format version", text: JSON.stringify({ version: 5 }) },
-    { name: "the format cached as text (version 3)", text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 3 }) },
-    { name: "the format whose terms a tab could join (version 2)", text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 2 }) },
-    { name: "the former format (version 1)", text: JSON.stringify({ version: 1, engine: { documentCount: 0, nextId: 0, documentIds: {}, fieldIds: {}, fieldLength: {}, averageFieldLength: [], storedFields: {}, dirtCount: 0, index: [], serializationVersion: 2 } }) },
+    {
+      name: "the format cached as text (version 3)",
+      text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 3 }),
+    },
+    {
+      name: "the format whose terms a tab could join (version 2)",
+      text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 2 }),
+    },
+    {
+      name: "the former format (version 1)",
+      text: JSON.stringify({
+        version: 1,
+        engine: {
+          documentCount: 0,
+          nextId: 0,
+          documentIds: {},
+          fieldIds: {},
+          fieldLength: {},
+          averageFieldLength: [],
+          storedFields: {},
+          dirtCount: 0,
+          index: [],
+          serializationVersion: 2,
+        },
+      }),
+    },
     { name: "no format version", text: JSON.stringify({ documentCount: 0 }) },
   ])("logs and leaves an empty index on $name", ({ text }) => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
@@ -159,7 +249,14 @@ describe("cache", () => {
     index.addDocument(note("No time"), "text");
     await vi.waitFor(async () => expect((await getFileMetaByFolder("Notes")).size).toBe(2));
     const records = await getFileMetaByFolder("Notes");
-    expect(records.get("2024-05-01|Plan")).toEqual({ id: "2024-05-01|Plan", date: "2024-05-01", title: "Plan", ts: 42, indexed: true, folderId: "Notes" });
+    expect(records.get("2024-05-01|Plan")).toEqual({
+      id: "2024-05-01|Plan",
+      date: "2024-05-01",
+      title: "Plan",
+      ts: 42,
+      indexed: true,
+      folderId: "Notes",
+    });
     expect(records.get("2024-05-01|No time")?.ts).toBeGreaterThanOrEqual(before);
     expect(await index.getStoredFileMeta("Notes")).toEqual(
       new Map([
@@ -237,7 +334,13 @@ describe("cache", () => {
   it.each<{ name: string; stored: string | null; loaded: boolean; hits: string[]; logged?: string }>([
     { name: "no record", stored: null, loaded: false, hits: [] },
     { name: "a cached index", stored: "index", loaded: true, hits: ["Plan"] },
-    { name: "a record that cannot be imported", stored: "{broken", loaded: false, hits: [], logged: "Failed to import search index:" },
+    {
+      name: "a record that cannot be imported",
+      stored: "{broken",
+      loaded: false,
+      hits: [],
+      logged: "Failed to import search index:",
+    },
   ])("binds and loads the folder with $name", async ({ stored, loaded, hits, logged }) => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     if (stored !== null) await saveIndexRecord("Notes", stored === "index" ? cachedIndex([["Plan", "text"]]) : stored);
@@ -252,7 +355,11 @@ describe("cache", () => {
   });
 
   it("applies again what changed while the cached index loaded, and saves nothing partial meanwhile", async () => {
-    const cached = cachedIndex([["Edited", "cached"], ["Deleted", "cached"], ["Kept", "cached"]]);
+    const cached = cachedIndex([
+      ["Edited", "cached"],
+      ["Deleted", "cached"],
+      ["Kept", "cached"],
+    ]);
     await saveIndexRecord("Notes", cached);
     const index = new SearchIndex();
     const loading = index.loadFromIndexedDB("Notes");

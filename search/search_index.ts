@@ -36,7 +36,13 @@ export class SearchIndex {
   /** Indexes the snippet's text, replacing its previous document, and records the file as indexed. */
   addDocument(snippet: Snippet, content: string): void {
     const id = snippetKey(snippet);
-    const document: IndexedDocument = { id, date: snippet.date, title: snippet.title, body: content, ts: snippet.ts ?? 0 };
+    const document: IndexedDocument = {
+      id,
+      date: snippet.date,
+      title: snippet.title,
+      body: content,
+      ts: snippet.ts ?? 0,
+    };
     this.index.put(document);
     this.changesDuringLoad?.set(id, document);
     this.scheduleSave();
@@ -154,7 +160,10 @@ export class SearchIndex {
    * Binds the index to the folder and replaces it by the folder's cached index, which may be read already (as
    * `readCachedIndex` gives it); true when one was imported.
    */
-  async loadFromIndexedDB(folderId: string, cached: Promise<string | null> = this.readCachedIndex(folderId)): Promise<boolean> {
+  async loadFromIndexedDB(
+    folderId: string,
+    cached: Promise<string | null> = this.readCachedIndex(folderId),
+  ): Promise<boolean> {
     this.boundFolderId = folderId;
     const generation = ++this.loadGeneration;
     const changes = new Map<string, IndexedDocument | null>();

@@ -12,8 +12,16 @@ describe("runSearch", () => {
     { name: "a white-space query ends the search", query: " \t\n\u00a0", results: null },
     { name: "a tab alone ends the search", query: "\t", results: null },
     { name: "a next-line character alone ends the search", query: "\u0085", results: null },
-    { name: "next line, line tabulation and ideographic space end the search", query: "\u0085\u000b\u3000", results: null },
-    { name: "a word between unusual white space gives its hits", query: "\u0085plan\u0085", results: [{ date: "2024-05-01", title: "Plan", ts: 7 }] },
+    {
+      name: "next line, line tabulation and ideographic space end the search",
+      query: "\u0085\u000b\u3000",
+      results: null,
+    },
+    {
+      name: "a word between unusual white space gives its hits",
+      query: "\u0085plan\u0085",
+      results: [{ date: "2024-05-01", title: "Plan", ts: 7 }],
+    },
     { name: "a punctuation query gives an empty list", query: "?!", results: [] },
     { name: "a word gives its hits", query: "plan", results: [{ date: "2024-05-01", title: "Plan", ts: 7 }] },
   ])("$name", ({ query, results }) => {

@@ -57,7 +57,10 @@ export class TermDictionary {
       const right = this.term(b);
       return left < right ? -1 : left > right ? 1 : 0;
     };
-    const fresh = Int32Array.from({ length: this.terms.length - this.orderedCount }, (_, i) => this.orderedCount + i).sort(byTerm);
+    const fresh = Int32Array.from(
+      { length: this.terms.length - this.orderedCount },
+      (_, i) => this.orderedCount + i,
+    ).sort(byTerm);
     const old = this.ordered.subarray(0, this.orderedCount);
     const merged = new Int32Array(this.terms.length);
     let i = 0;

@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+#include "shell/version.hpp"
+
 namespace velumark {
 
 /// The application's built-in configuration, fixed at build time.
 struct AppConfig {
   std::string_view product_name = "Velumark";
-  std::string_view version = "1.1.0";
+  std::string_view version = kVersion;
   std::string_view identifier = "app.velumark";
 };
 

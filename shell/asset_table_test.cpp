@@ -37,8 +37,8 @@ TEST(EmbeddedAssets, HoldEveryBuiltFileByteForByte) {
     ASSERT_TRUE(stored) << key;
     EXPECT_EQ(std::string(stored->begin(), stored->end()), bytes) << key;
   }
-  for (const auto key : {"/index.html", "/app/index.html", "/favicon.ico", "/favicon-16x16.png",
-                         "/favicon-32x32.png", "/apple-touch-icon.png", "/icon-512.png", "/app/favicon.ico"}) {
+  for (const auto key : {"/index.html", "/app/index.html", "/favicon.ico", "/favicon-16x16.png", "/favicon-32x32.png",
+                         "/apple-touch-icon.png", "/icon-512.png", "/app/favicon.ico"}) {
     EXPECT_TRUE(files.contains(key)) << key;
   }
 }
@@ -47,7 +47,8 @@ TEST(EmbeddedAssets, StoreIdenticalFilesOnce) {
   const auto files = built_interface();
   std::map<std::string, const std::uint8_t*> stored_for_content;
   for (const auto& entry : embedded_assets().entries()) {
-    const auto [first, added] = stored_for_content.try_emplace(files.at(std::string(entry.key)), entry.compressed.data());
+    const auto [first, added] =
+        stored_for_content.try_emplace(files.at(std::string(entry.key)), entry.compressed.data());
     EXPECT_EQ(first->second, entry.compressed.data()) << entry.key << " is stored twice";
   }
   EXPECT_LT(stored_for_content.size(), files.size());
@@ -82,7 +83,8 @@ TEST(EmbeddedAssets, KeepTheEditorOutOfTheEntryScript) {
 
   bool editor_embedded = false;
   for (const auto& asset : embedded_assets().entries()) {
-    if (asset.key.ends_with(".js") && asset.key != entry) editor_embedded |= text_of(asset.key).find(editor_marker) != std::string::npos;
+    if (asset.key.ends_with(".js") && asset.key != entry)
+      editor_embedded |= text_of(asset.key).find(editor_marker) != std::string::npos;
   }
   EXPECT_TRUE(editor_embedded);
 }

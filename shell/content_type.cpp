@@ -38,15 +38,21 @@ struct Extension {
 };
 
 constexpr std::array extensions{
-    Extension{"css"sv, "text/css"sv},        Extension{"less"sv, "text/css"sv},
-    Extension{"sass"sv, "text/css"sv},       Extension{"styl"sv, "text/css"sv},
-    Extension{"csv"sv, "text/csv"sv},        Extension{"html"sv, "text/html"sv},
+    Extension{"css"sv, "text/css"sv},
+    Extension{"less"sv, "text/css"sv},
+    Extension{"sass"sv, "text/css"sv},
+    Extension{"styl"sv, "text/css"sv},
+    Extension{"csv"sv, "text/csv"sv},
+    Extension{"html"sv, "text/html"sv},
     Extension{"ico"sv, "image/vnd.microsoft.icon"sv},
-    Extension{"js"sv, "text/javascript"sv},  Extension{"mjs"sv, "text/javascript"sv},
+    Extension{"js"sv, "text/javascript"sv},
+    Extension{"mjs"sv, "text/javascript"sv},
     Extension{"json"sv, "application/json"sv},
     Extension{"jsonld"sv, "application/ld+json"sv},
-    Extension{"mp4"sv, "video/mp4"sv},       Extension{"rtf"sv, "application/rtf"sv},
-    Extension{"svg"sv, "image/svg+xml"sv},   Extension{"txt"sv, "text/plain"sv},
+    Extension{"mp4"sv, "video/mp4"sv},
+    Extension{"rtf"sv, "application/rtf"sv},
+    Extension{"svg"sv, "image/svg+xml"sv},
+    Extension{"txt"sv, "text/plain"sv},
     Extension{"bin"sv, "application/octet-stream"sv},
 };
 

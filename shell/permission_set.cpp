@@ -12,12 +12,29 @@ PermissionSet application_permissions() {
       .operations =
           {
               // What the interface calls on the notes folder and the folder picker.
-              "fs.read_dir", "fs.stat", "fs.read_text_file", "fs.write_text_file", "fs.remove", "fs.exists",
+              "fs.read_dir",
+              "fs.stat",
+              "fs.read_text_file",
+              "fs.write_text_file",
+              "fs.remove",
+              "fs.exists",
               "dialog.open",
               // The settings store, whole.
-              "store.load", "store.get_store", "store.set", "store.get", "store.has", "store.delete",
-              "store.clear", "store.reset", "store.keys", "store.values", "store.entries", "store.length",
-              "store.reload", "store.save", "store.close",
+              "store.load",
+              "store.get_store",
+              "store.set",
+              "store.get",
+              "store.has",
+              "store.delete",
+              "store.clear",
+              "store.reset",
+              "store.keys",
+              "store.values",
+              "store.entries",
+              "store.length",
+              "store.reload",
+              "store.save",
+              "store.close",
           },
       .fs_scope = {.allowed = {"$HOME", "$HOME/**"}, .forbidden = {}},
   };

@@ -16,7 +16,8 @@ HostService fake_fs(std::vector<std::string>& scopes_seen) {
                         for (const auto& pattern : scope.allowed) scopes_seen.push_back(pattern);
                         return HostReply::json(nlohmann::json::array());
                       }},
-                     {"remove", [](const HostRequest&, const FileScope&) -> Result<HostReply> {
+                     {"remove",
+                      [](const HostRequest&, const FileScope&) -> Result<HostReply> {
                         return Failure{"forbidden path: /etc/passwd"};
                       }}},
       .initialize = {},
@@ -90,8 +91,8 @@ TEST(RequestRouter, RunsServiceStartAndExitWorkInRegistrationOrder) {
   }
   router.initialize_services();
   router.run_exit_work();
-  EXPECT_EQ(calls, (std::vector<std::string>{"start fs", "start dialog", "start window_state", "start store",
-                                             "exit fs", "exit dialog", "exit window_state", "exit store"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"start fs", "start dialog", "start window_state", "start store", "exit fs",
+                                             "exit dialog", "exit window_state", "exit store"}));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ platform::WindowOptions main_window_options(const AppContext& context, const std
 platform::WindowEvents window_events(WindowStateTracker& window_state) {
   return platform::WindowEvents{
       .ready = [&window_state](const std::shared_ptr<WindowHandle>& window) { window_state.window_ready(window); },
-      .resized = [&window_state](std::string_view label, PhysicalSize size) { window_state.window_resized(label, size); },
+      .resized = [&window_state](std::string_view label,
+                                 PhysicalSize size) { window_state.window_resized(label, size); },
       .moved = [&window_state](std::string_view label, PhysicalPosition at) { window_state.window_moved(label, at); },
       .close_requested = [&window_state](std::string_view label) { window_state.window_close_requested(label); },
   };

@@ -39,8 +39,7 @@ SchemeServer::SchemeServer(const AssetTable& assets, const RequestRouter& router
       launch_token_(std::move(launch_token)),
       post_to_main_(std::move(post_to_main)) {}
 
-void SchemeServer::handle(platform::SchemeRequest request,
-                          std::unique_ptr<platform::SchemeResponder> responder) const {
+void SchemeServer::handle(platform::SchemeRequest request, std::unique_ptr<platform::SchemeResponder> responder) const {
   if (request.method == "POST" && request.uri.starts_with(ipc_prefix)) {
     serve_operation(std::move(request), std::move(responder));
     return;
@@ -69,7 +68,8 @@ void SchemeServer::serve_operation(platform::SchemeRequest request,
   if (request.body_error) {
     // An unread body is not an empty one: a write would empty the file and answer success.
     const std::string message = "failed to read the request body: " + *request.body_error;
-    responder->respond({400, "text/plain", allow_shell_origin(), std::vector<std::uint8_t>(message.begin(), message.end())});
+    responder->respond(
+        {400, "text/plain", allow_shell_origin(), std::vector<std::uint8_t>(message.begin(), message.end())});
     return;
   }
   auto job = std::make_shared<HostRequest>(host_request(std::move(request)));

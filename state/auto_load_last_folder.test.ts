@@ -87,7 +87,10 @@ describe("autoLoadLastFolder", () => {
   ])("names the reopened folder when $case", async ({ suffix, name }) => {
     run = await startRun();
     const path = (await run.folder("Diary")) + suffix;
-    Object.assign(run.settings, { recentFolders: [{ name: "Other", path: "/elsewhere", lastOpened: 1 }], lastFolderPath: path });
+    Object.assign(run.settings, {
+      recentFolders: [{ name: "Other", path: "/elsewhere", lastOpened: 1 }],
+      lastFolderPath: path,
+    });
     await run.state.autoLoadLastFolder();
     expect(get(run.state.folderName)).toBe(name === "(whole path)" ? path : name);
   });

@@ -17,10 +17,20 @@ const FULL_DISK = "failed to write bytes to file at path: 2024-05-01 Plan.md: No
 /** Every file of the folder as name → SHA-256 of its bytes. */
 async function hashes(): Promise<Record<string, string>> {
   const names = (await readdir(notes)).sort();
-  return Object.fromEntries(await Promise.all(names.map(async (name) => [name, createHash("sha256").update(await readFile(join(notes, name))).digest("hex")])));
+  return Object.fromEntries(
+    await Promise.all(
+      names.map(async (name) => [
+        name,
+        createHash("sha256")
+          .update(await readFile(join(notes, name)))
+          .digest("hex"),
+      ]),
+    ),
+  );
 }
 
-const writes = () => run.host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
+const writes = () =>
+  run.host.requests.filter((request) => request.cmd === "fs.write_text_file" || request.cmd === "fs.remove");
 const editor = () => ({
   open: get(run.state.editingSnippetId)?.title ?? null,
   text: get(run.state.editorContent),
@@ -59,8 +69,12 @@ describe("a note whose bytes are not valid UTF-8", () => {
     expect(editor()).toEqual({ open: "Odd", text: "caf\uFFFD", dirty: false, readOnly: true, failure: null });
     state.editorTextChanged("café, fixed");
     state.editorTitleChanged("Odd fixed", "Odd");
-    expect(await state.commitEditorTitle("Odd fixed")).toBe('Cannot rename "2024-05-02 Odd.md": the file is not valid UTF-8 text');
-    expect(await state.commitEditorDate("2024-05-09")).toBe('Cannot rename "2024-05-02 Odd.md": the file is not valid UTF-8 text');
+    expect(await state.commitEditorTitle("Odd fixed")).toBe(
+      'Cannot rename "2024-05-02 Odd.md": the file is not valid UTF-8 text',
+    );
+    expect(await state.commitEditorDate("2024-05-09")).toBe(
+      'Cannot rename "2024-05-02 Odd.md": the file is not valid UTF-8 text',
+    );
     await vi.advanceTimersByTimeAsync(5000);
     await state.autoSaveOnBlur();
     state.stopEditing();
@@ -101,7 +115,13 @@ describe("a save that fails", () => {
 
     state.stopEditing();
     await vi.waitFor(() => expect(editor().open).toBe("Plan"));
-    expect(editor()).toEqual({ open: "Plan", text: "the plan, longer", dirty: true, readOnly: false, failure: FULL_DISK });
+    expect(editor()).toEqual({
+      open: "Plan",
+      text: "the plan, longer",
+      dirty: true,
+      readOnly: false,
+      failure: FULL_DISK,
+    });
     expect(await hashes()).toEqual(before);
 
     // Room again: the next save writes the text and the message goes.
@@ -121,7 +141,12 @@ describe("a save that fails", () => {
     state.editorTextChanged("the plan, longer");
     await state.openEditor({ date: "2024-05-03", title: "Trip" });
     expect(run.error).toHaveBeenCalledWith("[App] Failed to save snippet:", FULL_DISK);
-    expect(editor()).toMatchObject({ open: "Plan", text: "the plan, longer", dirty: true, failure: expect.stringContaining("No space left on device") });
+    expect(editor()).toMatchObject({
+      open: "Plan",
+      text: "the plan, longer",
+      dirty: true,
+      failure: expect.stringContaining("No space left on device"),
+    });
   });
 });
 
@@ -135,12 +160,20 @@ describe("a folder removed by another program while open", () => {
     await rm(notes, { recursive: true });
 
     await state.resync();
-    expect(run.error).toHaveBeenCalledWith("[Sync] Failed to resync:", expect.stringContaining("failed to read directory at path"));
+    expect(run.error).toHaveBeenCalledWith(
+      "[Sync] Failed to resync:",
+      expect.stringContaining("failed to read directory at path"),
+    );
     expect(get(state.snippetList)).toEqual(list);
     expect(get(state.snippetContents).get("2024-05-01|Plan")).toBe("the plan");
 
     await state.autoSaveOnBlur();
-    expect(editor()).toMatchObject({ open: "Plan", text: "unsaved words", dirty: true, failure: expect.stringContaining("failed to open file at path") });
+    expect(editor()).toMatchObject({
+      open: "Plan",
+      text: "unsaved words",
+      dirty: true,
+      failure: expect.stringContaining("failed to open file at path"),
+    });
     await expect(readdir(notes)).rejects.toThrow("ENOENT");
   });
 });

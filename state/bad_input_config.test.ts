@@ -19,7 +19,11 @@ describe("a config.json whose values are of the wrong type or out of range", () 
     },
     {
       kind: "nulls and broken entries: the defaults",
-      settings: { recentFolders: [null, { name: 3 }, { name: "Kept", path: "/nowhere/Kept", lastOpened: 1 }], leftPanelWidth: null, editorSize: { width: "x" } },
+      settings: {
+        recentFolders: [null, { name: 3 }, { name: "Kept", path: "/nowhere/Kept", lastOpened: 1 }],
+        leftPanelWidth: null,
+        editorSize: { width: "x" },
+      },
       panel: 280,
       editor: [700, 500],
     },

@@ -9,7 +9,8 @@ const listeners = new Map<string, Set<Listener>>();
 const shown = new Map<string, string | undefined>();
 let following = false;
 
-const textOf = (key: string): string | undefined => (get(loadingSnippetIds).has(key) ? undefined : get(snippetContents).get(key));
+const textOf = (key: string): string | undefined =>
+  get(loadingSnippetIds).has(key) ? undefined : get(snippetContents).get(key);
 
 function notifyChanged(): void {
   for (const [key, keyListeners] of listeners) {

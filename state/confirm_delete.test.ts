@@ -33,7 +33,11 @@ describe("confirmDelete", () => {
     expect(get(state.snippetList).map((snippet) => snippet.title)).toEqual(["Other"]);
     expect(get(state.snippetContents).has("2024-05-01|Plan")).toBe(false);
     expect(run.searchIndex.search("zebra")).toEqual([]);
-    expect([get(state.selectedSnippetId), get(state.editingSnippetId), get(state.isDirty)]).toEqual([null, null, false]);
+    expect([get(state.selectedSnippetId), get(state.editingSnippetId), get(state.isDirty)]).toEqual([
+      null,
+      null,
+      false,
+    ]);
   });
 
   it("changes nothing when the file cannot be deleted, and logs it", async () => {

@@ -17,7 +17,13 @@ export function askConflictChoice(snippet: Snippet, diskText: string, localText:
   heldFile = { key: snippetKey(snippet), choice, release };
   return new Promise((resolve) => {
     answerWaiting = resolve;
-    conflictStore.set({ show: true, sid: snippet, diskContent: diskText, localContent: localText, filename: snippetFileName(snippet) });
+    conflictStore.set({
+      show: true,
+      sid: snippet,
+      diskContent: diskText,
+      localContent: localText,
+      filename: snippetFileName(snippet),
+    });
   });
 }
 

@@ -82,8 +82,15 @@ describe("loadSnippetContent", () => {
     const gone = snippet("Gone");
     await loadSnippetContent(gone);
     const text = get(snippetContents).get(snippetKey(gone)) ?? "";
-    expect(text).toMatch(/^\[Error loading content: failed to open file at path: .*2024-05-01 Gone\.md with error: .+\]$/);
-    expect(error).toHaveBeenCalledWith("[ContentPanel] Failed to load snippet:", "2024-05-01", "Gone", expect.anything());
+    expect(text).toMatch(
+      /^\[Error loading content: failed to open file at path: .*2024-05-01 Gone\.md with error: .+\]$/,
+    );
+    expect(error).toHaveBeenCalledWith(
+      "[ContentPanel] Failed to load snippet:",
+      "2024-05-01",
+      "Gone",
+      expect.anything(),
+    );
     expect(get(loadingSnippetIds).size).toBe(0);
 
     host.timeline.length = 0;
@@ -105,7 +112,9 @@ describe("loadSnippetContent", () => {
     const plan = await put("Plan", "zebra");
     const release = host.hold("fs.read_text_file");
     const loading = loadSnippetContent(plan);
-    await vi.waitFor(() => expect(host.timeline).toContain(`start fs.read_text_file ${join(host.folder, "2024-05-01 Plan.md")}`));
+    await vi.waitFor(() =>
+      expect(host.timeline).toContain(`start fs.read_text_file ${join(host.folder, "2024-05-01 Plan.md")}`),
+    );
     currentFolder.set("/elsewhere");
     release();
     await loading;

@@ -28,7 +28,11 @@ describe("createNewSnippet", () => {
     await state.createNewSnippet();
     await state.createNewSnippet();
 
-    expect((await readdir(notes)).sort()).toEqual(["2024-05-01 Plan.md", `${today} Untitled 1.md`, `${today} Untitled.md`]);
+    expect((await readdir(notes)).sort()).toEqual([
+      "2024-05-01 Plan.md",
+      `${today} Untitled 1.md`,
+      `${today} Untitled.md`,
+    ]);
     expect(get(state.snippetList).map((snippet) => snippet.title)).toEqual(["Plan", "Untitled", "Untitled 1"]);
     expect(get(state.displayedList)[0]?.title).toBe("Untitled 1");
     expect(get(state.editingSnippetId)).toMatchObject({ date: today, title: "Untitled 1" });
@@ -36,8 +40,18 @@ describe("createNewSnippet", () => {
     expect(get(state.snippetContents).get(`${today}|Untitled`)).toBe("");
     expect(get(state.selectedSnippetId)).toBeNull();
     expect(run.log.mock.calls.map(([text]) => text)).toEqual([
-      ...["[App] createNewSnippet called", "[App] Creating snippet in folder:", "[App] Created snippet:", "[App] Opening editor for new snippet"],
-      ...["[App] createNewSnippet called", "[App] Creating snippet in folder:", "[App] Created snippet:", "[App] Opening editor for new snippet"],
+      ...[
+        "[App] createNewSnippet called",
+        "[App] Creating snippet in folder:",
+        "[App] Created snippet:",
+        "[App] Opening editor for new snippet",
+      ],
+      ...[
+        "[App] createNewSnippet called",
+        "[App] Creating snippet in folder:",
+        "[App] Created snippet:",
+        "[App] Opening editor for new snippet",
+      ],
     ]);
   });
 
@@ -161,7 +175,16 @@ describe("stopEditing", () => {
 
 describe("global keys", () => {
   const press = (key: string, modifiers: Partial<KeyboardEventInit> = {}) => {
-    const event = { key, metaKey: false, ctrlKey: false, ...modifiers, defaultPrevented: false, preventDefault() { this.defaultPrevented = true; } };
+    const event = {
+      key,
+      metaKey: false,
+      ctrlKey: false,
+      ...modifiers,
+      defaultPrevented: false,
+      preventDefault() {
+        this.defaultPrevented = true;
+      },
+    };
     run.state.handleGlobalKeydown(event as unknown as KeyboardEvent);
     return event.defaultPrevented;
   };

@@ -72,7 +72,9 @@ describe("the auto-save timer", () => {
     run.host.answer("fs.write_text_file", () => Promise.reject("disk full"));
     state.editorTextChanged("lost?");
     await vi.advanceTimersByTimeAsync(3000);
-    await vi.waitFor(() => expect(run.error).toHaveBeenCalledWith(expect.stringContaining("Failed to write file"), "disk full"));
+    await vi.waitFor(() =>
+      expect(run.error).toHaveBeenCalledWith(expect.stringContaining("Failed to write file"), "disk full"),
+    );
     expect([get(state.editorContent), get(state.isDirty)]).toEqual(["lost?", true]);
   });
 
@@ -121,7 +123,9 @@ describe("a save that ends after a newer text was taken in", () => {
     state.editorTextChanged("zebra words");
     state.stopEditing();
     release();
-    await vi.waitFor(() => expect(run.host.timeline.filter((step) => step.startsWith("end fs.write_text_file"))).toHaveLength(2));
+    await vi.waitFor(() =>
+      expect(run.host.timeline.filter((step) => step.startsWith("end fs.write_text_file"))).toHaveLength(2),
+    );
     expect(await fileOf("2024-05-01 Plan.md")).toBe("zebra words");
     expect(get(state.snippetContents).get("2024-05-01|Plan")).toBe("zebra words");
     expect(run.searchIndex.search("zebra").map((hit) => hit.title)).toEqual(["Plan"]);
@@ -143,14 +147,44 @@ describe("the title dirty test", () => {
 describe("title and date commits", () => {
   it.each([
     { commit: "title", value: "Plan", failure: null, files: FILES, editing: plan },
-    { commit: "title", value: "Plan B", failure: null, files: ["2024-05-01 Plan B.md", ...FILES.slice(1)], editing: { date: "2024-05-01", title: "Plan B" } },
-    { commit: "title", value: "PLAN", failure: null, files: ["2024-05-01 PLAN.md", ...FILES.slice(1)], editing: { date: "2024-05-01", title: "PLAN" } },
-    { commit: "title", value: "Trip", failure: 'Snippet "Trip" already exists on 2024-05-01', files: FILES, editing: plan },
+    {
+      commit: "title",
+      value: "Plan B",
+      failure: null,
+      files: ["2024-05-01 Plan B.md", ...FILES.slice(1)],
+      editing: { date: "2024-05-01", title: "Plan B" },
+    },
+    {
+      commit: "title",
+      value: "PLAN",
+      failure: null,
+      files: ["2024-05-01 PLAN.md", ...FILES.slice(1)],
+      editing: { date: "2024-05-01", title: "PLAN" },
+    },
+    {
+      commit: "title",
+      value: "Trip",
+      failure: 'Snippet "Trip" already exists on 2024-05-01',
+      files: FILES,
+      editing: plan,
+    },
     { commit: "title", value: "", failure: "Title cannot be empty", files: FILES, editing: plan },
     { commit: "date", value: "2024-05-01", failure: null, files: FILES, editing: plan },
     { commit: "date", value: "", failure: null, files: FILES, editing: plan },
-    { commit: "date", value: "2024-05-03", failure: null, files: [...FILES.slice(1), "2024-05-03 Plan.md"], editing: { date: "2024-05-03", title: "Plan" } },
-    { commit: "date", value: "2024-05-02", failure: 'Snippet "Plan" already exists on 2024-05-02', files: FILES, editing: plan },
+    {
+      commit: "date",
+      value: "2024-05-03",
+      failure: null,
+      files: [...FILES.slice(1), "2024-05-03 Plan.md"],
+      editing: { date: "2024-05-03", title: "Plan" },
+    },
+    {
+      commit: "date",
+      value: "2024-05-02",
+      failure: 'Snippet "Plan" already exists on 2024-05-02',
+      files: FILES,
+      editing: plan,
+    },
   ])("$commit $value: $failure", async ({ commit, value, failure, files: expected, editing }) => {
     const { state } = run;
     state.editorTextChanged("unsaved words");
@@ -164,7 +198,8 @@ describe("title and date commits", () => {
     expect(get(state.isDirty)).toBe(unchanged);
     const edited = get(state.editingSnippetId);
     expect(await fileOf(`${edited?.date} ${edited?.title}.md`)).toBe(unchanged ? "walrus plan" : "unsaved words");
-    if (!unchanged && failure === null) expect(get(state.snippetList).map((snippet) => snippet.title)).toContain(editing.title);
+    if (!unchanged && failure === null)
+      expect(get(state.snippetList).map((snippet) => snippet.title)).toContain(editing.title);
   });
 
   it("renames once when a second commit of the same title comes while the first runs", async () => {
@@ -178,26 +213,39 @@ describe("title and date commits", () => {
   });
 
   it.each([
-    { commit: "title", value: "Plan B", other: { date: "2024-05-02", title: "Plan" }, files: ["2024-05-01 Plan B.md", ...FILES.slice(1)] },
-    { commit: "date", value: "2024-05-03", other: { date: "2024-05-01", title: "Trip" }, files: [...FILES.slice(1), "2024-05-03 Plan.md"] },
-  ])("applies a $commit commit asked twice to its own snippet when another one was opened while it wrote", async ({ commit, value, other, files: expected }) => {
-    const { state } = run;
-    const commitValue = commit === "title" ? state.commitEditorTitle : state.commitEditorDate;
-    state.editorTextChanged("unsaved words");
-    const release = run.host.hold("fs.write_text_file");
-    // Enter, then the blur of the field when the user goes to another note.
-    const enter = commitValue(value);
-    const blur = commitValue(value);
-    await vi.waitFor(() => expect(writes()).toHaveLength(1));
-    // The other note opens once the edited one's text is written, which waits behind the held write.
-    const opening = state.openEditor({ ...other, ts: plan.ts });
-    release();
-    await opening;
-    expect([await enter, await blur]).toEqual([null, null]);
-    expect(await files()).toEqual(expected);
-    expect(get(state.editingSnippetId)).toMatchObject(other);
-    expect(get(state.isDirty)).toBe(false);
-  });
+    {
+      commit: "title",
+      value: "Plan B",
+      other: { date: "2024-05-02", title: "Plan" },
+      files: ["2024-05-01 Plan B.md", ...FILES.slice(1)],
+    },
+    {
+      commit: "date",
+      value: "2024-05-03",
+      other: { date: "2024-05-01", title: "Trip" },
+      files: [...FILES.slice(1), "2024-05-03 Plan.md"],
+    },
+  ])(
+    "applies a $commit commit asked twice to its own snippet when another one was opened while it wrote",
+    async ({ commit, value, other, files: expected }) => {
+      const { state } = run;
+      const commitValue = commit === "title" ? state.commitEditorTitle : state.commitEditorDate;
+      state.editorTextChanged("unsaved words");
+      const release = run.host.hold("fs.write_text_file");
+      // Enter, then the blur of the field when the user goes to another note.
+      const enter = commitValue(value);
+      const blur = commitValue(value);
+      await vi.waitFor(() => expect(writes()).toHaveLength(1));
+      // The other note opens once the edited one's text is written, which waits behind the held write.
+      const opening = state.openEditor({ ...other, ts: plan.ts });
+      release();
+      await opening;
+      expect([await enter, await blur]).toEqual([null, null]);
+      expect(await files()).toEqual(expected);
+      expect(get(state.editingSnippetId)).toMatchObject(other);
+      expect(get(state.isDirty)).toBe(false);
+    },
+  );
 
   it("applies a rename to the list when the editor was closed while it ran, and leaves the editor closed", async () => {
     const { state } = run;

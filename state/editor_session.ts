@@ -86,20 +86,27 @@ export function commitEditorDate(date: string): Promise<string | null> {
 
 // A commit acts on the snippet it was asked for, not on whatever the editor holds when its turn comes (the
 // user may have opened another note meanwhile); a rename made by a commit ahead of it is followed.
-function oneAtATime(asked: Snippet | null, commit: (snippet: Snippet) => Promise<string | null>): Promise<string | null> {
+function oneAtATime(
+  asked: Snippet | null,
+  commit: (snippet: Snippet) => Promise<string | null>,
+): Promise<string | null> {
   if (asked === null) return Promise.resolve(null);
   const since = renamesWhileQueued.length;
   queuedCommits += 1;
-  const result = commits.then(() => commit(followRenames(asked, since))).finally(() => {
-    queuedCommits -= 1;
-    if (queuedCommits === 0) renamesWhileQueued = [];
-  });
+  const result = commits
+    .then(() => commit(followRenames(asked, since)))
+    .finally(() => {
+      queuedCommits -= 1;
+      if (queuedCommits === 0) renamesWhileQueued = [];
+    });
   commits = result.catch(() => undefined);
   return result;
 }
 
 function followRenames(snippet: Snippet, since: number): Snippet {
-  return renamesWhileQueued.slice(since).reduce((followed, { from, to }) => (sameSnippet(followed, from) ? to : followed), snippet);
+  return renamesWhileQueued
+    .slice(since)
+    .reduce((followed, { from, to }) => (sameSnippet(followed, from) ? to : followed), snippet);
 }
 
 async function rename(snippet: Snippet, date: string, title: string): Promise<string | null> {

@@ -22,7 +22,9 @@ describe("takeEditorSize", () => {
   it("keeps the sizes when the configuration cannot be read", async () => {
     run = await startRun();
     run.state.editorWidth.set(555);
-    vi.spyOn(await import("../notes/config/config_settings.ts"), "getEditorSize").mockRejectedValue(new Error("unreadable"));
+    vi.spyOn(await import("../notes/config/config_settings.ts"), "getEditorSize").mockRejectedValue(
+      new Error("unreadable"),
+    );
     await run.state.takeEditorSize();
     expect(sizes()).toEqual([555, 400]);
   });

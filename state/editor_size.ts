@@ -8,7 +8,8 @@ export type ResizeDirection = "width" | "height" | "both";
 const WIDTH = { min: 300, max: 800 };
 const HEIGHT = { min: 200, max: 600 };
 
-const clamp = (value: number, { min, max }: { min: number; max: number }): number => Math.min(max, Math.max(min, Math.round(value)));
+const clamp = (value: number, { min, max }: { min: number; max: number }): number =>
+  Math.min(max, Math.max(min, Math.round(value)));
 
 /** Takes the configuration's editor size into the size stores, as each opening does; a failed read changes nothing. */
 export async function takeEditorSize(): Promise<void> {
@@ -24,7 +25,11 @@ export async function takeEditorSize(): Promise<void> {
 }
 
 /** Follows the pointer during a resize: the card is anchored at the window's bottom right, so its top and left edges move. */
-export function resizeEditor(direction: ResizeDirection, pointer: { x: number; y: number }, view: { width: number; height: number }): void {
+export function resizeEditor(
+  direction: ResizeDirection,
+  pointer: { x: number; y: number },
+  view: { width: number; height: number },
+): void {
   if (direction !== "height") editorWidth.set(clamp(view.width - pointer.x, WIDTH));
   if (direction !== "width") editorHeight.set(clamp(view.height - pointer.y, HEIGHT));
 }

@@ -61,7 +61,9 @@ describe("openFolder", () => {
     });
     expect(run.host.timeline.filter((line) => line.startsWith("end fs.read_dir"))).toEqual([]);
     listed();
-    await vi.waitFor(() => expect(get(run.state.indexingProgress)).toEqual({ total: 1, indexed: 1, isIndexing: false }));
+    await vi.waitFor(() =>
+      expect(get(run.state.indexingProgress)).toEqual({ total: 1, indexed: 1, isIndexing: false }),
+    );
     expect(run.searchIndex.search("walrus").map((hit) => hit.title)).toEqual(["Plan"]);
     expect(run.settings.recentFolders).toBeUndefined();
     recorded();
@@ -146,42 +148,48 @@ describe("leaving a folder whose edited note cannot be written", () => {
   it.each([
     { leave: "opening another folder", act: () => run.state.openFolder(second, "Second", second), then: () => second },
     { leave: "closing it", act: () => run.state.closeFolder(), then: () => null },
-  ])("$leave keeps it open with the text unsaved in the editor, saying why, until the text is written", async ({ act, then }) => {
-    await editingInFirst();
-    const { state } = run;
-    // Gone, as a folder on a drive that was unplugged.
-    await rm(first, { recursive: true });
-    await expect(act()).rejects.toMatch("failed to open file");
-    expect(get(state.currentFolder)).toBe(first);
-    expect(get(state.editingSnippetId)).toMatchObject({ title: "Plan" });
-    expect([get(state.editorContent), get(state.isDirty)]).toEqual(["new plan", true]);
-    expect(get(state.saveFailure)).toMatch("failed to open file");
+  ])(
+    "$leave keeps it open with the text unsaved in the editor, saying why, until the text is written",
+    async ({ act, then }) => {
+      await editingInFirst();
+      const { state } = run;
+      // Gone, as a folder on a drive that was unplugged.
+      await rm(first, { recursive: true });
+      await expect(act()).rejects.toMatch("failed to open file");
+      expect(get(state.currentFolder)).toBe(first);
+      expect(get(state.editingSnippetId)).toMatchObject({ title: "Plan" });
+      expect([get(state.editorContent), get(state.isDirty)]).toEqual(["new plan", true]);
+      expect(get(state.saveFailure)).toMatch("failed to open file");
 
-    await mkdir(first);
-    await act();
-    expect(get(state.currentFolder)).toBe(then());
-    expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan");
-  });
+      await mkdir(first);
+      await act();
+      expect(get(state.currentFolder)).toBe(then());
+      expect(await readFile(join(first, "2024-05-01 Plan.md"), "utf8")).toBe("new plan");
+    },
+  );
 });
 
 describe("pickNewFolder", () => {
   it.each([
     { form: "welcome" as const, shownWhileRecording: null },
     { form: "panel" as const, shownWhileRecording: "(picked)" },
-  ])("in the $form form opens the picked folder, recording it before the stores change only for the welcome dialog", async ({ form, shownWhileRecording }) => {
-    run = await startRun();
-    const picked = await run.folder("Picked");
-    run.host.answer("dialog.open", async () => picked);
-    const release = run.host.hold("store.set");
-    const picking = run.state.pickNewFolder(form);
-    await vi.waitFor(() => expect(run.host.timeline).toContain("start store.set "));
-    expect(get(run.state.currentFolder)).toBe(shownWhileRecording === null ? null : picked);
-    release();
-    await picking;
-    expect(get(run.state.currentFolder)).toBe(picked);
-    expect(get(run.state.folderName)).toBe("Picked");
-    expect(run.settings).toMatchObject({ recentFolders: [{ name: "Picked", path: picked }], lastFolderPath: picked });
-  });
+  ])(
+    "in the $form form opens the picked folder, recording it before the stores change only for the welcome dialog",
+    async ({ form, shownWhileRecording }) => {
+      run = await startRun();
+      const picked = await run.folder("Picked");
+      run.host.answer("dialog.open", async () => picked);
+      const release = run.host.hold("store.set");
+      const picking = run.state.pickNewFolder(form);
+      await vi.waitFor(() => expect(run.host.timeline).toContain("start store.set "));
+      expect(get(run.state.currentFolder)).toBe(shownWhileRecording === null ? null : picked);
+      release();
+      await picking;
+      expect(get(run.state.currentFolder)).toBe(picked);
+      expect(get(run.state.folderName)).toBe("Picked");
+      expect(run.settings).toMatchObject({ recentFolders: [{ name: "Picked", path: picked }], lastFolderPath: picked });
+    },
+  );
 
   it("does nothing when the dialog is cancelled", async () => {
     run = await startRun();
@@ -201,7 +209,10 @@ describe("pickNewFolder", () => {
     await expect(run.state.pickNewFolder("welcome")).rejects.toMatch("failed to read directory");
     expect(run.settings).toEqual({});
     await run.state.pickNewFolder("panel");
-    expect(run.error).toHaveBeenCalledWith("[App] Failed to open folder:", expect.stringMatching("failed to read directory"));
+    expect(run.error).toHaveBeenCalledWith(
+      "[App] Failed to open folder:",
+      expect.stringMatching("failed to read directory"),
+    );
     expect(get(run.state.currentFolder)).toBeNull();
     expect(run.settings).toEqual({});
   });
@@ -217,7 +228,10 @@ describe("openRecentFolder", () => {
 
     await rm(first, { recursive: true });
     await state.openRecentFolder({ name: "First", path: first, lastOpened: 1 });
-    expect(run.error).toHaveBeenCalledWith("[App] Failed to open folder:", expect.stringMatching("failed to read directory"));
+    expect(run.error).toHaveBeenCalledWith(
+      "[App] Failed to open folder:",
+      expect.stringMatching("failed to read directory"),
+    );
     expect(get(state.currentFolder)).toBe(second);
   });
 });
@@ -228,7 +242,9 @@ describe("dropRecentFolder", () => {
   it("removing the open folder opens the first remaining by name and forgets the removed folder's search cache", async () => {
     run = await startRun();
     const [alpha, beta, gamma] = [await run.folder("alpha"), await run.folder("beta"), await run.folder("gamma")];
-    Object.assign(run.settings, { recentFolders: [recent(gamma, "gamma"), recent(beta, "beta"), recent(alpha, "alpha")] });
+    Object.assign(run.settings, {
+      recentFolders: [recent(gamma, "gamma"), recent(beta, "beta"), recent(alpha, "alpha")],
+    });
     await run.state.openFolder(beta, "beta", beta);
     await saveIndexRecord("beta", "cached");
 

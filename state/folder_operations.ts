@@ -7,7 +7,15 @@ import { indexFolder, readFolderCache, type FolderCacheRead } from "../search/in
 import { searchIndex } from "../search/search_index.ts";
 import { finishEditing, stopEditing } from "./editor_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
-import { currentFolder, editingSnippetId, folderName, searchQuery, selectedSnippetId, snippetContents, snippetList } from "./stores.ts";
+import {
+  currentFolder,
+  editingSnippetId,
+  folderName,
+  searchQuery,
+  selectedSnippetId,
+  snippetContents,
+  snippetList,
+} from "./stores.ts";
 
 /** Opens a notes folder: lists it, shows it, records it as the most recent folder and starts its indexing pass. */
 export async function openFolder(folder: FolderHandle, name: string, path: string): Promise<void> {

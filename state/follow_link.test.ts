@@ -48,8 +48,11 @@ describe("a click on a link in a note", () => {
     },
   );
 
-  it.each(["javascript:alert(1)", "data:text/html,x", "ftp://example.org/a", "velumark://localhost/app/", "tel:123"])("%j is not followed", (href) => {
-    expect(followLink(links, href)).toBe(false);
-    expect(get(selectedSnippetId)).toEqual(links);
-  });
+  it.each(["javascript:alert(1)", "data:text/html,x", "ftp://example.org/a", "velumark://localhost/app/", "tel:123"])(
+    "%j is not followed",
+    (href) => {
+      expect(followLink(links, href)).toBe(false);
+      expect(get(selectedSnippetId)).toEqual(links);
+    },
+  );
 });

@@ -31,7 +31,13 @@ export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
 export { createNewSnippet, openEditor, stopEditing } from "./editor_operations.ts";
-export { cancelAutoSave, commitEditorDate, commitEditorTitle, editorTextChanged, editorTitleChanged } from "./editor_session.ts";
+export {
+  cancelAutoSave,
+  commitEditorDate,
+  commitEditorTitle,
+  editorTextChanged,
+  editorTitleChanged,
+} from "./editor_session.ts";
 export { keepEditorSize, resizeEditor, takeEditorSize, type ResizeDirection } from "./editor_size.ts";
 export { closeFolder, openFolder } from "./folder_operations.ts";
 export { knownModifiedTimes, resetKnownModifiedTimes } from "./known_modified_times.ts";
@@ -41,3 +47,10 @@ export { resync } from "./resync.ts";
 export { onSnippetDeleted, onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
 export { handleGlobalKeydown, listenToWindow, resyncOnFocus } from "./window_events.ts";
 export { confirmDelete } from "./confirm_delete.ts";
+// What the views take from the layers below, so they import from one place.
+export { sameSnippet, snippetFileName, snippetKey, type Snippet } from "../notes/snippet.ts";
+export type { RecentFolder } from "../notes/config/app_config.ts";
+export { getRecentFolders } from "../notes/config/recent_folders.ts";
+export { setLeftPanelWidth } from "../notes/config/config_settings.ts";
+export { isStorageSupported } from "../notes/storage.ts";
+export { runSearch } from "../search/search_operations.ts";

@@ -75,30 +75,33 @@ describe("resync", () => {
   it.each<{ save: string; run: () => Promise<void> | void; editing: boolean }>([
     { save: "the save on blur", run: () => run.state.autoSaveOnBlur(), editing: true },
     { save: "closing the editor", run: () => run.state.stopEditing(), editing: false },
-  ])("keeps the edited snippet whose file $save wrote again after the listing had read the folder", async ({ run: save, editing }) => {
-    await editPlan("unsaved plan");
-    await rm(planFile());
-    // The listing reads the folder without the file, and answers only after the save wrote it again.
-    let answer = () => {};
-    const answered = new Promise<void>((resolve) => (answer = resolve));
-    let read = false;
-    run.host.answer("fs.read_dir", async ({ path }) => {
-      const names = await readdir(String(path));
-      read = true;
-      await answered;
-      return names.map((name) => ({ name, isDirectory: false, isFile: true, isSymlink: false, mtime: OLD * 1000 }));
-    });
-    const resyncing = run.state.resync();
-    await vi.waitFor(() => expect(read).toBe(true));
-    await save();
-    await vi.waitFor(async () => expect(await readFile(planFile(), "utf8")).toBe("unsaved plan"));
-    answer();
-    await resyncing;
-    expect(titles()).toEqual(["Plan", "Trip"]);
-    expect(get(run.state.editingSnippetId)).toEqual(editing ? plan : null);
-    expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("unsaved plan");
-    expect(run.searchIndex.search("unsaved").map((hit) => hit.title)).toEqual(["Plan"]);
-  });
+  ])(
+    "keeps the edited snippet whose file $save wrote again after the listing had read the folder",
+    async ({ run: save, editing }) => {
+      await editPlan("unsaved plan");
+      await rm(planFile());
+      // The listing reads the folder without the file, and answers only after the save wrote it again.
+      let answer = () => {};
+      const answered = new Promise<void>((resolve) => (answer = resolve));
+      let read = false;
+      run.host.answer("fs.read_dir", async ({ path }) => {
+        const names = await readdir(String(path));
+        read = true;
+        await answered;
+        return names.map((name) => ({ name, isDirectory: false, isFile: true, isSymlink: false, mtime: OLD * 1000 }));
+      });
+      const resyncing = run.state.resync();
+      await vi.waitFor(() => expect(read).toBe(true));
+      await save();
+      await vi.waitFor(async () => expect(await readFile(planFile(), "utf8")).toBe("unsaved plan"));
+      answer();
+      await resyncing;
+      expect(titles()).toEqual(["Plan", "Trip"]);
+      expect(get(run.state.editingSnippetId)).toEqual(editing ? plan : null);
+      expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("unsaved plan");
+      expect(run.searchIndex.search("unsaved").map((hit) => hit.title)).toEqual(["Plan"]);
+    },
+  );
 
   it("takes a changed file that vanishes before it is read as removed, and the rest of the folder all the same", async () => {
     await writeNote(notes, "2024-05-02 Trip.md", "zebra trip", NEWER);
@@ -128,28 +131,31 @@ describe("resync", () => {
   it.each([
     { choice: "local" as const, editor: "unsaved plan", dirty: true, contents: undefined },
     { choice: "disk" as const, editor: "zebra plan", dirty: false, contents: "zebra plan" },
-  ])("asks about a change that meets unsaved edits; $choice settles it and is not asked again", async ({ choice, editor, dirty, contents }) => {
-    await editPlan("unsaved plan");
-    await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
-    const resyncing = run.state.resync();
-    await waitForConflict();
-    expect(get(run.state.conflictStore)).toEqual({
-      show: true,
-      sid: { ...plan, ts: NEWER * 1000 },
-      diskContent: "zebra plan",
-      localContent: "unsaved plan",
-      filename: "2024-05-01 Plan.md",
-    });
-    run.state.resolveConflict(choice);
-    await resyncing;
-    expect(get(run.state.conflictStore).show).toBe(false);
-    expect(get(run.state.editorContent)).toBe(editor);
-    expect(get(run.state.isDirty)).toBe(dirty);
-    expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe(contents);
+  ])(
+    "asks about a change that meets unsaved edits; $choice settles it and is not asked again",
+    async ({ choice, editor, dirty, contents }) => {
+      await editPlan("unsaved plan");
+      await writeNote(notes, "2024-05-01 Plan.md", "zebra plan", NEWER);
+      const resyncing = run.state.resync();
+      await waitForConflict();
+      expect(get(run.state.conflictStore)).toEqual({
+        show: true,
+        sid: { ...plan, ts: NEWER * 1000 },
+        diskContent: "zebra plan",
+        localContent: "unsaved plan",
+        filename: "2024-05-01 Plan.md",
+      });
+      run.state.resolveConflict(choice);
+      await resyncing;
+      expect(get(run.state.conflictStore).show).toBe(false);
+      expect(get(run.state.editorContent)).toBe(editor);
+      expect(get(run.state.isDirty)).toBe(dirty);
+      expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe(contents);
 
-    await run.state.resync();
-    expect(get(run.state.conflictStore).show).toBe(false);
-  });
+      await run.state.resync();
+      expect(get(run.state.conflictStore).show).toBe(false);
+    },
+  );
 
   it("does not take a file whose time moved backwards as changed", async () => {
     await utimes(planFile(), OLD - 100, OLD - 100);
@@ -227,7 +233,10 @@ describe("resync", () => {
   it("logs a folder it cannot list and changes nothing", async () => {
     await rm(notes, { recursive: true });
     await run.state.resync();
-    expect(run.error).toHaveBeenCalledWith("[Sync] Failed to resync:", expect.stringMatching("failed to read directory"));
+    expect(run.error).toHaveBeenCalledWith(
+      "[Sync] Failed to resync:",
+      expect.stringMatching("failed to read directory"),
+    );
     expect(get(run.state.snippetList)).toEqual([plan, trip]);
   });
 });
@@ -271,31 +280,36 @@ describe("resync after the editor's own writes", () => {
   it.each([
     { write: "auto-save", save: autoSave, file: "2024-05-01 Plan.md" },
     { write: "rename", save: renameToPlanB, file: "2024-05-01 Plan B.md" },
-  ])("takes the file of the editor's own $write as known, without asking about it while the user types on", async ({ save, file }) => {
-    await editPlan();
-    await save();
-    // Newer than anything known, as a sync client or a coarse file clock may leave the time of our own write.
-    const ahead = Math.ceil(Date.now() / 1000) + 60;
-    await utimes(join(notes, file), ahead, ahead);
-    run.state.editorContent.set("saved text, typed on");
-    run.state.isDirty.set(true);
+  ])(
+    "takes the file of the editor's own $write as known, without asking about it while the user types on",
+    async ({ save, file }) => {
+      await editPlan();
+      await save();
+      // Newer than anything known, as a sync client or a coarse file clock may leave the time of our own write.
+      const ahead = Math.ceil(Date.now() / 1000) + 60;
+      await utimes(join(notes, file), ahead, ahead);
+      run.state.editorContent.set("saved text, typed on");
+      run.state.isDirty.set(true);
 
-    let asked = false;
-    const stopWatching = run.state.conflictStore.subscribe(({ show }) => {
-      if (!show) return;
-      asked = true;
-      run.state.resolveConflict("local");
-    });
-    await run.state.resync();
-    stopWatching();
-    expect(asked).toBe(false);
-    expect([get(run.state.editorContent), get(run.state.isDirty)]).toEqual(["saved text, typed on", true]);
-    expect(get(run.state.snippetList).find((snippet) => `${snippet.date} ${snippet.title}.md` === file)?.ts).toBe(ahead * 1000);
+      let asked = false;
+      const stopWatching = run.state.conflictStore.subscribe(({ show }) => {
+        if (!show) return;
+        asked = true;
+        run.state.resolveConflict("local");
+      });
+      await run.state.resync();
+      stopWatching();
+      expect(asked).toBe(false);
+      expect([get(run.state.editorContent), get(run.state.isDirty)]).toEqual(["saved text, typed on", true]);
+      expect(get(run.state.snippetList).find((snippet) => `${snippet.date} ${snippet.title}.md` === file)?.ts).toBe(
+        ahead * 1000,
+      );
 
-    run.host.requests.length = 0;
-    await run.state.resync();
-    expect(requestsOf("fs.read_text_file")).toBe(0);
-  });
+      run.host.requests.length = 0;
+      await run.state.resync();
+      expect(requestsOf("fs.read_text_file")).toBe(0);
+    },
+  );
 });
 
 describe("while the conflict question waits", () => {
@@ -312,35 +326,48 @@ describe("while the conflict question waits", () => {
 
   it.each(
     [
-      { writer: "the editor's timer", act: () => vi.advanceTimersByTimeAsync(4000), file: "2024-05-01 Plan.md", editing: "Plan" },
+      {
+        writer: "the editor's timer",
+        act: () => vi.advanceTimersByTimeAsync(4000),
+        file: "2024-05-01 Plan.md",
+        editing: "Plan",
+      },
       { writer: "a save on blur", act: () => run.state.autoSaveOnBlur(), file: "2024-05-01 Plan.md", editing: "Plan" },
       { writer: "a close", act: async () => run.state.stopEditing(), file: "2024-05-01 Plan.md", editing: null },
-      { writer: "a title commit", act: () => run.state.commitEditorTitle("Plan B"), file: "2024-05-01 Plan B.md", editing: "Plan B" },
+      {
+        writer: "a title commit",
+        act: () => run.state.commitEditorTitle("Plan B"),
+        file: "2024-05-01 Plan B.md",
+        editing: "Plan B",
+      },
     ].flatMap((row) => [
       { ...row, choice: "local" as const, text: typed },
       { ...row, choice: "disk" as const, text: disk },
     ]),
-  )("$writer writes nothing until the answer; $choice leaves the file holding the chosen text", async ({ act, choice, file, editing, text }) => {
-    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    await run.state.openEditor(plan);
-    run.state.editorTextChanged(typed);
-    await writeNote(notes, "2024-05-01 Plan.md", disk, NEWER);
-    const resyncing = run.state.resync();
-    await waitForConflict();
-    const acting = act();
-    await flush();
-    expect(writesStarted()).toBe(0);
-    expect(await readFile(planFile(), "utf8")).toBe(disk);
+  )(
+    "$writer writes nothing until the answer; $choice leaves the file holding the chosen text",
+    async ({ act, choice, file, editing, text }) => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      await run.state.openEditor(plan);
+      run.state.editorTextChanged(typed);
+      await writeNote(notes, "2024-05-01 Plan.md", disk, NEWER);
+      const resyncing = run.state.resync();
+      await waitForConflict();
+      const acting = act();
+      await flush();
+      expect(writesStarted()).toBe(0);
+      expect(await readFile(planFile(), "utf8")).toBe(disk);
 
-    run.state.resolveConflict(choice);
-    await resyncing;
-    await acting;
-    await vi.waitFor(async () => expect(await readFile(join(notes, file), "utf8")).toBe(text));
-    await flush();
-    expect(await readFile(join(notes, file), "utf8")).toBe(text);
-    expect(get(run.state.editingSnippetId)?.title ?? null).toBe(editing);
-    if (editing !== null) expect([get(run.state.editorContent), get(run.state.isDirty)]).toEqual([text, false]);
-    expect(get(run.state.snippetContents).get(`2024-05-01|${editing ?? "Plan"}`)).toBe(text);
-    expect(run.searchIndex.search(text.split(" ")[0] ?? "").map((hit) => hit.title)).toEqual([editing ?? "Plan"]);
-  });
+      run.state.resolveConflict(choice);
+      await resyncing;
+      await acting;
+      await vi.waitFor(async () => expect(await readFile(join(notes, file), "utf8")).toBe(text));
+      await flush();
+      expect(await readFile(join(notes, file), "utf8")).toBe(text);
+      expect(get(run.state.editingSnippetId)?.title ?? null).toBe(editing);
+      if (editing !== null) expect([get(run.state.editorContent), get(run.state.isDirty)]).toEqual([text, false]);
+      expect(get(run.state.snippetContents).get(`2024-05-01|${editing ?? "Plan"}`)).toBe(text);
+      expect(run.searchIndex.search(text.split(" ")[0] ?? "").map((hit) => hit.title)).toEqual([editing ?? "Plan"]);
+    },
+  );
 });

@@ -7,7 +7,15 @@ import { removeFromSearchIndex, updateSearchIndex } from "../search/search_opera
 import { askConflictChoice, releaseConflictFile } from "./conflict_question.ts";
 import { knownModifiedTimes } from "./known_modified_times.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
-import { currentFolder, editingSnippetId, editorContent, editorReadOnly, isDirty, snippetContents, snippetList } from "./stores.ts";
+import {
+  currentFolder,
+  editingSnippetId,
+  editorContent,
+  editorReadOnly,
+  isDirty,
+  snippetContents,
+  snippetList,
+} from "./stores.ts";
 
 // Changes to the list and the contents, collected while the resync waits and applied together at its end.
 type Collected =
@@ -45,7 +53,8 @@ export async function resync(): Promise<void> {
     }
     // A record whose time moved since the listing began was written again meanwhile, perhaps after the listing passed it.
     const listedNow = byKey(get(snippetList));
-    for (const record of removed) if (listedNow.get(snippetKey(record))?.ts === record.ts) takeRemoval(record, collected);
+    for (const record of removed)
+      if (listedNow.get(snippetKey(record))?.ts === record.ts) takeRemoval(record, collected);
     for (const record of changed) {
       const disk = await readUnlessGone(service, record);
       stayIn(folder);

@@ -4,7 +4,15 @@ import { SnippetService } from "../notes/snippet_service.ts";
 import { removeFromSearchIndex, updateSearchIndex } from "../search/search_operations.ts";
 import { isLoadErrorText } from "./load_error_text.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
-import { currentFolder, editingSnippetId, editorContent, isDirty, selectedSnippetId, snippetContents, snippetList } from "./stores.ts";
+import {
+  currentFolder,
+  editingSnippetId,
+  editorContent,
+  isDirty,
+  selectedSnippetId,
+  snippetContents,
+  snippetList,
+} from "./stores.ts";
 
 /** Takes in a text written (or being written) to the snippet's file: contents, the record's time, the index, the dirty mark. */
 export function onSnippetSaved(snippet: Snippet, text: string, savedAt: number = Date.now()): void {

@@ -1,7 +1,16 @@
 import { get, type Writable } from "svelte/store";
 import { describe, expect, it } from "vitest";
 import type { Snippet } from "../notes/snippet.ts";
-import { displayedList, folderName, isDirty, leftPanelWidth, searchQuery, searchResults, snippetContents, snippetList } from "./stores.ts";
+import {
+  displayedList,
+  folderName,
+  isDirty,
+  leftPanelWidth,
+  searchQuery,
+  searchResults,
+  snippetContents,
+  snippetList,
+} from "./stores.ts";
 
 // How often a store's observers hear of `set` called with the value it already holds.
 function notificationsOfSettingAgain<T>(store: Writable<T>, value: T, change: (value: T) => void = () => {}): number {
@@ -19,7 +28,12 @@ describe("store notifications", () => {
     { name: "a text set to its own value", count: () => notificationsOfSettingAgain(folderName, "Notes"), heard: 0 },
     { name: "a yes/no set to its own value", count: () => notificationsOfSettingAgain(isDirty, true), heard: 0 },
     { name: "a number set to its own value", count: () => notificationsOfSettingAgain(leftPanelWidth, 320), heard: 0 },
-    { name: "a list set again after a change in place", count: () => notificationsOfSettingAgain(snippetList, [], (list) => list.push({ date: "2024-05-01", title: "A" })), heard: 1 },
+    {
+      name: "a list set again after a change in place",
+      count: () =>
+        notificationsOfSettingAgain(snippetList, [], (list) => list.push({ date: "2024-05-01", title: "A" })),
+      heard: 1,
+    },
     { name: "a map set again", count: () => notificationsOfSettingAgain(snippetContents, new Map()), heard: 1 },
   ])("$name notifies $heard time(s)", ({ count, heard }) => {
     expect(count()).toBe(heard);
@@ -45,11 +59,41 @@ describe("displayedList", () => {
   });
 
   it.each<{ name: string; query: string; results: Snippet[] | null; change: () => void; heard: number }>([
-    { name: "the first key: hits, then the query", query: "", results: null, change: () => (searchResults.set([older]), searchQuery.set("o")), heard: 1 },
-    { name: "the next key: other hits, then the query", query: "o", results: [older], change: () => (searchResults.set([newer]), searchQuery.set("n")), heard: 1 },
-    { name: "a query typed over the hits it has", query: "o", results: [older], change: () => searchQuery.set("ol"), heard: 0 },
-    { name: "the hits set again after a change in place", query: "o", results: [older], change: () => searchResults.update((hits) => (hits?.push(newer), hits)), heard: 1 },
-    { name: "the query emptied", query: "o", results: [older], change: () => (searchResults.set(null), searchQuery.set("")), heard: 1 },
+    {
+      name: "the first key: hits, then the query",
+      query: "",
+      results: null,
+      change: () => (searchResults.set([older]), searchQuery.set("o")),
+      heard: 1,
+    },
+    {
+      name: "the next key: other hits, then the query",
+      query: "o",
+      results: [older],
+      change: () => (searchResults.set([newer]), searchQuery.set("n")),
+      heard: 1,
+    },
+    {
+      name: "a query typed over the hits it has",
+      query: "o",
+      results: [older],
+      change: () => searchQuery.set("ol"),
+      heard: 0,
+    },
+    {
+      name: "the hits set again after a change in place",
+      query: "o",
+      results: [older],
+      change: () => searchResults.update((hits) => (hits?.push(newer), hits)),
+      heard: 1,
+    },
+    {
+      name: "the query emptied",
+      query: "o",
+      results: [older],
+      change: () => (searchResults.set(null), searchQuery.set("")),
+      heard: 1,
+    },
   ])("rebuilds the views $heard time(s) for $name", ({ query, results, change, heard }) => {
     snippetList.set([older, newer, sameDayLater]);
     searchResults.set(results);

@@ -11,7 +11,8 @@ let notes: string;
 
 const plan = { date: "2024-05-01", title: "Plan", ts: 1_714_550_000_000 };
 const requestsOf = (cmd: string) => run.host.requests.filter((request) => request.cmd === cmd).length;
-const key = (name: string) => Object.assign(new Event("keydown", { cancelable: true }), { key: name, metaKey: false, ctrlKey: false });
+const key = (name: string) =>
+  Object.assign(new Event("keydown", { cancelable: true }), { key: name, metaKey: false, ctrlKey: false });
 
 beforeEach(async () => {
   run = await startRun();
@@ -107,21 +108,26 @@ describe("listenToWindow", () => {
   it.each<{ name: string; leave: (target: Leaving) => Promise<unknown> | void }>([
     { name: "the shell's before-quit", leave: (target) => target.velumarkBeforeQuit?.() },
     { name: "the page being hidden", leave: (target) => void target.dispatchEvent(new Event("pagehide")) },
-  ])("on $name, writes the unsaved text and then the index holding it, without waiting for the index's delay", async ({ leave }) => {
-    const { state } = run;
-    await expect.poll(() => run.searchIndex.search("walrus").length).toBe(1);
-    await run.searchIndex.flushSave();
-    // The index's delayed save never comes on its own: only leaving can write it.
-    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    const target = new EventTarget() as Leaving;
-    const stop = state.listenToWindow(target as Window);
+  ])(
+    "on $name, writes the unsaved text and then the index holding it, without waiting for the index's delay",
+    async ({ leave }) => {
+      const { state } = run;
+      await expect.poll(() => run.searchIndex.search("walrus").length).toBe(1);
+      await run.searchIndex.flushSave();
+      // The index's delayed save never comes on its own: only leaving can write it.
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const target = new EventTarget() as Leaving;
+      const stop = state.listenToWindow(target as Window);
 
-    state.editorContent.set("kiwi typed just before leaving");
-    state.isDirty.set(true);
-    await leave(target);
-    await expect.poll(() => readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("kiwi typed just before leaving");
-    await expect.poll(() => cachedHits("kiwi")).toEqual(["Plan"]);
-    expect(get(state.isDirty)).toBe(false);
-    stop();
-  });
+      state.editorContent.set("kiwi typed just before leaving");
+      state.isDirty.set(true);
+      await leave(target);
+      await expect
+        .poll(() => readFile(join(notes, "2024-05-01 Plan.md"), "utf8"))
+        .toBe("kiwi typed just before leaving");
+      await expect.poll(() => cachedHits("kiwi")).toEqual(["Plan"]);
+      expect(get(state.isDirty)).toBe(false);
+      stop();
+    },
+  );
 });

@@ -6,11 +6,13 @@ cd "$(dirname "$0")/.."
 packages=(
   # build
   cmake g++ make pkg-config libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libgtest-dev
-  # fuzzing: clang with libFuzzer and the sanitizers' run-time
-  clang libclang-rt-14-dev
+  # fuzzing: clang with libFuzzer and the sanitizers' run-time; the C++ formatter
+  clang libclang-rt-14-dev clang-format
   # tests: a display, a window manager, the WebDriver for WebKitGTK, key presses, a panel window (xmessage, xprop),
   # screenshots, Chromium, emoji glyphs
   xvfb xauth openbox webkit2gtk-driver xdotool x11-utils imagemagick chromium fonts-noto-color-emoji
+  # the package's checkers, and man to read its manual
+  lintian appstream desktop-file-utils man-db
 )
 
 missing=()

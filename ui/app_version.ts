@@ -1,2 +1,4 @@
-/** The version the about popup shows. */
-export const APP_VERSION = "1.1.0";
+declare const __VELUMARK_VERSION__: string;
+
+/** The version the about popup shows, put in by the build. */
+export const APP_VERSION: string = __VELUMARK_VERSION__;

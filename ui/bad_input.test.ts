@@ -2,7 +2,8 @@
 import { describe, expect, it } from "vitest";
 import { renderBody } from "./render_body.ts";
 
-const NOTICE = '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
+const NOTICE =
+  '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
 
 /** The card's body as the user reads it: its paragraphs' texts. */
 function shown(text: string, query = ""): { texts: string[]; html: string } {
@@ -19,9 +20,24 @@ describe("a card's body for a long or odd note", () => {
   it.each([
     { kind: "a note of 100,000 characters", text: "x".repeat(100_000), ends: "x".repeat(100_000), cut: false },
     // 27 characters a line: lines 0 to 3702 end within the first 100,000 characters.
-    { kind: "many lines past 100,000 characters, cut after the last whole line", text: lines(10_000), ends: "line 003702 of a long note", cut: true },
-    { kind: "one line past 100,000 characters, cut there", text: "y".repeat(100_001), ends: "y".repeat(100_000), cut: true },
-    { kind: "an emoji across the cut, left out whole", text: `${"z".repeat(99_999)}🚀 and more`, ends: "z".repeat(99_999), cut: true },
+    {
+      kind: "many lines past 100,000 characters, cut after the last whole line",
+      text: lines(10_000),
+      ends: "line 003702 of a long note",
+      cut: true,
+    },
+    {
+      kind: "one line past 100,000 characters, cut there",
+      text: "y".repeat(100_001),
+      ends: "y".repeat(100_000),
+      cut: true,
+    },
+    {
+      kind: "an emoji across the cut, left out whole",
+      text: `${"z".repeat(99_999)}🚀 and more`,
+      ends: "z".repeat(99_999),
+      cut: true,
+    },
   ])("$kind: the notice shows when cut ($cut)", ({ text, ends, cut }) => {
     const { texts, html } = shown(text);
     expect(html.endsWith(NOTICE)).toBe(cut);

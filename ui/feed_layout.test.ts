@@ -15,12 +15,39 @@ function layoutOf(cards: Record<string, number>, header = 30): FeedLayout {
 describe("FeedLayout", () => {
   it.each([
     // Unmeasured cards take the mean of the measured ones: 100 here.
-    { name: "all measured at 100", cards: Object.fromEntries([..."abcdefghij"].map((key) => [key, 100])), tops: [0, 130, 230, 330, 430, 530, 660], height: 1060 },
-    { name: "two measured, the rest estimated", cards: { a: 50, b: 150 }, tops: [0, 80, 230, 330, 430, 530, 660], height: 1060 },
-    { name: "nothing measured: a first guess of 120", cards: {}, tops: [0, 150, 270, 390, 510, 630, 780], height: 1260 },
+    {
+      name: "all measured at 100",
+      cards: Object.fromEntries([..."abcdefghij"].map((key) => [key, 100])),
+      tops: [0, 130, 230, 330, 430, 530, 660],
+      height: 1060,
+    },
+    {
+      name: "two measured, the rest estimated",
+      cards: { a: 50, b: 150 },
+      tops: [0, 80, 230, 330, 430, 530, 660],
+      height: 1060,
+    },
+    {
+      name: "nothing measured: a first guess of 120",
+      cards: {},
+      tops: [0, 150, 270, 390, 510, 630, 780],
+      height: 1260,
+    },
     // A card still loading keeps its own height but leaves the estimate to loaded ones (none: 120).
-    { name: "one measured while loading", cards: { a: 60 }, loading: ["a"], tops: [0, 90, 210, 330, 450, 570, 720], height: 1200 },
-    { name: "a loading card beside a loaded one", cards: { a: 60, b: 200 }, loading: ["a"], tops: [0, 90, 290, 490, 690, 890, 1120], height: 1920 },
+    {
+      name: "one measured while loading",
+      cards: { a: 60 },
+      loading: ["a"],
+      tops: [0, 90, 210, 330, 450, 570, 720],
+      height: 1200,
+    },
+    {
+      name: "a loading card beside a loaded one",
+      cards: { a: 60, b: 200 },
+      loading: ["a"],
+      tops: [0, 90, 290, 490, 690, 890, 1120],
+      height: 1920,
+    },
   ])("places entries from measured and estimated heights: $name", ({ cards, loading, tops, height }) => {
     const layout = layoutOf(cards);
     for (const key of loading ?? []) layout.measureCard(key, cards[key as keyof typeof cards]!, false);
@@ -72,7 +99,10 @@ describe("FeedLayout", () => {
     const layout = layoutOf({ c: 200 });
     expect(layout.measureCard("c", 200, true)).toBe(false);
     expect(layout.measureHeader(30)).toBe(false);
-    layout.setEntries([{ key: "c", header: true }, { key: "a", header: false }]);
+    layout.setEntries([
+      { key: "c", header: true },
+      { key: "a", header: false },
+    ]);
     expect([layout.entryTop(1), layout.height]).toEqual([230, 430]);
   });
 

@@ -109,7 +109,8 @@ export class FeedLayout {
     const estimate = this.estimate();
     const tops = new Float64Array(this.entries.length + 1);
     this.entries.forEach((entry, i) => {
-      tops[i + 1] = (tops[i] ?? 0) + (entry.header ? this.headerHeight : 0) + (this.cardHeights.get(entry.key) ?? estimate);
+      tops[i + 1] =
+        (tops[i] ?? 0) + (entry.header ? this.headerHeight : 0) + (this.cardHeights.get(entry.key) ?? estimate);
     });
     this.tops = tops;
     this.stale = false;

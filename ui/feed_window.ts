@@ -75,7 +75,8 @@ export class FeedWindow {
       for (let round = 0; round < MAX_CORRECTIONS; round++) {
         await this.settle();
         const card = this.cardOf(key);
-        if (!card || Math.abs(card.getBoundingClientRect().top - this.area().getBoundingClientRect().top - below) < 1) break;
+        if (!card || Math.abs(card.getBoundingClientRect().top - this.area().getBoundingClientRect().top - below) < 1)
+          break;
       }
     } finally {
       this.pinned = null;
@@ -88,19 +89,29 @@ export class FeedWindow {
     for (let pass = 0; pass < MAX_PASSES; pass++) {
       await tick();
       const base = this.feedStart();
-      const anchor = this.pinned ?? this.heldAnchor() ?? this.layout.anchorAt(toFeed(area.scrollTop - base, area.clientHeight, this.drawn));
+      const anchor =
+        this.pinned ??
+        this.heldAnchor() ??
+        this.layout.anchorAt(toFeed(area.scrollTop - base, area.clientHeight, this.drawn));
       const changed = this.measure();
       // A card that shrank at the end of the feed must not leave the view beyond the feed's end.
       const lowest = Math.max(0, this.layout.height - area.clientHeight + base);
-      const viewTop = Math.min(lowest, anchor ? this.layout.viewTopFor(anchor) : toFeed(area.scrollTop - base, area.clientHeight, this.drawn));
+      const viewTop = Math.min(
+        lowest,
+        anchor ? this.layout.viewTopFor(anchor) : toFeed(area.scrollTop - base, area.clientHeight, this.drawn),
+      );
       // The cards drawn are the ones the loading band takes in, so none waits unread.
       const next = this.layout.range(viewTop - this.nearViewPx, viewTop + area.clientHeight + this.nearViewPx);
       const moved = next.start !== this.drawn.start || next.end !== this.drawn.end;
-      this.drawn = { ...next, ...spacersFor(this.layout.height, this.layout.entryTop(next.start), this.layout.entryTop(next.end)) };
+      this.drawn = {
+        ...next,
+        ...spacersFor(this.layout.height, this.layout.entryTop(next.start), this.layout.entryTop(next.end)),
+      };
       this.draw(this.drawn);
       await tick();
       // Shrunk spacers move the drawn block against the scroll position whenever it takes in other entries.
-      if (changed || this.pinned || (moved && this.drawn.scale !== 1)) area.scrollTop = toScroll(viewTop, this.drawn) + base;
+      if (changed || this.pinned || (moved && this.drawn.scale !== 1))
+        area.scrollTop = toScroll(viewTop, this.drawn) + base;
       if (anchor) this.placed = { anchor, scrollTop: area.scrollTop };
       if (!changed && !moved) break;
     }

@@ -9,7 +9,7 @@ describe("highlightTitle", () => {
     { title: "R&D plan", query: "amp", html: "R&amp;D plan" },
     { title: "Amp & co", query: "amp", html: "<mark>Amp</mark> &amp; co" },
     { title: "R&D plan", query: "r&d", html: "<mark>R&amp;D</mark> plan" },
-    { title: 'say "hi" <b>', query: "quot lt b", html: 'say &quot;hi&quot; &lt;<mark>b</mark>&gt;' },
+    { title: 'say "hi" <b>', query: "quot lt b", html: "say &quot;hi&quot; &lt;<mark>b</mark>&gt;" },
     { title: "a.b (c)", query: "a.b (c)", html: "<mark>a.b</mark> <mark>(c)</mark>" },
     // Overlapping and touching occurrences, of one word or of several, make one mark.
     { title: "aaaa", query: "aa", html: "<mark>aaaa</mark>" },

@@ -6,12 +6,25 @@ const HEIGHTS = { row: 30, divider: 20 };
 
 // Lines: 0 divider 05-03 [0,20) · 1 A [20,50) · 2 B [50,80) · 3 divider 05-02 [80,100) · 4 C [100,130)
 //        5 divider 05-03 [130,150) · 6 D [150,180); whole height 180.
-const LIST = [snippet("2024-05-03", "A"), snippet("2024-05-03", "B"), snippet("2024-05-02", "C"), snippet("2024-05-03", "D")];
+const LIST = [
+  snippet("2024-05-03", "A"),
+  snippet("2024-05-03", "B"),
+  snippet("2024-05-02", "C"),
+  snippet("2024-05-03", "D"),
+];
 
 describe("listLayout", () => {
   it("puts a divider before the first row and wherever the date changes, also back to a date seen before", () => {
     const layout = listLayout(LIST, HEIGHTS);
-    expect(layout.lines.map((line) => (line.kind === "row" ? line.snippet.title : line.date))).toEqual(["2024-05-03", "A", "B", "2024-05-02", "C", "2024-05-03", "D"]);
+    expect(layout.lines.map((line) => (line.kind === "row" ? line.snippet.title : line.date))).toEqual([
+      "2024-05-03",
+      "A",
+      "B",
+      "2024-05-02",
+      "C",
+      "2024-05-03",
+      "D",
+    ]);
     expect([...layout.tops]).toEqual([0, 20, 50, 80, 100, 130, 150, 180]);
     expect([...layout.lineOfRow]).toEqual([1, 2, 4, 6]);
     expect(layout.lines.map((line) => (line.kind === "row" ? line.index : -1))).toEqual([-1, 0, 1, -1, 2, -1, 3]);
@@ -19,9 +32,19 @@ describe("listLayout", () => {
 
   it("keys every line apart, a divider by the row it heads, whatever the titles hold", () => {
     const keys = listLayout(LIST, HEIGHTS).lines.map((line) => line.key);
-    expect(keys).toEqual(["divider|2024-05-03|A", "2024-05-03|A", "2024-05-03|B", "divider|2024-05-02|C", "2024-05-02|C", "divider|2024-05-03|D", "2024-05-03|D"]);
+    expect(keys).toEqual([
+      "divider|2024-05-03|A",
+      "2024-05-03|A",
+      "2024-05-03|B",
+      "divider|2024-05-02|C",
+      "2024-05-02|C",
+      "divider|2024-05-03|D",
+      "2024-05-03|D",
+    ]);
     // A title may end like a divider's key.
-    const tricky = listLayout([snippet("2024-05-03", "A"), snippet("2024-05-03", "A|divider")], HEIGHTS).lines.map((line) => line.key);
+    const tricky = listLayout([snippet("2024-05-03", "A"), snippet("2024-05-03", "A|divider")], HEIGHTS).lines.map(
+      (line) => line.key,
+    );
     expect(new Set(tricky).size).toBe(3);
   });
 
@@ -50,7 +73,9 @@ describe("shownLines", () => {
   });
 
   it("finds the lines of a long list at the measured heights", () => {
-    const long = Array.from({ length: 50_000 }, (_, i) => snippet(`2024-01-${String(1 + Math.floor(i / 10) % 28).padStart(2, "0")}`, `N${i}`));
+    const long = Array.from({ length: 50_000 }, (_, i) =>
+      snippet(`2024-01-${String(1 + (Math.floor(i / 10) % 28)).padStart(2, "0")}`, `N${i}`),
+    );
     const big = listLayout(long, { row: 33.5, divider: 26.25 });
     // Every tenth row starts a day, so each day of ten rows takes 26.25 + 10 × 33.5 = 361.25 px.
     const shown = shownLines(big, 4000 * 361.25, 4000 * 361.25 + 700);

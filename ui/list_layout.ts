@@ -1,7 +1,8 @@
-import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { type Snippet, snippetKey } from "../state/index.ts";
 
 /** One line of the left panel's list: a date divider, or the row of the snippet at `index`. A row's key starts with its date, a divider's never does. */
-export type ListLine = { kind: "divider"; key: string; date: string } | { kind: "row"; key: string; snippet: Snippet; index: number };
+export type ListLine =
+  { kind: "divider"; key: string; date: string } | { kind: "row"; key: string; snippet: Snippet; index: number };
 
 /** The heights of the list's two kinds of line, margins included. */
 export interface LineHeights {
@@ -30,7 +31,8 @@ export function listLayout(list: readonly Snippet[], heights: LineHeights): List
   const lineOfRow = new Int32Array(list.length);
   list.forEach((snippet, index) => {
     const key = snippetKey(snippet);
-    if (index === 0 || snippet.date !== list[index - 1]?.date) lines.push({ kind: "divider", key: `divider|${key}`, date: snippet.date });
+    if (index === 0 || snippet.date !== list[index - 1]?.date)
+      lines.push({ kind: "divider", key: `divider|${key}`, date: snippet.date });
     lineOfRow[index] = lines.length;
     lines.push({ kind: "row", key, snippet, index });
   });

@@ -10,7 +10,11 @@ describe("renderBody", () => {
   it.each([
     { what: "a single newline as a line break", text: "one\ntwo", html: "<p>one<br>two</p>" },
     { what: "strikethrough", text: "~~gone~~", html: "<p><del>gone</del></p>" },
-    { what: "an autolink", text: "see https://example.org", html: '<p>see <a href="https://example.org" target="_blank" rel="noopener noreferrer">https://example.org</a></p>' },
+    {
+      what: "an autolink",
+      text: "see https://example.org",
+      html: '<p>see <a href="https://example.org" target="_blank" rel="noopener noreferrer">https://example.org</a></p>',
+    },
     { what: "a table", text: "| a |\n|---|\n| b |", html: "<table>" },
   ])("renders $what", ({ text, html }) => {
     expect(renderBody(text, "")).toContain(html);
@@ -44,16 +48,52 @@ describe("renderBody", () => {
   it.each([
     { what: "a remote image", text: '<img src="https://beacon.example/a.png" alt="a">', html: '<img alt="a">' },
     { what: "a remote markdown image", text: "![a](//beacon.example/a.png)", html: '<p><img alt="a"></p>' },
-    { what: "a remote candidate of a srcset", text: '<img srcset="b.png 1x, https://beacon.example/b.png 2x">', html: "<img>" },
-    { what: "a remote poster", text: '<video poster="https://beacon.example/p.png"></video>', html: "<p><video></video></p>" },
-    { what: "a remote svg image", text: '<svg><image href="https://beacon.example/i.svg"></image></svg>', html: "<p><svg><image></image></svg></p>" },
-    { what: "an svg paint from another document", text: '<svg><rect fill="url(https://beacon.example/p.svg#p)"></rect></svg>', html: "<p><svg><rect></rect></svg></p>" },
-    { what: "an svg mask in disguise", text: '<svg><rect mask="\\75 rl(https://beacon.example/m.svg#m)"></rect></svg>', html: "<p><svg><rect></rect></svg></p>" },
-    { what: "nothing of an svg paint from the note itself", text: '<svg><rect fill="url(#p)"></rect></svg>', html: '<p><svg><rect fill="url(#p)"></rect></svg></p>' },
-    { what: "a style attribute", text: "<div style=\"background: url('https://beacon.example/s')\">x</div>", html: "<div>x</div>" },
+    {
+      what: "a remote candidate of a srcset",
+      text: '<img srcset="b.png 1x, https://beacon.example/b.png 2x">',
+      html: "<img>",
+    },
+    {
+      what: "a remote poster",
+      text: '<video poster="https://beacon.example/p.png"></video>',
+      html: "<p><video></video></p>",
+    },
+    {
+      what: "a remote svg image",
+      text: '<svg><image href="https://beacon.example/i.svg"></image></svg>',
+      html: "<p><svg><image></image></svg></p>",
+    },
+    {
+      what: "an svg paint from another document",
+      text: '<svg><rect fill="url(https://beacon.example/p.svg#p)"></rect></svg>',
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    {
+      what: "an svg mask in disguise",
+      text: '<svg><rect mask="\\75 rl(https://beacon.example/m.svg#m)"></rect></svg>',
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    {
+      what: "nothing of an svg paint from the note itself",
+      text: '<svg><rect fill="url(#p)"></rect></svg>',
+      html: '<p><svg><rect fill="url(#p)"></rect></svg></p>',
+    },
+    {
+      what: "a style attribute",
+      text: "<div style=\"background: url('https://beacon.example/s')\">x</div>",
+      html: "<div>x</div>",
+    },
     { what: "nothing of a page's own image", text: '<img src="icon.png">', html: '<img src="icon.png">' },
-    { what: "nothing of a data image", text: '<img src="data:image/png;base64,AA==">', html: '<img src="data:image/png;base64,AA==">' },
-    { what: "nothing of a remote link", text: "[go](https://example.org/a)", html: '<p><a href="https://example.org/a" target="_blank" rel="noopener noreferrer">go</a></p>' },
+    {
+      what: "nothing of a data image",
+      text: '<img src="data:image/png;base64,AA==">',
+      html: '<img src="data:image/png;base64,AA==">',
+    },
+    {
+      what: "nothing of a remote link",
+      text: "[go](https://example.org/a)",
+      html: '<p><a href="https://example.org/a" target="_blank" rel="noopener noreferrer">go</a></p>',
+    },
   ])("fetches nothing from elsewhere: drops $what", ({ text, html }) => {
     expect(renderBody(text, "").trim()).toBe(html);
   });
@@ -62,8 +102,16 @@ describe("renderBody", () => {
     { what: "a web link", text: "[go](https://example.org/a)", opens: true },
     { what: "a plain web link", text: "[go](http://example.org/a)", opens: true },
     { what: "a mail link", text: "[write](mailto:someone@example.org)", opens: true },
-    { what: "a raw link asking for the same tab and its opener", text: '<a href="https://example.org" target="_self" rel="opener">go</a>', opens: true },
-    { what: "an image map's area", text: '<map name="m"><area href="https://example.org" shape="rect" coords="0,0,9,9"></map>', opens: true },
+    {
+      what: "a raw link asking for the same tab and its opener",
+      text: '<a href="https://example.org" target="_self" rel="opener">go</a>',
+      opens: true,
+    },
+    {
+      what: "an image map's area",
+      text: '<map name="m"><area href="https://example.org" shape="rect" coords="0,0,9,9"></map>',
+      opens: true,
+    },
     { what: "an svg link", text: '<svg><a xlink:href="https://example.org"><text>go</text></a></svg>', opens: true },
     { what: "a link to a note", text: "[plan](2023-12-06%20Plan.md)", opens: false },
     { what: "a link to the root", text: "[root](/)", opens: false },
@@ -74,7 +122,9 @@ describe("renderBody", () => {
     const holder = document.createElement("div");
     holder.innerHTML = renderBody(text, "");
     const link = holder.querySelector("a, area");
-    expect([link?.getAttribute("target") ?? null, link?.getAttribute("rel") ?? null]).toEqual(opens ? ["_blank", "noopener noreferrer"] : [null, null]);
+    expect([link?.getAttribute("target") ?? null, link?.getAttribute("rel") ?? null]).toEqual(
+      opens ? ["_blank", "noopener noreferrer"] : [null, null],
+    );
   });
 
   it("keeps harmless raw HTML", () => {
@@ -84,12 +134,37 @@ describe("renderBody", () => {
   });
 
   it.each([
-    { what: "words in any case, anywhere in words", text: "Meeting notes", query: "NOTES meet", html: "<p><mark>Meet</mark>ing <mark>notes</mark></p>" },
-    { what: "a letter of the mark's tag name", text: "plan a", query: "plan a", html: "<p><mark>plan</mark> <mark>a</mark></p>" },
-    { what: "every occurrence, overlapping ones merged", text: "banana planet", query: "ana plan net", html: "<p>b<mark>anana</mark> <mark>planet</mark></p>" },
+    {
+      what: "words in any case, anywhere in words",
+      text: "Meeting notes",
+      query: "NOTES meet",
+      html: "<p><mark>Meet</mark>ing <mark>notes</mark></p>",
+    },
+    {
+      what: "a letter of the mark's tag name",
+      text: "plan a",
+      query: "plan a",
+      html: "<p><mark>plan</mark> <mark>a</mark></p>",
+    },
+    {
+      what: "every occurrence, overlapping ones merged",
+      text: "banana planet",
+      query: "ana plan net",
+      html: "<p>b<mark>anana</mark> <mark>planet</mark></p>",
+    },
     { what: "never a character reference", text: "Amp & co", query: "amp", html: "<p><mark>Amp</mark> &amp; co</p>" },
-    { what: "never a tag or attribute", text: "[strong](https://strong.example)", query: "strong href", html: '<p><a href="https://strong.example" target="_blank" rel="noopener noreferrer"><mark>strong</mark></a></p>' },
-    { what: "inside formatting and code", text: "**bold** `code`", query: "old cod", html: "<p><strong>b<mark>old</mark></strong> <code><mark>cod</mark>e</code></p>" },
+    {
+      what: "never a tag or attribute",
+      text: "[strong](https://strong.example)",
+      query: "strong href",
+      html: '<p><a href="https://strong.example" target="_blank" rel="noopener noreferrer"><mark>strong</mark></a></p>',
+    },
+    {
+      what: "inside formatting and code",
+      text: "**bold** `code`",
+      query: "old cod",
+      html: "<p><strong>b<mark>old</mark></strong> <code><mark>cod</mark>e</code></p>",
+    },
     { what: "nothing for a blank query", text: "plan", query: "  ", html: "<p>plan</p>" },
   ])("highlights $what", ({ text, query, html }) => {
     expect(renderBody(text, query).trim()).toBe(html);

@@ -6,7 +6,8 @@ import { findMatches, queryWords } from "./text_matches.ts";
 const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
 // A card is a preview: markdown over megabytes would hold the page for seconds, while the editor takes the whole text.
 const CARD_CHARACTERS = 100_000;
-const CUT_NOTICE = '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
+const CUT_NOTICE =
+  '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
 
 // Single newlines become line breaks; task-list items come out as disabled check boxes.
 const markdown = new Marked({ gfm: true, breaks: true, async: false });
@@ -61,7 +62,10 @@ function beginning(text: string): string {
 function sanitizedHtml(text: string): string {
   let html = sanitizedByText.get(text);
   if (html === undefined) {
-    html = purify.sanitize(markdown.parse(text, { async: false }), { FORBID_TAGS: FILTERED_TAGS, FORBID_ATTR: FILTERED_ATTRIBUTES });
+    html = purify.sanitize(markdown.parse(text, { async: false }), {
+      FORBID_TAGS: FILTERED_TAGS,
+      FORBID_ATTR: FILTERED_ATTRIBUTES,
+    });
     if (sanitizedByText.size >= SANITIZED_KEPT) sanitizedByText.delete(sanitizedByText.keys().next().value as string);
   } else {
     sanitizedByText.delete(text);

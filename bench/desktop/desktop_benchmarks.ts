@@ -1,16 +1,19 @@
 // The real binary under Xvfb: start-up against an empty web view page started the same way, the bridge's round
 // trip, and listing and warm reopens of a folder against C++ floors that read the same files and cache.
-import { readFile, writeFile } from "node:fs/promises";
+import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
 import { run } from "../../e2e/desktop/processes.ts";
+import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
 import { EMPTY_PAGE, FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
 import { appWindow } from "./app_window.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { processStartEpochMs } from "./process_tree.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const BRIDGE = { batches: 100, perBatch: 20 };
@@ -26,8 +29,6 @@ const REOPEN = [
 ];
 const STARTS = 5;
 const START_TARGET = { ms: 500, floorRatio: 1.3 };
-
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
 
 // Per-request times in µs, from batches of awaited requests (the page's clock is too coarse for one request).
 const BRIDGE_ROUND_TRIP = `
@@ -61,18 +62,10 @@ const LIST = `
 `;
 
 // From openFolder until the progress reads {n, n, false}; a cold pass starts without the folder's cached index.
-const REOPEN_FOLDER = `
+const REOPEN_FOLDER = `${WATCH_INDEXING}
   const [folder, count, cold] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  if (cold) await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, cold);
   // When the new list is shown: the listing's share of the reopen, the cache being read meanwhile.
   const shown = fixtures.get(fixtures.state.snippetList);
   let listed = 0;
@@ -142,7 +135,7 @@ interface Painted {
 const rows: ResultRow[] = [];
 // Both started by WebDriver as a new process and timed from the kernel's record of that start to the first paint,
 // found by the same script, in turns: the application, then the empty page in a window of the application's size.
-async function startUp(home: BenchHome): Promise<void> {
+async function startUp(home: TestHome): Promise<void> {
   const ours: number[] = [];
   const floor: number[] = [];
   const landings: number[] = [];
@@ -208,7 +201,12 @@ async function floorMs(folder: string, file?: string): Promise<number> {
 }
 
 // Warm reopens of an unchanged folder, in turns with the floor: its names and times, and the cached index's bytes.
-async function warmReopen(app: BenchApp, home: BenchHome, folder: string, { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number]): Promise<void> {
+async function warmReopen(
+  app: BenchApp,
+  home: TestHome,
+  folder: string,
+  { notes, warmRuns, targetMs, floorRatio }: (typeof REOPEN)[number],
+): Promise<void> {
   const size = `${notes / 1000}k`;
   let made: string;
   if (floorRatio === null) {
@@ -252,13 +250,18 @@ async function warmReopen(app: BenchApp, home: BenchHome, folder: string, { note
   console.log(`reopen ${size}: ${summary.median.toFixed(0)} ms warm, floor ${reference.median.toFixed(0)} ms`);
 }
 
-async function inPage(home: BenchHome, folders: Map<number, string>): Promise<void> {
+async function inPage(home: TestHome, folders: Map<number, string>): Promise<void> {
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     const statPath = folders.get(LISTING[0]?.notes ?? 0) ?? "";
-    const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(BRIDGE_ROUND_TRIP, statPath, BRIDGE.batches, BRIDGE.perBatch);
+    const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(
+      BRIDGE_ROUND_TRIP,
+      statPath,
+      BRIDGE.batches,
+      BRIDGE.perBatch,
+    );
     const stat = summarize(bridge.ours);
     const noop = summarize(bridge.reference);
     rows.push({
@@ -290,7 +293,8 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
         unit: "ms",
         ours: summary,
         reference: { name: "C++ readdir + stat", value: summarize(floor) },
-        target: targetMs === null ? { text: "—", met: true } : { text: `≤ ${targetMs} ms`, met: summary.median <= targetMs },
+        target:
+          targetMs === null ? { text: "—", met: true } : { text: `≤ ${targetMs} ms`, met: summary.median <= targetMs },
         note: `${listed} records`,
       });
       console.log(`listing ${notes}: ${summary.median.toFixed(0)} ms`);
@@ -303,14 +307,14 @@ async function inPage(home: BenchHome, folders: Map<number, string>): Promise<vo
 }
 
 const display = await startDisplay();
-const homes: BenchHome[] = [];
+const homes: TestHome[] = [];
 try {
-  const startHome = await makeBenchHome(display.name);
+  const startHome = await makeThrowAwayHome(display.name);
   homes.push(startHome);
   await startUp(startHome);
   await saveRows("desktop", rows);
 
-  const home = await makeBenchHome(display.name);
+  const home = await makeThrowAwayHome(display.name);
   homes.push(home);
   const folders = new Map<number, string>();
   for (const { notes } of LISTING) {

@@ -3,9 +3,10 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
-import { launchBenchApp, makeBenchHome, type BenchHome } from "./driven_app.ts";
+import { launchBenchApp } from "./driven_app.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const RUNS = 5;
@@ -56,7 +57,11 @@ function linkParagraph(size: number): string {
 }
 
 /** A folder with the notes that the application page reopens at start-up as the last one used. */
-async function writeFolder(home: BenchHome, name: string, notes: readonly { date: string; title: string; size: number }[]): Promise<string> {
+async function writeFolder(
+  home: TestHome,
+  name: string,
+  notes: readonly { date: string; title: string; size: number }[],
+): Promise<string> {
   const folder = join(home.path, name);
   await mkdir(folder, { recursive: true });
   for (const { date, title, size } of notes) {
@@ -75,7 +80,7 @@ const key = (note: { date: string; title: string }): string => `${note.date}|${n
 
 // Each start opens the short note's editor once, clicked as soon as its card shows its text: the editor's code
 // is fetched after the first paint, so this is the earliest a user could meet it still loading.
-async function firstOpenings(home: BenchHome): Promise<ResultRow> {
+async function firstOpenings(home: TestHome): Promise<ResultRow> {
   await writeFolder(home, "First", [SHORT]);
   const times: number[] = [];
   const codeBeforeClick: string[] = [];
@@ -106,7 +111,7 @@ async function firstOpenings(home: BenchHome): Promise<ResultRow> {
 }
 
 const display = await startDisplay();
-const home = await makeBenchHome(display.name);
+const home = await makeThrowAwayHome(display.name);
 try {
   const rows: ResultRow[] = [await firstOpenings(home)];
   await saveRows("editor_open", rows);
@@ -138,7 +143,9 @@ try {
         `after the page's first editor (the short note: ${firstEditor.toFixed(0)} ms)`,
     });
     await saveRows("editor_open", rows);
-    console.log(`first editor: ${firstEditor.toFixed(0)} ms; editor open: ${huge.map((ms) => ms.toFixed(0)).join(", ")} ms; short note ${short.map((ms) => ms.toFixed(0)).join(", ")} ms`);
+    console.log(
+      `first editor: ${firstEditor.toFixed(0)} ms; editor open: ${huge.map((ms) => ms.toFixed(0)).join(", ")} ms; short note ${short.map((ms) => ms.toFixed(0)).join(", ")} ms`,
+    );
   } finally {
     await app.quit();
   }

@@ -1,7 +1,7 @@
 import { spawn } from "node:child_process";
 import { exitOf, stop } from "../../e2e/desktop/processes.ts";
+import type { TestHome } from "../../e2e/desktop/test_home.ts";
 import { EMPTY_PAGE } from "../paths.ts";
-import type { BenchHome } from "./driven_app.ts";
 
 /** The empty page's window, shown and loaded. */
 export interface EmptyPage {
@@ -12,8 +12,11 @@ export interface EmptyPage {
 }
 
 /** Opens the empty page in a window of the given size and waits until it reports the page loaded. */
-export async function openEmptyPage(home: BenchHome, width: number, height: number): Promise<EmptyPage> {
-  const child = spawn(EMPTY_PAGE, [String(width), String(height)], { env: home.env, stdio: ["ignore", "pipe", "inherit"] });
+export async function openEmptyPage(home: TestHome, width: number, height: number): Promise<EmptyPage> {
+  const child = spawn(EMPTY_PAGE, [String(width), String(height)], {
+    env: home.env,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
   const loaded = new Promise<number>((resolve, reject) => {
     let text = "";
     child.stdout.on("data", (chunk: Buffer) => {

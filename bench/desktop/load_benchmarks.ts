@@ -5,12 +5,15 @@ import { createHash } from "node:crypto";
 import { readdir, readFile, stat, unlink, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
+import { makeThrowAwayHome } from "../../e2e/desktop/test_home.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize } from "../timing.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp } from "./driven_app.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
 import { settledAppPss } from "./memory.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const NOTES = 50_000;
@@ -23,21 +26,11 @@ const SAVES = 10_000;
 const SAVE_MEMORY_BOUND_MB = 50;
 const OUTSIDE = { changed: 1000, loaded: 100, added: 100, deleted: 100 };
 
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
-
 // From openFolder until the progress reads {n, n, false}, without the folder's cached index.
-const OPEN_COLD = `
+const OPEN_COLD = `${WATCH_INDEXING}
   const [folder, count] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, true);
   const start = performance.now();
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
   const listed = performance.now() - start;
@@ -143,7 +136,14 @@ function check(ok: boolean, failure: string): boolean {
 
 async function memory(app: BenchApp, id: string, figure: string, note?: string): Promise<number> {
   const summary = await settledAppPss(app);
-  rows.push({ id: `load-memory-${id}`, figure: `memory (PSS, all processes), ${figure}`, unit: "MB", ours: summary, target: { text: "—", met: true }, ...(note ? { note } : {}) });
+  rows.push({
+    id: `load-memory-${id}`,
+    figure: `memory (PSS, all processes), ${figure}`,
+    unit: "MB",
+    ours: summary,
+    target: { text: "—", met: true },
+    ...(note ? { note } : {}),
+  });
   console.log(`memory ${figure}: ${summary.median.toFixed(0)} MB`);
   return summary.median;
 }
@@ -160,11 +160,18 @@ const SAVE_FILLER = "typed words, ünïcode and more ";
 // The same texts as SAVE_MANY types, lengths going up and down so that a short text follows a longer one.
 const savedText = (i: number): string => `${SAVE_HEAD}${i}\n\n${SAVE_FILLER.repeat((i * 37) % 200)}end ${i}\n`;
 
-const notesIn = async (folder: string): Promise<string[]> => (await readdir(folder)).filter((name) => name.endsWith(".md")).sort();
+const notesIn = async (folder: string): Promise<string[]> =>
+  (await readdir(folder)).filter((name) => name.endsWith(".md")).sort();
 
 async function hashFolder(folder: string): Promise<Map<string, string>> {
   const hashes = new Map<string, string>();
-  for (const name of await readdir(folder)) hashes.set(name, createHash("sha256").update(await readFile(join(folder, name))).digest("hex"));
+  for (const name of await readdir(folder))
+    hashes.set(
+      name,
+      createHash("sha256")
+        .update(await readFile(join(folder, name)))
+        .digest("hex"),
+    );
   return hashes;
 }
 
@@ -196,7 +203,9 @@ async function openAndSearch(app: BenchApp, folder: string): Promise<void> {
     unit: "ms",
     ours: summarize(searched.times),
     target: { text: "—", met: true },
-    note: `${SEARCH_RUNS} runs of ${Object.entries(searched.hits).map(([query, hits]) => `"${query}" (${hits} hits)`).join(", ")}`,
+    note: `${SEARCH_RUNS} runs of ${Object.entries(searched.hits)
+      .map(([query, hits]) => `"${query}" (${hits} hits)`)
+      .join(", ")}`,
   });
   await memory(app, "after-searches", "after the searches");
 
@@ -219,14 +228,25 @@ async function saveMany(app: BenchApp, folder: string): Promise<string> {
   const saved = names[Math.floor(names.length / 2)] ?? "";
   const before = await hashFolder(folder);
   const memoryBefore = await memory(app, "before-saves", `before ${SAVES / 1000}k saves`);
-  const result = await app.runLong<{ times: number[]; ms: number; shown: boolean; dirty: boolean }>(SAVE_MANY, saved, SAVES, SAVE_HEAD, SAVE_FILLER);
+  const result = await app.runLong<{ times: number[]; ms: number; shown: boolean; dirty: boolean }>(
+    SAVE_MANY,
+    saved,
+    SAVES,
+    SAVE_HEAD,
+    SAVE_FILLER,
+  );
   const after = await hashFolder(folder);
 
   const last = savedText(SAVES - 1);
-  const exact = check(Buffer.compare(await readFile(join(folder, saved)), Buffer.from(last, "utf8")) === 0, "the saved note does not hold the last text byte for byte");
+  const exact = check(
+    Buffer.compare(await readFile(join(folder, saved)), Buffer.from(last, "utf8")) === 0,
+    "the saved note does not hold the last text byte for byte",
+  );
   const temporary = [...after.keys()].filter((name) => /^\.velumark-.*\.tmp$/u.test(name));
   check(temporary.length === 0, `${temporary.length} .velumark-*.tmp files left in the folder`);
-  const others = [...new Set([...before.keys(), ...after.keys()])].filter((name) => name !== saved && before.get(name) !== after.get(name));
+  const others = [...new Set([...before.keys(), ...after.keys()])].filter(
+    (name) => name !== saved && before.get(name) !== after.get(name),
+  );
   check(others.length === 0, `${others.length} other files changed by the saves (${others.slice(0, 3).join(", ")})`);
   check(result.shown, "the page does not show the last saved text");
   check(!result.dirty, "the editor is still unsaved after the debounced save");
@@ -258,10 +278,17 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
   const titleOf = (name: string): string => name.slice(11, -3);
 
   const prepared = await app.runLong<{ loaded: number; findable: number }>(PREPARE_OUTSIDE, loaded, deleted);
-  check(prepared.loaded === loaded.length, `only ${prepared.loaded} of ${loaded.length} notes loaded before the changes`);
-  check(prepared.findable === deleted.length, `only ${prepared.findable} of ${deleted.length} notes to delete were found before`);
+  check(
+    prepared.loaded === loaded.length,
+    `only ${prepared.loaded} of ${loaded.length} notes loaded before the changes`,
+  );
+  check(
+    prepared.findable === deleted.length,
+    `only ${prepared.findable} of ${deleted.length} notes to delete were found before`,
+  );
 
-  const newText = (name: string, word: string): string => `# ${titleOf(name)}\n\nChanged outside while the folder was open: ${word}.\n`;
+  const newText = (name: string, word: string): string =>
+    `# ${titleOf(name)}\n\nChanged outside while the folder was open: ${word}.\n`;
   const planted: [string, string][] = [];
   const texts = new Map<string, string>();
   const mtime = Math.floor(Date.now() / 1000);
@@ -279,7 +306,13 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
   }
   for (const name of deleted) await unlink(join(folder, name));
 
-  const result = await app.runLong<{ ms: number; list: { name: string; ts: number }[]; texts: (string | null)[]; notFound: string[]; stillFound: string[] }>(
+  const result = await app.runLong<{
+    ms: number;
+    list: { name: string; ts: number }[];
+    texts: (string | null)[];
+    notFound: string[];
+    stillFound: string[];
+  }>(
     RESYNC_CHECKED,
     loaded,
     planted,
@@ -289,14 +322,20 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
   const listed = result.list.map((entry) => entry.name).sort();
   const missing = onDisk.filter((name) => !listed.includes(name));
   const extra = listed.filter((name) => !onDisk.includes(name));
-  check(missing.length === 0 && extra.length === 0 && listed.length === onDisk.length, `the list differs from the folder: ${missing.length} missing, ${extra.length} extra, ${listed.length} listed of ${onDisk.length}`);
+  check(
+    missing.length === 0 && extra.length === 0 && listed.length === onDisk.length,
+    `the list differs from the folder: ${missing.length} missing, ${extra.length} extra, ${listed.length} listed of ${onDisk.length}`,
+  );
   const times = new Map(result.list.map((entry) => [entry.name, entry.ts]));
   let stale = 0;
   for (const name of changed) if (times.get(name) !== (await stat(join(folder, name))).mtimeMs) stale++;
   check(stale === 0, `${stale} changed notes listed with their old time`);
   const wrongTexts = loaded.filter((name, i) => result.texts[i] !== texts.get(name)).length;
   check(wrongTexts === 0, `${wrongTexts} of ${loaded.length} loaded changed notes do not show their new text`);
-  check(result.notFound.length === 0, `${result.notFound.length} of ${planted.length} changed notes not found by their new word`);
+  check(
+    result.notFound.length === 0,
+    `${result.notFound.length} of ${planted.length} changed notes not found by their new word`,
+  );
   check(result.stillFound.length === 0, `${result.stillFound.length} deleted notes still found`);
   const lost = missing.length + extra.length + stale + wrongTexts + result.notFound.length + result.stillFound.length;
   rows.push({
@@ -316,7 +355,7 @@ async function outsideChanges(app: BenchApp, folder: string, saved: string): Pro
 }
 
 const display = await startDisplay();
-const home = await makeBenchHome(display.name);
+const home = await makeThrowAwayHome(display.name);
 try {
   const folder = join(home.path, `Notes ${NOTES / 1000}k`);
   await writeNoteFolder(folder, NOTES);
@@ -324,7 +363,7 @@ try {
   try {
     await app.session.navigate(APP_PAGE);
     await memory(app, "idle", "idle on the application page, before the load run");
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     await openAndSearch(app, folder);
     await saveRows("load", rows);
     const saved = await saveMany(app, folder);
@@ -337,7 +376,15 @@ try {
   failures.push(`the run ended early: ${String(error)}`);
   throw error;
 } finally {
-  if (failures.length > 0) rows.push({ id: "load-failed", figure: `load run: FAILED, ${failures.length} checks`, unit: "ms", ours: single(0), target: { text: "0 lost", met: false }, note: failures.join("; ") });
+  if (failures.length > 0)
+    rows.push({
+      id: "load-failed",
+      figure: `load run: FAILED, ${failures.length} checks`,
+      unit: "ms",
+      ours: single(0),
+      target: { text: "0 lost", met: false },
+      note: failures.join("; "),
+    });
   await saveRows("load", rows);
   await home.remove();
   await display.close();

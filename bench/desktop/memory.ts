@@ -113,7 +113,10 @@ export interface FullScroll {
  * The application's memory with its feed settled, then again after scrolling the whole feed once;
  * `whileSettled` runs between the two, on the feed as it was opened.
  */
-export async function feedPss(app: BenchApp, whileSettled: () => Promise<void>): Promise<{ settled: Summary; scrolled: Summary; scroll: FullScroll }> {
+export async function feedPss(
+  app: BenchApp,
+  whileSettled: () => Promise<void>,
+): Promise<{ settled: Summary; scrolled: Summary; scroll: FullScroll }> {
   const settled = await settledAppPss(app);
   await whileSettled();
   const scroll = await app.runLong<FullScroll>(SCROLL_THROUGH, STEP_WAIT_MS, FULL_SCROLL_LIMIT_MS);
@@ -123,7 +126,9 @@ export async function feedPss(app: BenchApp, whileSettled: () => Promise<void>):
 
 /** What the full scroll note says about how it went. */
 export function describeScroll(scroll: FullScroll): string {
-  const end = scroll.atBottom ? "to the bottom" : `${(100 * scroll.reached).toFixed(0)} % of the way down (stopped at the ${FULL_SCROLL_LIMIT_MS / 60_000} min limit)`;
+  const end = scroll.atBottom
+    ? "to the bottom"
+    : `${(100 * scroll.reached).toFixed(0)} % of the way down (stopped at the ${FULL_SCROLL_LIMIT_MS / 60_000} min limit)`;
   return (
     `scrolled ${end} of ${(scroll.scrollHeight / 1e6).toFixed(1)} Mpx in ${scroll.steps} steps, ${(scroll.ms / 1000).toFixed(0)} s, ` +
     `${(scroll.frames / Math.max(1, scroll.steps)).toFixed(1)} frames a step (${scroll.slowSteps} steps left cards unread after ${STEP_WAIT_MS / 1000} s)`

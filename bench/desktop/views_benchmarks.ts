@@ -1,19 +1,23 @@
 // The views at scale on the real binary under Xvfb: memory with 10k and 50k notes open (settled, then after
 // one scroll through the whole feed), scrolling both feeds, keystroke to painted results and selecting a far
 // note in the list, with the idle page and an empty web view as references.
-import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
+import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
 import { waitFor } from "../../e2e/desktop/processes.ts";
+import { makeThrowAwayHome, type TestHome } from "../../e2e/desktop/test_home.ts";
+import { xdotool } from "../../e2e/desktop/x_windows.ts";
 import { syntheticNotes } from "../corpus.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize, type Summary } from "../timing.ts";
-import { appWindow, xdotool } from "./app_window.ts";
-import { launchBenchApp, makeBenchHome, type BenchApp, type BenchHome } from "./driven_app.ts";
+import { appWindow } from "./app_window.ts";
+import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { openEmptyPage } from "./empty_page.ts";
 import { describeScroll, feedPss, settledAppPss, settledPss } from "./memory.ts";
 import { writeNoteFolder } from "./note_folder.ts";
+import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const FOLDERS = [
@@ -24,22 +28,12 @@ const SCROLL = { idleTicks: 100, steps: 300, stepPx: 120, quietMs: 2500, medianM
 const TYPING = { notes: 10_000, keys: ["m", "e", "e"], rounds: 10, pauseMs: 300, targetP95Ms: 50 };
 const SELECT = { notes: 10_000, positions: [9000, 9037, 8963, 9074, 8926, 9111], targetMs: 150 };
 
-const LOAD_FIXTURES = `(0, eval)(args[0]);`;
-
 // Opens the folder through the fixtures' own modules without its cached index, waits for the indexing pass
 // and saves the index, so that the application page reopens the folder from its cache.
-const INDEX_COLD = `
+const INDEX_COLD = `${WATCH_INDEXING}
   const [folder, count] = args;
   const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  await fixtures.clearSearchCache(new fixtures.SnippetService(folder).name());
-  fixtures.indexingProgress.set({ total: 0, indexed: 0, isIndexing: false });
-  let stop = () => undefined;
-  const indexed = new Promise((resolve) => {
-    stop = fixtures.indexingProgress.subscribe((p) => {
-      if (p.total === count && p.indexed === count && !p.isIndexing) resolve();
-    });
-  });
+  const { indexed, stop } = await watchIndexing(fixtures, folder, count, true);
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
   await indexed;
   stop();
@@ -176,14 +170,14 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const mb = (value: number): string => `${value.toFixed(0)} MB`;
 
 /** Writes the home's settings as an earlier run left them with `folder` last open, so start-up reopens it. */
-async function rememberFolder(home: BenchHome, folder: string): Promise<void> {
+async function rememberFolder(home: TestHome, folder: string): Promise<void> {
   const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
   await mkdir(appData, { recursive: true });
   const recent = { name: folder.split("/").pop(), path: folder, lastOpened: Date.now() };
   await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [recent], lastFolderPath: folder }));
 }
 
-async function launchOn(home: BenchHome, folder: string): Promise<{ app: BenchApp; cards: number; rows: number }> {
+async function launchOn(home: TestHome, folder: string): Promise<{ app: BenchApp; cards: number; rows: number }> {
   await rememberFolder(home, folder);
   const app = await launchBenchApp(home);
   await app.session.navigate(APP_PAGE);
@@ -192,17 +186,22 @@ async function launchOn(home: BenchHome, folder: string): Promise<{ app: BenchAp
 }
 
 /** The idle application page, the size of its window, and every folder indexed and saved for the later runs. */
-async function idleAndIndexed(home: BenchHome, folders: Map<number, string>): Promise<{ idle: Summary; width: number; height: number }> {
+async function idleAndIndexed(
+  home: TestHome,
+  folders: Map<number, string>,
+): Promise<{ idle: Summary; width: number; height: number }> {
   const app = await launchBenchApp(home);
   try {
     await app.session.navigate(APP_PAGE);
     const idle = await settledAppPss(app);
     const { width, height } = await appWindow(home, app);
-    await app.session.run(LOAD_FIXTURES, await readFile(FIXTURES_BUNDLE, "utf8"));
+    await loadFixtures(app.session, FIXTURES_BUNDLE);
     for (const [notes, folder] of folders) {
       const started = Date.now();
       const opened = await app.runLong<{ listed: number; cards: number }>(INDEX_COLD, folder, notes);
-      console.log(`indexed ${notes}: ${((Date.now() - started) / 1000).toFixed(0)} s; ${opened.listed} notes listed by the fixtures, ${opened.cards} cards in the page`);
+      console.log(
+        `indexed ${notes}: ${((Date.now() - started) / 1000).toFixed(0)} s; ${opened.listed} notes listed by the fixtures, ${opened.cards} cards in the page`,
+      );
     }
     return { idle, width, height };
   } finally {
@@ -211,7 +210,7 @@ async function idleAndIndexed(home: BenchHome, folders: Map<number, string>): Pr
 }
 
 // Alone on the display: the application's processes would share its libraries and lower its PSS.
-async function emptyPageFloor(home: BenchHome, width: number, height: number): Promise<Summary> {
+async function emptyPageFloor(home: TestHome, width: number, height: number): Promise<Summary> {
   const page = await openEmptyPage(home, width, height);
   try {
     return await settledPss(page.pid);
@@ -220,7 +219,10 @@ async function emptyPageFloor(home: BenchHome, width: number, height: number): P
   }
 }
 
-function scrollRow(notes: number, scrolled: { idleGaps: number[]; scrollGaps: number[]; quietGaps: number[] }): ResultRow {
+function scrollRow(
+  notes: number,
+  scrolled: { idleGaps: number[]; scrollGaps: number[]; quietGaps: number[] },
+): ResultRow {
   const gaps = summarize(scrolled.scrollGaps);
   const longest = Math.max(...scrolled.scrollGaps, ...scrolled.quietGaps);
   const idle = { median: summarize(scrolled.idleGaps).median, p95: Math.max(...scrolled.idleGaps) };
@@ -230,19 +232,34 @@ function scrollRow(notes: number, scrolled: { idleGaps: number[]; scrollGaps: nu
     unit: "ms",
     ours: { median: gaps.median, p95: longest },
     reference: { name: "the timer alone on the same page", value: idle },
-    target: { text: `≤ ${SCROLL.medianMs} ms / ≤ ${SCROLL.longestMs} ms`, met: gaps.median <= SCROLL.medianMs && longest <= SCROLL.longestMs },
+    target: {
+      text: `≤ ${SCROLL.medianMs} ms / ≤ ${SCROLL.longestMs} ms`,
+      met: gaps.median <= SCROLL.medianMs && longest <= SCROLL.longestMs,
+    },
     note:
       `${SCROLL.steps} steps of ${SCROLL.stepPx} px every 16 ms from the top of a freshly opened feed, then ${SCROLL.quietMs} ms quiet ` +
       `(longest while quiet: ${Math.max(...scrolled.quietGaps).toFixed(0)} ms); the "p95" column holds the longest`,
   };
 }
 
-async function folderRows(home: BenchHome, notes: number, folder: string, idle: Summary, aboveIdleMb: number): Promise<void> {
+async function folderRows(
+  home: TestHome,
+  notes: number,
+  folder: string,
+  idle: Summary,
+  aboveIdleMb: number,
+): Promise<void> {
   const { app, cards, rows: listRows } = await launchOn(home, folder);
   try {
     let scrolled = { idleGaps: [0], scrollGaps: [0], quietGaps: [0] };
     const memory = await feedPss(app, async () => {
-      scrolled = await app.runLong<typeof scrolled>(SCROLL_FEED, SCROLL.idleTicks, SCROLL.steps, SCROLL.stepPx, SCROLL.quietMs);
+      scrolled = await app.runLong<typeof scrolled>(
+        SCROLL_FEED,
+        SCROLL.idleTicks,
+        SCROLL.steps,
+        SCROLL.stepPx,
+        SCROLL.quietMs,
+      );
     });
     const limit = idle.median + aboveIdleMb;
     const target = { text: `≤ idle + ${aboveIdleMb} MB (${mb(limit)})` };
@@ -268,18 +285,24 @@ async function folderRows(home: BenchHome, notes: number, folder: string, idle: 
       },
       scrollRow(notes, scrolled),
     );
-    console.log(`${notes}: ${mb(memory.settled.median)} settled, ${mb(memory.scrolled.median)} scrolled through; ${describeScroll(memory.scroll)}`);
+    console.log(
+      `${notes}: ${mb(memory.settled.median)} settled, ${mb(memory.scrolled.median)} scrolled through; ${describeScroll(memory.scroll)}`,
+    );
   } finally {
     await app.quit();
   }
 }
 
-async function typeAndWait(home: BenchHome, app: BenchApp, key: string, count: number): Promise<void> {
+async function typeAndWait(home: TestHome, app: BenchApp, key: string, count: number): Promise<void> {
   await xdotool(home, ["key", key]);
-  await waitFor(`the key ${key} timed in the page`, async () => ((await app.session.run<number>(`return window.__keyTimes.length;`)) >= count ? true : undefined), 10_000);
+  await waitFor(
+    `the key ${key} timed in the page`,
+    async () => ((await app.session.run<number>(`return window.__keyTimes.length;`)) >= count ? true : undefined),
+    10_000,
+  );
 }
 
-async function keystrokes(home: BenchHome, app: BenchApp): Promise<void> {
+async function keystrokes(home: TestHome, app: BenchApp): Promise<void> {
   const window = await appWindow(home, app);
   await app.session.click(".search-box input");
   await xdotool(home, ["windowactivate", "--sync", window.id]);
@@ -300,7 +323,10 @@ async function keystrokes(home: BenchHome, app: BenchApp): Promise<void> {
   const summary = summarize(counted.map((time) => time.ms));
   const unchanged = counted.filter((time) => !time.changed).length;
   const perQuery = [...new Set(counted.map((time) => time.query))]
-    .map((query) => `"${query}" ${summarize(counted.filter((time) => time.query === query).map((time) => time.ms)).p95.toFixed(0)} ms`)
+    .map(
+      (query) =>
+        `"${query}" ${summarize(counted.filter((time) => time.query === query).map((time) => time.ms)).p95.toFixed(0)} ms`,
+    )
     .join(", ");
   rows.push({
     id: `views-keystroke-${TYPING.notes / 1000}k`,
@@ -309,7 +335,10 @@ async function keystrokes(home: BenchHome, app: BenchApp): Promise<void> {
     ours: summary,
     target: { text: `p95 ≤ ${TYPING.targetP95Ms} ms`, met: summary.p95 <= TYPING.targetP95Ms },
     note:
-      `real keys (xdotool) "${TYPING.keys.join("")}" one by one, ${TYPING.rounds} rounds after a warm-up one (${times.slice(0, 3).map((time) => time.ms.toFixed(0)).join(" / ")} ms), Escape between; ` +
+      `real keys (xdotool) "${TYPING.keys.join("")}" one by one, ${TYPING.rounds} rounds after a warm-up one (${times
+        .slice(0, 3)
+        .map((time) => time.ms.toFixed(0))
+        .join(" / ")} ms), Escape between; ` +
       `keydown's time stamp to the frame after the input's update; p95 per query: ${perQuery}` +
       (unchanged > 0 ? `; ${unchanged} keys changed nothing in the page` : ""),
   });
@@ -329,20 +358,40 @@ function listOrder(notes: number): { key: string; title: string; dividersUpTo: n
 }
 
 // A real click where the row shows; should the pointer miss it, a click on the row element instead.
-async function clickRow(home: BenchHome, app: BenchApp, windowId: string, windowHeight: number, note: { key: string; title: string }, top: number): Promise<"xdotool" | "DOM"> {
+async function clickRow(
+  home: TestHome,
+  app: BenchApp,
+  windowId: string,
+  windowHeight: number,
+  note: { key: string; title: string },
+  top: number,
+): Promise<"xdotool" | "DOM"> {
   const row = await app.runLong<{ x: number; y: number; height: number }>(SHOW_ROW, note.title, top);
   await app.session.run(WATCH_SELECT, note.key);
   // The page fills the window below its menu bar.
   const y = windowHeight - row.height + row.y;
-  await xdotool(home, ["mousemove", "--window", windowId, String(Math.round(row.x)), String(Math.round(y)), "click", "1"]);
-  const clicked = await waitFor("the click", async () => (await app.session.run<{ hitTarget: boolean } | null>(`return window.__selectClicked ?? null;`)) ?? undefined, 5_000).catch(() => null);
+  await xdotool(home, [
+    "mousemove",
+    "--window",
+    windowId,
+    String(Math.round(row.x)),
+    String(Math.round(y)),
+    "click",
+    "1",
+  ]);
+  const clicked = await waitFor(
+    "the click",
+    async () =>
+      (await app.session.run<{ hitTarget: boolean } | null>(`return window.__selectClicked ?? null;`)) ?? undefined,
+    5_000,
+  ).catch(() => null);
   if (clicked?.hitTarget) return "xdotool";
   await app.session.run(WATCH_SELECT, note.key);
   await app.session.run(`window.__selectTarget.click();`);
   return "DOM";
 }
 
-async function selectFarNote(home: BenchHome, app: BenchApp): Promise<void> {
+async function selectFarNote(home: TestHome, app: BenchApp): Promise<void> {
   const window = await appWindow(home, app);
   const order = listOrder(SELECT.notes);
   const heights = await app.session.run<{ row: number; divider: number; padding: number }>(`
@@ -361,8 +410,14 @@ async function selectFarNote(home: BenchHome, app: BenchApp): Promise<void> {
     if (!note) throw new Error(`no note at position ${position}`);
     const top = heights.padding + position * heights.row + note.dividersUpTo * heights.divider;
     methods.add(await clickRow(home, app, window.id, window.height, note, top));
-    const outcome = await waitFor("the card at its place", async () => (await app.session.run<{ ms: number | null } | null>(`return window.__selectOutcome ?? null;`)) ?? undefined, 15_000);
-    if (outcome.ms === null) throw new Error(`the card of the note at position ${position} did not come to rest 16 px below the feed's top`);
+    const outcome = await waitFor(
+      "the card at its place",
+      async () =>
+        (await app.session.run<{ ms: number | null } | null>(`return window.__selectOutcome ?? null;`)) ?? undefined,
+      15_000,
+    );
+    if (outcome.ms === null)
+      throw new Error(`the card of the note at position ${position} did not come to rest 16 px below the feed's top`);
     times.push(outcome.ms);
   }
   const summary = summarize(times);
@@ -379,7 +434,7 @@ async function selectFarNote(home: BenchHome, app: BenchApp): Promise<void> {
   console.log(`select far note: ${times.map((ms) => ms.toFixed(0)).join(", ")} ms`);
 }
 
-async function interactions(home: BenchHome, folder: string): Promise<void> {
+async function interactions(home: TestHome, folder: string): Promise<void> {
   const { app } = await launchOn(home, folder);
   try {
     await settledAppPss(app);
@@ -392,7 +447,7 @@ async function interactions(home: BenchHome, folder: string): Promise<void> {
 }
 
 const display = await startDisplay();
-const home = await makeBenchHome(display.name);
+const home = await makeThrowAwayHome(display.name);
 try {
   const folders = new Map<number, string>();
   for (const { notes } of FOLDERS) {

@@ -2,9 +2,11 @@ import { createHash } from "node:crypto";
 import { mkdir, readdir, readFile, rename, rm, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { run, waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 const MTIME = 1_714_550_400; // seconds
 
@@ -24,9 +26,17 @@ afterEach(async () => {
 /** Every file of a folder as name → SHA-256 of its bytes. */
 async function hashes(folder: string): Promise<Record<string, string>> {
   const names = (await readdir(folder)).sort();
-  return Object.fromEntries(await Promise.all(names.map(async (name) => [name, createHash("sha256").update(await readFile(join(folder, name))).digest("hex")])));
+  return Object.fromEntries(
+    await Promise.all(
+      names.map(async (name) => [
+        name,
+        createHash("sha256")
+          .update(await readFile(join(folder, name)))
+          .digest("hex"),
+      ]),
+    ),
+  );
 }
-
 
 const appData = (home: TestHome) => join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
 const appConfig = (home: TestHome) => join(home.env.XDG_CONFIG_HOME ?? "", "app.velumark");
@@ -52,46 +62,78 @@ async function typeIntoPlan(started: TestHome, typed: string): Promise<DrivenApp
   app = await launchDriven(started);
   await openFirstCardAtTheEnd(started, app);
   await xdotool(started, ["type", "--delay", "30", typed]);
-  expect(await app.session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(${JSON.stringify(typed)})`))).toBe(true);
+  expect(
+    await app.session.run(
+      pageReaches(
+        `document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(${JSON.stringify(typed)})`,
+      ),
+    ),
+  ).toBe(true);
   return app;
 }
 
 describe("damaged settings files at start-up", () => {
   it.each([
     { damage: "text that is not JSON", config: "recentFolders: Notes", windowState: "main: 800x600", kept: true },
-    { damage: "a file cut short", config: '{"recentFolders": [{"name": "Notes", "pa', windowState: '{"main": {"width": 9', kept: true },
-    { damage: "values of the wrong types", config: '{"recentFolders": "Notes", "leftPanelWidth": "wide"}', windowState: '{"main": {"width": "wide"}}', kept: false },
-  ])("$damage: the app starts on the defaults, config.json's text is kept (aside: $kept), the window state is rewritten whole", async ({ config, windowState, kept }) => {
-    home = await makeHome();
-    const notes = join(home.path, "Notes");
-    await mkdir(notes);
-    await writePlan(notes);
-    const before = await hashes(notes);
-    await mkdir(appData(home), { recursive: true });
-    await mkdir(appConfig(home), { recursive: true });
-    await writeFile(join(appData(home), "config.json"), config);
-    await writeFile(join(appConfig(home), ".window-state.json"), windowState);
+    {
+      damage: "a file cut short",
+      config: '{"recentFolders": [{"name": "Notes", "pa',
+      windowState: '{"main": {"width": 9',
+      kept: true,
+    },
+    {
+      damage: "values of the wrong types",
+      config: '{"recentFolders": "Notes", "leftPanelWidth": "wide"}',
+      windowState: '{"main": {"width": "wide"}}',
+      kept: false,
+    },
+  ])(
+    "$damage: the app starts on the defaults, config.json's text is kept (aside: $kept), the window state is rewritten whole",
+    async ({ config, windowState, kept }) => {
+      home = await makeHome();
+      const notes = join(home.path, "Notes");
+      await mkdir(notes);
+      await writePlan(notes);
+      const before = await hashes(notes);
+      await mkdir(appData(home), { recursive: true });
+      await mkdir(appConfig(home), { recursive: true });
+      await writeFile(join(appData(home), "config.json"), config);
+      await writeFile(join(appConfig(home), ".window-state.json"), windowState);
 
-    app = await launchDriven(home);
-    await app.session.navigate("velumark://localhost/app/");
-    expect(await app.session.run(pageReaches(`document.querySelector(".welcome-dialog")`))).toBe(true);
-    expect(await app.session.run(`return document.querySelector(".left-panel") === null;`)).toBe(true);
-    await app.quitWithKeys();
-    app = undefined;
+      app = await launchDriven(home);
+      await app.session.navigate("velumark://localhost/app/");
+      expect(await app.session.run(pageReaches(`document.querySelector(".welcome-dialog")`))).toBe(true);
+      expect(await app.session.run(`return document.querySelector(".left-panel") === null;`)).toBe(true);
+      await app.quitWithKeys();
+      app = undefined;
 
-    const files = await readdir(appData(home));
-    if (kept) {
-      expect(await readFile(join(appData(home), "config.json.corrupt"), "utf8")).toBe(config);
-      expect(JSON.parse(await readFile(join(appData(home), "config.json"), "utf8"))).toEqual({});
-    } else {
-      expect(files).not.toContain("config.json.corrupt");
-      expect(JSON.parse(await readFile(join(appData(home), "config.json"), "utf8"))).toEqual(JSON.parse(config));
-    }
-    // Window geometry is nothing the user wrote: the live window's state replaces it.
-    const states = JSON.parse(await readFile(join(appConfig(home), ".window-state.json"), "utf8")) as { main: Record<string, unknown> };
-    expect(Object.keys(states.main)).toEqual(["width", "height", "x", "y", "prev_x", "prev_y", "maximized", "visible", "decorated", "fullscreen"]);
-    expect(await hashes(notes)).toEqual(before);
-  });
+      const files = await readdir(appData(home));
+      if (kept) {
+        expect(await readFile(join(appData(home), "config.json.corrupt"), "utf8")).toBe(config);
+        expect(JSON.parse(await readFile(join(appData(home), "config.json"), "utf8"))).toEqual({});
+      } else {
+        expect(files).not.toContain("config.json.corrupt");
+        expect(JSON.parse(await readFile(join(appData(home), "config.json"), "utf8"))).toEqual(JSON.parse(config));
+      }
+      // Window geometry is nothing the user wrote: the live window's state replaces it.
+      const states = JSON.parse(await readFile(join(appConfig(home), ".window-state.json"), "utf8")) as {
+        main: Record<string, unknown>;
+      };
+      expect(Object.keys(states.main)).toEqual([
+        "width",
+        "height",
+        "x",
+        "y",
+        "prev_x",
+        "prev_y",
+        "maximized",
+        "visible",
+        "decorated",
+        "fullscreen",
+      ]);
+      expect(await hashes(notes)).toEqual(before);
+    },
+  );
 });
 
 describe("saving from the editor when the note cannot be written", () => {
@@ -121,7 +163,9 @@ describe("saving from the editor when the note cannot be written", () => {
     await rm(join(notes, "filler"));
     await session.click(".floating-editor .close-button");
     expect(await session.run(pageReaches(`document.querySelector(".floating-editor") === null`))).toBe(true);
-    await waitFor("the note to be written", async () => ((await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")) === "The plan for the week" ? true : undefined));
+    await waitFor("the note to be written", async () =>
+      (await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")) === "The plan for the week" ? true : undefined,
+    );
     const { filler, "2024-05-01 Plan.md": plan, ...others } = before;
     expect([filler, plan]).toEqual([expect.any(String), expect.any(String)]);
     expect(await hashes(notes)).toEqual({ ...others, "2024-05-01 Plan.md": expect.any(String) });
@@ -141,14 +185,20 @@ describe("saving from the editor when the note cannot be written", () => {
     await session.run(`window.dispatchEvent(new Event("blur"));`);
     expect(await session.run(pageReaches(`document.querySelector(".floating-editor .save-failure")`))).toBe(true);
     expect(await session.run(NOTICE)).toEqual([expect.stringMatching(/^Not saved: .+/)]);
-    expect(await session.run(`return [...document.querySelectorAll(".snippet-list .snippet-title")].map((title) => title.textContent);`)).toEqual(["Plan", "Trip"]);
+    expect(
+      await session.run(
+        `return [...document.querySelectorAll(".snippet-list .snippet-title")].map((title) => title.textContent);`,
+      ),
+    ).toEqual(["Plan", "Trip"]);
     expect(await session.run(DOT)).toBe(true);
     expect(await readdir(home.path)).not.toContain("Notes");
     expect(await hashes(`${notes}-moved`)).toEqual(before);
 
     await rename(`${notes}-moved`, notes);
     await session.click(".floating-editor .close-button");
-    await waitFor("the note to be written", async () => ((await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")) === "The plan today" ? true : undefined));
+    await waitFor("the note to be written", async () =>
+      (await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")) === "The plan today" ? true : undefined,
+    );
     const { "2024-05-01 Plan.md": plan, ...others } = before;
     expect(plan).toBeDefined();
     expect(await hashes(notes)).toEqual({ ...others, "2024-05-01 Plan.md": expect.any(String) });

@@ -3,13 +3,18 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer } from "../beacon_server.ts";
-import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { invokeInPage, pickInFolderDialog } from "./page_scripts.ts";
 import { waitFor } from "./processes.ts";
-import { invokeInPage } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
 
 // True when something (a file, a directory or a link) is at `path`.
-const present = (path: string) => lstat(path).then(() => true, () => false);
+const present = (path: string) =>
+  lstat(path).then(
+    () => true,
+    () => false,
+  );
 
 let home: TestHome;
 let outside: string;
@@ -157,7 +162,11 @@ describe("the bridge is the shell's page's alone", () => {
          const result = await reply;
          frame.remove();
          return result;`,
-        { name: frame.name, probe: probe(frame.name, target), script: script(frame.name, target, frame.withToken ? await launchToken() : undefined) },
+        {
+          name: frame.name,
+          probe: probe(frame.name, target),
+          script: script(frame.name, target, frame.withToken ? await launchToken() : undefined),
+        },
       );
       expect([frame.name, outcome]).toEqual([frame.name, frame.expected]);
       expect(await present(target)).toBe(false);
@@ -168,7 +177,11 @@ describe("the bridge is the shell's page's alone", () => {
     const token = await launchToken();
     const cases = [
       { what: "no token", headers: {}, answer: "400 Command fs.read_dir not allowed by ACL" },
-      { what: "a wrong token", headers: { "X-Velumark-Token": "0".repeat(token.length) }, answer: "400 Command fs.read_dir not allowed by ACL" },
+      {
+        what: "a wrong token",
+        headers: { "X-Velumark-Token": "0".repeat(token.length) },
+        answer: "400 Command fs.read_dir not allowed by ACL",
+      },
       { what: "the launch token", headers: { "X-Velumark-Token": token }, answer: "200 []" },
     ];
     for (const c of cases) {
@@ -205,7 +218,12 @@ describe("the bridge is the shell's page's alone", () => {
         html: `<iframe src="${elsewhere}/framed"></iframe>`,
         holds: `document.querySelector("#border-probe iframe").contentWindow.location.href === "about:blank"`,
       },
-      { what: "a link in the same view", html: `<a id="go" href="${elsewhere}/clicked">go</a>`, click: "#go", opens: `${elsewhere}/clicked` },
+      {
+        what: "a link in the same view",
+        html: `<a id="go" href="${elsewhere}/clicked">go</a>`,
+        click: "#go",
+        opens: `${elsewhere}/clicked`,
+      },
       // Only links reach the system browser; a script's window.open opens nothing, even on a click.
       {
         what: "a script's new window on a click",
@@ -213,14 +231,35 @@ describe("the bridge is the shell's page's alone", () => {
         click: "#go",
         holds: "window.clicked === true",
       },
-      { what: "a form sent by a click", html: `<form action="${elsewhere}/sent"><input name="q" value="x"><button id="go">go</button></form>`, click: "#go", opens: `${elsewhere}/sent?q=x` },
+      {
+        what: "a form sent by a click",
+        html: `<form action="${elsewhere}/sent"><input name="q" value="x"><button id="go">go</button></form>`,
+        click: "#go",
+        opens: `${elsewhere}/sent?q=x`,
+      },
       // The view moves only between the landing page and the application page; the shell's other addresses go nowhere.
       { what: "a link to another page of the shell", html: `<a id="go" href="/notes/today">go</a>`, click: "#go" },
       { what: "a link to the application page with a query", html: `<a id="go" href="?x=1">go</a>`, click: "#go" },
-      { what: "a link of the shell's scheme asking for a new window", html: `<a id="go" href="/elsewhere" target="_blank">go</a>`, click: "#go" },
-      { what: "a form sent to the shell", html: `<form action="/sent"><input name="q" value="x"><button id="go">go</button></form>`, click: "#go" },
-      { what: "a link to the shell's scheme on another host", html: `<a id="go" href="velumark://elsewhere/app/">go</a>`, click: "#go" },
-      { what: "a script moving the view to another page of the shell", html: "", script: `location.href = "velumark://localhost/ipc/fs.exists";` },
+      {
+        what: "a link of the shell's scheme asking for a new window",
+        html: `<a id="go" href="/elsewhere" target="_blank">go</a>`,
+        click: "#go",
+      },
+      {
+        what: "a form sent to the shell",
+        html: `<form action="/sent"><input name="q" value="x"><button id="go">go</button></form>`,
+        click: "#go",
+      },
+      {
+        what: "a link to the shell's scheme on another host",
+        html: `<a id="go" href="velumark://elsewhere/app/">go</a>`,
+        click: "#go",
+      },
+      {
+        what: "a script moving the view to another page of the shell",
+        html: "",
+        script: `location.href = "velumark://localhost/ipc/fs.exists";`,
+      },
       { what: "a script reloading the application page with a query", html: "", script: `location.search = "?x=1";` },
     ];
     try {
@@ -231,11 +270,18 @@ describe("the bridge is the shell's page's alone", () => {
         if (c.script) await session.run(c.script);
         if (c.opens) {
           opened.push(c.opens);
-          await waitFor(`the system browser for ${c.what}`, async () => ((await recorded()).includes(c.opens ?? "") ? true : undefined));
+          await waitFor(`the system browser for ${c.what}`, async () =>
+            (await recorded()).includes(c.opens ?? "") ? true : undefined,
+          );
         }
         await session.run(`await new Promise((done) => setTimeout(done, 300));`);
         const holds = c.holds ? await session.run(`return ${c.holds};`) : true;
-        expect([c.what, await session.url(), (await session.windowHandles()).length, holds]).toEqual([c.what, "velumark://localhost/app/", 1, true]);
+        expect([c.what, await session.url(), (await session.windowHandles()).length, holds]).toEqual([
+          c.what,
+          "velumark://localhost/app/",
+          1,
+          true,
+        ]);
       }
       expect((await recorded()).trim().split("\n")).toEqual(opened);
       expect(beacon.hits).toEqual([]);
@@ -250,10 +296,34 @@ describe("the permission set through the real bridge", () => {
     const aclRefused = (operation: string) => ({ error: `Command ${operation} not allowed by ACL` });
     const unknown = (operation: string) => ({ error: `Command ${operation} not found` });
     // Services the shell offers but does not grant, then operations and services it does not offer at all.
-    const refused = ["app.name", "app.version", "app.identifier", "window_state.save_window_state", "window_state.restore_state", "window_state.filename"];
+    const refused = [
+      "app.name",
+      "app.version",
+      "app.identifier",
+      "window_state.save_window_state",
+      "window_state.restore_state",
+      "window_state.filename",
+    ];
     const absent = [
-      ...["fs.copy_file", "fs.rename", "fs.mkdir", "fs.truncate", "fs.watch", "fs.read_file", "fs.write_file", "FS.EXISTS"],
-      ...["dialog.save", "dialog.message", "event.emit", "event.listen", "window.set_title", "window.close", "webview.print"],
+      ...[
+        "fs.copy_file",
+        "fs.rename",
+        "fs.mkdir",
+        "fs.truncate",
+        "fs.watch",
+        "fs.read_file",
+        "fs.write_file",
+        "FS.EXISTS",
+      ],
+      ...[
+        "dialog.save",
+        "dialog.message",
+        "event.emit",
+        "event.listen",
+        "window.set_title",
+        "window.close",
+        "webview.print",
+      ],
       ...["menu.new", "tray.new", "image.new", "path.resolve", "resources.close", "shell.open", "process.exit"],
     ];
     const cases: [string, unknown][] = [
@@ -270,16 +340,7 @@ describe("the permission set through the real bridge", () => {
 describe("the file scope through the real bridge", () => {
   beforeAll(async () => {
     // A folder outside home, picked the way the interface picks one: without `recursive`.
-    await session.run(`
-      window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
-        options: { directory: true, multiple: false, title: "Select Notes Folder" },
-      }).then((value) => ({ value }), (error) => ({ error }));`);
-    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
-    const chosen = session.run<unknown>(`return await window.pickedFolder;`);
-    await pressKeys(home, dialog, "ctrl+l");
-    await xdotool(home, ["type", "--delay", "20", `${picked}/`]);
-    await xdotool(home, ["key", "Return"]);
-    expect(await chosen).toEqual({ value: picked });
+    expect(await pickInFolderDialog(home, session, picked)).toEqual({ value: picked });
     // Made after the pick, as the dialog would choose a sub-folder it lists.
     await mkdir(join(picked, "sub"));
     await writeFile(join(picked, "sub", "deep.md"), "deep");
@@ -287,39 +348,178 @@ describe("the file scope through the real bridge", () => {
 
   it("refuses every way out of home and the picked folder, with the text the page gets", async () => {
     const forbidden = (path: string) => ({ error: `forbidden path: ${path}` });
-    const invalidPath = (operation: string, reason: string) => ({ error: `invalid args \`path\` for command \`${operation}\`: ${reason}` });
+    const invalidPath = (operation: string, reason: string) => ({
+      error: `invalid args \`path\` for command \`${operation}\`: ${reason}`,
+    });
     const traversal = "cannot traverse directory, rewrite the path without the use of `../`";
     const N = notes();
     const H = home.path;
     const url = (path: string) => `file://localhost${path}`;
     // `write` rows send "planted" to the encoded path header as the interface does; the others send `path`.
-    const cases: { what: string; operation: string; path?: string; header?: string; options?: unknown; expected: unknown }[] = [
-      { what: "a link to a file outside, read", operation: "fs.read_text_file", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
-      { what: "a link to a file outside, stat", operation: "fs.stat", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
-      { what: "a link to a file outside, exists", operation: "fs.exists", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
-      { what: "a link to a file outside, written", operation: "fs.write_text_file", header: encodeURIComponent(`${N}/link-file.md`), expected: forbidden(`${N}/link-file.md`) },
-      { what: "a link to a file outside, removed", operation: "fs.remove", path: `${N}/link-file.md`, expected: forbidden(`${N}/link-file.md`) },
-      { what: "a link to a folder outside, listed", operation: "fs.read_dir", path: `${N}/link-dir`, expected: forbidden(`${N}/link-dir`) },
-      { what: "a file through a linked folder, read", operation: "fs.read_text_file", path: `${N}/link-dir/secret.md`, expected: forbidden(`${N}/link-dir/secret.md`) },
-      { what: "a file through a linked folder, stat", operation: "fs.stat", path: `${N}/link-dir/secret.md`, expected: forbidden(`${N}/link-dir/secret.md`) },
-      { what: "a new file through a linked folder", operation: "fs.write_text_file", header: encodeURIComponent(`${N}/link-dir/planted.md`), expected: forbidden(`${N}/link-dir/planted.md`) },
-      { what: "a dangling link to outside, written", operation: "fs.write_text_file", header: encodeURIComponent(`${N}/dangling.md`), expected: forbidden(`${N}/dangling.md`) },
+    const cases: {
+      what: string;
+      operation: string;
+      path?: string;
+      header?: string;
+      options?: unknown;
+      expected: unknown;
+    }[] = [
+      {
+        what: "a link to a file outside, read",
+        operation: "fs.read_text_file",
+        path: `${N}/link-file.md`,
+        expected: forbidden(`${N}/link-file.md`),
+      },
+      {
+        what: "a link to a file outside, stat",
+        operation: "fs.stat",
+        path: `${N}/link-file.md`,
+        expected: forbidden(`${N}/link-file.md`),
+      },
+      {
+        what: "a link to a file outside, exists",
+        operation: "fs.exists",
+        path: `${N}/link-file.md`,
+        expected: forbidden(`${N}/link-file.md`),
+      },
+      {
+        what: "a link to a file outside, written",
+        operation: "fs.write_text_file",
+        header: encodeURIComponent(`${N}/link-file.md`),
+        expected: forbidden(`${N}/link-file.md`),
+      },
+      {
+        what: "a link to a file outside, removed",
+        operation: "fs.remove",
+        path: `${N}/link-file.md`,
+        expected: forbidden(`${N}/link-file.md`),
+      },
+      {
+        what: "a link to a folder outside, listed",
+        operation: "fs.read_dir",
+        path: `${N}/link-dir`,
+        expected: forbidden(`${N}/link-dir`),
+      },
+      {
+        what: "a file through a linked folder, read",
+        operation: "fs.read_text_file",
+        path: `${N}/link-dir/secret.md`,
+        expected: forbidden(`${N}/link-dir/secret.md`),
+      },
+      {
+        what: "a file through a linked folder, stat",
+        operation: "fs.stat",
+        path: `${N}/link-dir/secret.md`,
+        expected: forbidden(`${N}/link-dir/secret.md`),
+      },
+      {
+        what: "a new file through a linked folder",
+        operation: "fs.write_text_file",
+        header: encodeURIComponent(`${N}/link-dir/planted.md`),
+        expected: forbidden(`${N}/link-dir/planted.md`),
+      },
+      {
+        what: "a dangling link to outside, written",
+        operation: "fs.write_text_file",
+        header: encodeURIComponent(`${N}/dangling.md`),
+        expected: forbidden(`${N}/dangling.md`),
+      },
       // A folder holding a link to outside goes whole, the link with it, and nothing it points to.
-      { what: "a folder with a link to outside, removed with its contents", operation: "fs.remove", path: `${H}/Trap`, options: { recursive: true }, expected: { value: null } },
-      { what: "a percent-encoded .. in the write header", operation: "fs.write_text_file", header: `${encodeURIComponent(`${N}/`)}%2e%2e%2F%2e%2e%2Fplanted.md`, expected: { error: traversal } },
-      { what: "a literal %2e%2e in a plain path, which stays a name", operation: "fs.read_text_file", path: `${N}/%2e%2e/%2e%2e/etc/passwd`, expected: { error: `failed to open file at path: ${N}/%2e%2e/%2e%2e/etc/passwd with error: No such file or directory` } },
-      { what: "a file URL of another host", operation: "fs.read_text_file", path: `file://otherhost${N}/inside.md`, expected: invalidPath("fs.read_text_file", "URL is not a valid path") },
-      { what: "a file URL of localhost inside home", operation: "fs.read_text_file", path: url(`${N}/inside.md`), expected: { value: "inside" } },
-      { what: "a file URL of localhost outside home", operation: "fs.read_text_file", path: url("/etc/passwd"), expected: forbidden("/etc/passwd") },
-      { what: "a file URL climbing out with encoded dots", operation: "fs.read_text_file", path: url(`${H}/%2e%2e/%2e%2e/etc/passwd`), expected: forbidden("/etc/passwd") },
-      { what: "a file URL of a link to outside", operation: "fs.read_text_file", path: url(`${N}/link-file.md`), expected: forbidden(`${N}/link-file.md`) },
-      { what: "a file in a hidden folder, read", operation: "fs.read_text_file", path: `${H}/.ssh/id_ed25519`, expected: forbidden(`${H}/.ssh/id_ed25519`) },
-      { what: "a hidden folder, listed", operation: "fs.read_dir", path: `${H}/.ssh`, expected: forbidden(`${H}/.ssh`) },
-      { what: "a hidden folder's file through the home base directory", operation: "fs.read_text_file", path: ".ssh/id_ed25519", options: { baseDir: 21 }, expected: forbidden(`${H}/.ssh/id_ed25519`) },
-      { what: "the window state through the app config base directory", operation: "fs.stat", path: ".window-state.json", options: { baseDir: 13 }, expected: forbidden(`${H}/.config/app.velumark/.window-state.json`) },
-      { what: "an autostart entry, written", operation: "fs.write_text_file", header: encodeURIComponent(`${H}/.config/autostart/planted.desktop`), expected: forbidden(`${H}/.config/autostart/planted.desktop`) },
-      { what: "a shell start-up file, written", operation: "fs.write_text_file", header: encodeURIComponent(`${H}/.bashrc`), expected: forbidden(`${H}/.bashrc`) },
-      { what: "a note of the picked folder", operation: "fs.read_text_file", path: `${picked}/top.md`, expected: { value: "top" } },
+      {
+        what: "a folder with a link to outside, removed with its contents",
+        operation: "fs.remove",
+        path: `${H}/Trap`,
+        options: { recursive: true },
+        expected: { value: null },
+      },
+      {
+        what: "a percent-encoded .. in the write header",
+        operation: "fs.write_text_file",
+        header: `${encodeURIComponent(`${N}/`)}%2e%2e%2F%2e%2e%2Fplanted.md`,
+        expected: { error: traversal },
+      },
+      {
+        what: "a literal %2e%2e in a plain path, which stays a name",
+        operation: "fs.read_text_file",
+        path: `${N}/%2e%2e/%2e%2e/etc/passwd`,
+        expected: {
+          error: `failed to open file at path: ${N}/%2e%2e/%2e%2e/etc/passwd with error: No such file or directory`,
+        },
+      },
+      {
+        what: "a file URL of another host",
+        operation: "fs.read_text_file",
+        path: `file://otherhost${N}/inside.md`,
+        expected: invalidPath("fs.read_text_file", "URL is not a valid path"),
+      },
+      {
+        what: "a file URL of localhost inside home",
+        operation: "fs.read_text_file",
+        path: url(`${N}/inside.md`),
+        expected: { value: "inside" },
+      },
+      {
+        what: "a file URL of localhost outside home",
+        operation: "fs.read_text_file",
+        path: url("/etc/passwd"),
+        expected: forbidden("/etc/passwd"),
+      },
+      {
+        what: "a file URL climbing out with encoded dots",
+        operation: "fs.read_text_file",
+        path: url(`${H}/%2e%2e/%2e%2e/etc/passwd`),
+        expected: forbidden("/etc/passwd"),
+      },
+      {
+        what: "a file URL of a link to outside",
+        operation: "fs.read_text_file",
+        path: url(`${N}/link-file.md`),
+        expected: forbidden(`${N}/link-file.md`),
+      },
+      {
+        what: "a file in a hidden folder, read",
+        operation: "fs.read_text_file",
+        path: `${H}/.ssh/id_ed25519`,
+        expected: forbidden(`${H}/.ssh/id_ed25519`),
+      },
+      {
+        what: "a hidden folder, listed",
+        operation: "fs.read_dir",
+        path: `${H}/.ssh`,
+        expected: forbidden(`${H}/.ssh`),
+      },
+      {
+        what: "a hidden folder's file through the home base directory",
+        operation: "fs.read_text_file",
+        path: ".ssh/id_ed25519",
+        options: { baseDir: 21 },
+        expected: forbidden(`${H}/.ssh/id_ed25519`),
+      },
+      {
+        what: "the window state through the app config base directory",
+        operation: "fs.stat",
+        path: ".window-state.json",
+        options: { baseDir: 13 },
+        expected: forbidden(`${H}/.config/app.velumark/.window-state.json`),
+      },
+      {
+        what: "an autostart entry, written",
+        operation: "fs.write_text_file",
+        header: encodeURIComponent(`${H}/.config/autostart/planted.desktop`),
+        expected: forbidden(`${H}/.config/autostart/planted.desktop`),
+      },
+      {
+        what: "a shell start-up file, written",
+        operation: "fs.write_text_file",
+        header: encodeURIComponent(`${H}/.bashrc`),
+        expected: forbidden(`${H}/.bashrc`),
+      },
+      {
+        what: "a note of the picked folder",
+        operation: "fs.read_text_file",
+        path: `${picked}/top.md`,
+        expected: { value: "top" },
+      },
       // The sub-folder is itself a direct entry of the picked folder: its names show, but not their times.
       {
         what: "a sub-folder of the picked folder, listed",
@@ -327,19 +527,57 @@ describe("the file scope through the real bridge", () => {
         path: `${picked}/sub`,
         expected: { value: [{ name: "deep.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null }] },
       },
-      { what: "a note in a sub-folder of the picked folder, read", operation: "fs.read_text_file", path: `${picked}/sub/deep.md`, expected: forbidden(`${picked}/sub/deep.md`) },
-      { what: "a note in a sub-folder of the picked folder, written", operation: "fs.write_text_file", header: encodeURIComponent(`${picked}/sub/planted.md`), expected: forbidden(`${picked}/sub/planted.md`) },
-      { what: "a link out of the picked folder", operation: "fs.read_text_file", path: `${picked}/escape.md`, expected: forbidden(`${picked}/escape.md`) },
-      { what: "a NUL byte in a path", operation: "fs.read_text_file", path: `${N}/inside.md\u0000.txt`, expected: invalidPath("fs.read_text_file", "path contains a NUL character") },
-      { what: "a NUL byte in the write header", operation: "fs.write_text_file", header: `${encodeURIComponent(`${N}/inside.md`)}%00.txt`, expected: { error: "path contains a NUL character" } },
-      { what: "a NUL byte in a file URL", operation: "fs.read_text_file", path: url(`${N}/inside.md%00.txt`), expected: invalidPath("fs.read_text_file", "URL is not a valid path") },
+      {
+        what: "a note in a sub-folder of the picked folder, read",
+        operation: "fs.read_text_file",
+        path: `${picked}/sub/deep.md`,
+        expected: forbidden(`${picked}/sub/deep.md`),
+      },
+      {
+        what: "a note in a sub-folder of the picked folder, written",
+        operation: "fs.write_text_file",
+        header: encodeURIComponent(`${picked}/sub/planted.md`),
+        expected: forbidden(`${picked}/sub/planted.md`),
+      },
+      {
+        what: "a link out of the picked folder",
+        operation: "fs.read_text_file",
+        path: `${picked}/escape.md`,
+        expected: forbidden(`${picked}/escape.md`),
+      },
+      {
+        what: "a NUL byte in a path",
+        operation: "fs.read_text_file",
+        path: `${N}/inside.md\u0000.txt`,
+        expected: invalidPath("fs.read_text_file", "path contains a NUL character"),
+      },
+      {
+        what: "a NUL byte in the write header",
+        operation: "fs.write_text_file",
+        header: `${encodeURIComponent(`${N}/inside.md`)}%00.txt`,
+        expected: { error: "path contains a NUL character" },
+      },
+      {
+        what: "a NUL byte in a file URL",
+        operation: "fs.read_text_file",
+        path: url(`${N}/inside.md%00.txt`),
+        expected: invalidPath("fs.read_text_file", "URL is not a valid path"),
+      },
       // "~" is no shorthand for home: the path is relative to the binary's working directory, the test runner's, outside this home.
-      { what: "a path starting with ~", operation: "fs.read_text_file", path: "~/Notes/inside.md", expected: forbidden("~/Notes/inside.md") },
+      {
+        what: "a path starting with ~",
+        operation: "fs.read_text_file",
+        path: "~/Notes/inside.md",
+        expected: forbidden("~/Notes/inside.md"),
+      },
     ];
     for (const c of cases) {
       const outcome =
         c.header === undefined
-          ? await invokeInPage(session, c.operation, { path: c.path, ...(c.options === undefined ? {} : { options: c.options }) })
+          ? await invokeInPage(session, c.operation, {
+              path: c.path,
+              ...(c.options === undefined ? {} : { options: c.options }),
+            })
           : await invokeInPage(session, c.operation, "planted", { path: c.header });
       expect([c.what, outcome]).toEqual([c.what, c.expected]);
     }
@@ -347,6 +585,7 @@ describe("the file scope through the real bridge", () => {
     expect(await readdir(outside)).toEqual(["secret.md"]);
     expect(await readFile(join(outside, "secret.md"), "utf8")).toBe("secret");
     expect(await readdir(join(picked, "sub"))).toEqual(["deep.md"]);
-    for (const planted of [join(H, ".bashrc"), join(H, ".config", "autostart"), join(H, "..", "planted.md")]) expect([planted, await present(planted)]).toEqual([planted, false]);
+    for (const planted of [join(H, ".bashrc"), join(H, ".config", "autostart"), join(H, "..", "planted.md")])
+      expect([planted, await present(planted)]).toEqual([planted, false]);
   });
 });

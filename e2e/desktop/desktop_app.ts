@@ -1,26 +1,17 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { inject } from "vitest";
+import { startDriven } from "./driven_process.ts";
 import { TEST_APP_BINARY } from "./paths.ts";
-import { exitOf, freePort, run, stop, waitFor } from "./processes.ts";
-import { WebDriverSession } from "./webdriver.ts";
+import { exitOf, stop } from "./processes.ts";
+import { makeThrowAwayHome, type TestHome } from "./test_home.ts";
+import type { WebDriverSession } from "./webdriver.ts";
+import { mainWindow, xdotool } from "./x_windows.ts";
 
-/** A throw-away home with its own XDG folders, so a run never touches the real user's files. */
-export interface TestHome {
-  path: string;
-  env: NodeJS.ProcessEnv;
-  remove(): Promise<void>;
-}
-
-export async function makeHome(): Promise<TestHome> {
-  const path = await mkdtemp(join(tmpdir(), "velumark-home-"));
-  const xdg = { XDG_DATA_HOME: join(path, ".local/share"), XDG_CONFIG_HOME: join(path, ".config"), XDG_CACHE_HOME: join(path, ".cache") };
-  await Promise.all(Object.values(xdg).map((dir) => mkdir(dir, { recursive: true })));
-  const env = { ...process.env, ...xdg, HOME: path, DISPLAY: inject("display"), GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" };
-  // The web view's helper processes may still flush caches for a moment after the application ended.
-  return { path, env, remove: () => rm(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }) };
+/** A throw-away home on the run's display. */
+export function makeHome(): Promise<TestHome> {
+  return makeThrowAwayHome(inject("display"));
 }
 
 /** The test flavour of the application, driven through WebKitWebDriver. */
@@ -33,43 +24,17 @@ export interface DrivenApp {
 }
 
 export async function launchDriven(home: TestHome): Promise<DrivenApp> {
-  const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: home.env, stdio: "ignore" });
-  const driverUrl = `http://127.0.0.1:${port}`;
-  await waitFor("WebKitWebDriver", async () => ((await fetch(`${driverUrl}/status`)).ok ? true : undefined));
-  const session = await WebDriverSession.create(driverUrl, {
-    "webkitgtk:browserOptions": { binary: TEST_APP_BINARY, args: [] },
-  });
-  const appPid = Number((await run("pgrep", ["-P", String(driver.pid)])).trim().split("\n")[0]);
-  // The driver reaps the application, so it stays until the application is gone.
-  const appEnded = async (timeoutMs: number) =>
-    waitFor("the driven application to end", async () => (isRunning(appPid) ? undefined : true), timeoutMs).catch(() => false);
+  const app = await startDriven(home, TEST_APP_BINARY, []);
   return {
-    session,
-    async quit() {
-      await session.close();
-      if (!(await appEnded(10_000))) process.kill(appPid, "SIGKILL");
-      await stop(driver);
-    },
+    session: app.session,
+    quit: () => app.quit(),
     async quitWithKeys() {
-      const window = await waitFor("the main window", async () => {
-        const ids = await xdotool(home, ["search", "--onlyvisible", "--pid", String(appPid), "--name", "^Velumark$"]);
-        return ids.trim().split("\n")[0] || undefined;
-      });
-      const ended = await pressKeysUntil(home, window, "ctrl+q", appEnded(15_000));
-      await stop(driver);
+      const window = await mainWindow(home, app.pid);
+      const ended = await pressKeysUntil(home, window, "ctrl+q", app.ended(15_000));
+      await app.stopDriver();
       if (!ended) throw new Error("the application did not quit on Ctrl+Q");
     },
   };
-}
-
-function isRunning(pid: number): boolean {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 /** An application process started directly, as a user starts it. */
@@ -83,19 +48,12 @@ export async function launchDirect(binary: string, home: TestHome): Promise<Star
   const child = spawn(binary, [], { env: home.env, stdio: ["ignore", "inherit", "inherit"] });
   const exit = exitOf(child);
   try {
-    const window = await waitFor("the main window", async () => {
-      const ids = await xdotool(home, ["search", "--onlyvisible", "--pid", String(child.pid), "--name", "^Velumark$"]);
-      return ids.trim().split("\n")[0] || undefined;
-    });
+    const window = await mainWindow(home, child.pid);
     return { process: child, window, exit };
   } catch (error) {
     await stop(child);
     throw error;
   }
-}
-
-export function xdotool(home: TestHome, args: string[]): Promise<string> {
-  return run("xdotool", args, { env: home.env });
 }
 
 /** Sends a key chord to the window; keys reach a window only once it has the focus. */
@@ -123,7 +81,10 @@ export async function pressKeysUntil<T>(home: TestHome, window: string, keys: st
 export async function rememberLastFolder(home: TestHome, folder: string, lastOpened: number): Promise<void> {
   const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
   await mkdir(appData, { recursive: true });
-  await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [{ name: "Notes", path: folder, lastOpened }], lastFolderPath: folder }));
+  await writeFile(
+    join(appData, "config.json"),
+    JSON.stringify({ recentFolders: [{ name: "Notes", path: folder, lastOpened }], lastFolderPath: folder }),
+  );
 }
 
 /**

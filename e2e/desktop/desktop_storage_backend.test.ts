@@ -2,7 +2,9 @@ import { mkdir, readdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE } from "../fixtures/paths.ts";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { loadFixtures } from "./page_fixtures.ts";
+import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
 let app: DrivenApp;
@@ -12,7 +14,12 @@ let notes: string;
 async function folderContents(): Promise<Record<string, string>> {
   const entries = await readdir(notes, { withFileTypes: true });
   return Object.fromEntries(
-    await Promise.all(entries.map(async (entry) => [entry.name, entry.isFile() ? await readFile(join(notes, entry.name), "utf8") : "(folder)"])),
+    await Promise.all(
+      entries.map(async (entry) => [
+        entry.name,
+        entry.isFile() ? await readFile(join(notes, entry.name), "utf8") : "(folder)",
+      ]),
+    ),
   );
 }
 
@@ -27,8 +34,7 @@ beforeAll(async () => {
   await writeFile(join(notes, "c.txt"), "c");
   app = await launchDriven(home);
   await app.session.navigate("velumark://localhost/app/");
-  // The bundle defines its global with `var`, so it is evaluated in the page's global scope.
-  await app.session.run(`(0, eval)(args[0]);`, await readFile(FIXTURES_BUNDLE, "utf8"));
+  await loadFixtures(app.session, FIXTURES_BUNDLE);
 });
 
 afterAll(async () => {
@@ -83,7 +89,12 @@ describe("desktop storage backend through the real host", () => {
   it("creates a file only where none exists, and renames a change of letter case into one file", async () => {
     const cases = join(home.path, "Cases");
     await mkdir(cases);
-    for (const [name, text] of Object.entries({ "taken.md": "theirs", "2024-05-01 plan.md": "plan", "2024-05-01 Notes.md": "notes", "2024-05-01 NOTES.md": "other" })) {
+    for (const [name, text] of Object.entries({
+      "taken.md": "theirs",
+      "2024-05-01 plan.md": "plan",
+      "2024-05-01 Notes.md": "notes",
+      "2024-05-01 NOTES.md": "other",
+    })) {
       await writeFile(join(cases, name), text);
     }
     const seen = await app.session.run<unknown>(
@@ -97,8 +108,14 @@ describe("desktop storage backend through the real host", () => {
        return { created, renamed: renamed.title, refused };`,
       cases,
     );
-    expect(seen).toEqual({ created: [false, true], renamed: "PLAN", refused: 'Snippet "NOTES" already exists on 2024-05-01' });
-    const contents = Object.fromEntries(await Promise.all((await readdir(cases)).map(async (name) => [name, await readFile(join(cases, name), "utf8")])));
+    expect(seen).toEqual({
+      created: [false, true],
+      renamed: "PLAN",
+      refused: 'Snippet "NOTES" already exists on 2024-05-01',
+    });
+    const contents = Object.fromEntries(
+      await Promise.all((await readdir(cases)).map(async (name) => [name, await readFile(join(cases, name), "utf8")])),
+    );
     expect(contents).toEqual({
       "taken.md": "theirs",
       "new.md": "fresh",

@@ -1,9 +1,11 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
-import { SCREENSHOTS } from "./paths.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
+import { SCREENSHOTS } from "./paths.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 const MTIME = 1_714_550_400; // seconds
 
@@ -27,7 +29,6 @@ afterAll(async () => {
   await home?.remove();
 });
 
-
 /** Starts the application, opens the note in the floating editor and puts the caret at the end of its text. */
 async function openEditorAtTheEnd(): Promise<DrivenApp> {
   app = await launchDriven(home);
@@ -40,11 +41,19 @@ describe("the floating editor in the desktop window", () => {
     const opened = await openEditorAtTheEnd();
     const { session } = opened;
     await xdotool(home, ["type", "--delay", "30", " for the week"]);
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === "The plan for the week"`))).toBe(true);
-    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(true);
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === "The plan for the week"`),
+      ),
+    ).toBe(true);
+    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(
+      true,
+    );
 
     // The auto-save writes through the host 3 s after the last key and the dot goes.
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .dirty-indicator") === null`))).toBe(true);
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .dirty-indicator") === null`))).toBe(
+      true,
+    );
     await mkdir(SCREENSHOTS, { recursive: true });
     await writeFile(join(SCREENSHOTS, "desktop-editor.png"), await session.screenshot());
 
@@ -57,8 +66,14 @@ describe("the floating editor in the desktop window", () => {
     const opened = await openEditorAtTheEnd();
     const { session } = opened;
     await xdotool(home, ["type", "--delay", "30", ", then rest"]);
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(", then rest")`))).toBe(true);
-    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(true);
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent?.endsWith(", then rest")`),
+      ),
+    ).toBe(true);
+    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") !== null;`)).toBe(
+      true,
+    );
 
     await opened.quitWithKeys();
     app = undefined;
@@ -70,7 +85,8 @@ describe("the floating editor in the desktop window", () => {
     const { session } = opened;
     const typed = "The plan for the week, then rest and more";
     const outside = "Changed on the laptop";
-    const shows = (text: string) => `document.querySelector(".floating-editor .cm-line")?.textContent === ${JSON.stringify(text)}`;
+    const shows = (text: string) =>
+      `document.querySelector(".floating-editor .cm-line")?.textContent === ${JSON.stringify(text)}`;
     await xdotool(home, ["type", "--delay", "30", " and more"]);
     expect(await session.run(pageReaches(shows(typed)))).toBe(true);
     await writeFile(join(notes, "2024-05-01 Plan.md"), outside);
@@ -80,7 +96,9 @@ describe("the floating editor in the desktop window", () => {
     // Real key presses go to the question, not to the text beneath, and Escape does not close the editor.
     await xdotool(home, ["type", "--delay", "30", "zz"]);
     await xdotool(home, ["key", "Escape"]);
-    expect(await session.run(`return [${shows(typed)}, document.querySelector(".conflict-dialog") !== null];`)).toEqual([true, true]);
+    expect(await session.run(`return [${shows(typed)}, document.querySelector(".conflict-dialog") !== null];`)).toEqual(
+      [true, true],
+    );
     // Longer than the editor's own 3 s: its save waits for the answer.
     await new Promise((resolve) => setTimeout(resolve, 4000));
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(outside);
@@ -100,7 +118,11 @@ describe("the floating editor in the desktop window", () => {
     const typed = "The plan kept";
     const outside = "Changed on the phone";
     await xdotool(home, ["type", "--delay", "30", " kept"]);
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === ${JSON.stringify(typed)}`))).toBe(true);
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".floating-editor .cm-line")?.textContent === ${JSON.stringify(typed)}`),
+      ),
+    ).toBe(true);
     await writeFile(join(notes, "2024-05-01 Plan.md"), outside);
     await session.run(`window.dispatchEvent(new Event("focus"));`);
     expect(await session.run(pageReaches(`document.activeElement?.closest(".conflict-dialog")`))).toBe(true);

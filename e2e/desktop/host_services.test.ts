@@ -2,9 +2,9 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
-import { waitFor } from "./processes.ts";
-import { invokeInPage } from "./page_scripts.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { invokeInPage, pickInFolderDialog } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
 let outside: string;
@@ -39,15 +39,27 @@ describe("file operations and the folder picker from the page", () => {
     const { session } = app;
     const note = join(notes, "2024-05-01 Café plan.md");
     const text = "# Café plan\n\n- ünïcode ✓\n";
-    expect(await invokeInPage(session, "fs.write_text_file", text, { path: encodeURIComponent(note) })).toEqual({ value: null });
+    expect(await invokeInPage(session, "fs.write_text_file", text, { path: encodeURIComponent(note) })).toEqual({
+      value: null,
+    });
     expect(await readFile(note, "utf8")).toBe(text);
 
     expect(await invokeInPage(session, "fs.read_text_file", { path: note })).toEqual({ value: text });
-    const status = (await invokeInPage(session, "fs.stat", { path: note })) as { value: { isFile: boolean; size: number; mtime: number } };
+    const status = (await invokeInPage(session, "fs.stat", { path: note })) as {
+      value: { isFile: boolean; size: number; mtime: number };
+    };
     expect(status.value).toMatchObject({ isFile: true, size: Buffer.byteLength(text) });
     expect(status.value.mtime).toBeGreaterThan(Date.now() - 60_000);
     expect(await invokeInPage(session, "fs.read_dir", { path: notes })).toEqual({
-      value: [{ name: "2024-05-01 Café plan.md", isDirectory: false, isFile: true, isSymlink: false, mtime: status.value.mtime }],
+      value: [
+        {
+          name: "2024-05-01 Café plan.md",
+          isDirectory: false,
+          isFile: true,
+          isSymlink: false,
+          mtime: status.value.mtime,
+        },
+      ],
     });
     expect(await invokeInPage(session, "fs.exists", { path: note })).toEqual({ value: true });
 
@@ -62,26 +74,23 @@ describe("file operations and the folder picker from the page", () => {
     expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({
       error: `forbidden path: ${join(outside, "2024-05-01 Picked.md")}`,
     });
-    const escape = (await invokeInPage(session, "fs.read_text_file", { path: `${home.path}/../../etc/passwd` })) as { error: string };
+    const escape = (await invokeInPage(session, "fs.read_text_file", { path: `${home.path}/../../etc/passwd` })) as {
+      error: string;
+    };
     expect(escape.error).toContain("cannot traverse directory, rewrite the path without the use of `../`");
   });
 
   it("opens a folder outside home to the page once the user picks it in the folder dialog", async () => {
     const { session } = app;
-    await session.run(`
-      window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
-        options: { directory: true, multiple: false, title: "Select Notes Folder" },
-      }).then((value) => ({ value }), (error) => ({ error }));`);
-    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
-    const picked = session.run<unknown>(`return await window.pickedFolder;`);
-    await pressKeys(home, dialog, "ctrl+l");
-    await xdotool(home, ["type", "--delay", "20", `${outside}/`]);
-    await xdotool(home, ["key", "Return"]);
-    expect(await picked).toEqual({ value: outside });
+    expect(await pickInFolderDialog(home, session, outside)).toEqual({ value: outside });
 
-    expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({ value: "# Picked\n" });
+    expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({
+      value: "# Picked\n",
+    });
     expect(await invokeInPage(session, "fs.read_dir", { path: outside })).toEqual({
-      value: [{ name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false, mtime: expect.any(Number) }],
+      value: [
+        { name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false, mtime: expect.any(Number) },
+      ],
     });
   });
 });
@@ -135,8 +144,24 @@ describe("settings and window state across a quit", () => {
     });
     const states = JSON.parse(await readFile(join(appConfig(), ".window-state.json"), "utf8"));
     expect(Object.keys(states)).toEqual(["main"]);
-    expect(Object.keys(states.main)).toEqual(["width", "height", "x", "y", "prev_x", "prev_y", "maximized", "visible", "decorated", "fullscreen"]);
-    expect(states.main).toMatchObject({ width: placed.width, height: placed.height, maximized: false, fullscreen: false });
+    expect(Object.keys(states.main)).toEqual([
+      "width",
+      "height",
+      "x",
+      "y",
+      "prev_x",
+      "prev_y",
+      "maximized",
+      "visible",
+      "decorated",
+      "fullscreen",
+    ]);
+    expect(states.main).toMatchObject({
+      width: placed.width,
+      height: placed.height,
+      maximized: false,
+      fullscreen: false,
+    });
   });
 
   it("restores the saved size and position at the next start", async () => {

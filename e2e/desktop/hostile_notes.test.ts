@@ -4,12 +4,25 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
 import { HOSTILE_TRAPS, WALK_FEED } from "../hostile_page_scripts.ts";
-import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDriven, makeHome, pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 // Everything the interface itself asks of the host.
-const APP_OPERATIONS = ["dialog.open", "fs.exists", "fs.read_dir", "fs.read_text_file", "fs.remove", "fs.stat", "fs.write_text_file", "store.get", "store.load", "store.set"];
+const APP_OPERATIONS = [
+  "dialog.open",
+  "fs.exists",
+  "fs.read_dir",
+  "fs.read_text_file",
+  "fs.remove",
+  "fs.stat",
+  "fs.write_text_file",
+  "store.get",
+  "store.load",
+  "store.set",
+];
 
 // The bridge is frozen and bound before any page script runs. For each request it sets the token
 // header and then, at once, encodes the command's name with the global encodeURI; wrapping the two
@@ -39,9 +52,13 @@ let session: WebDriverSession;
 let notes: HostileNote[];
 
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
-type Walk = { cards: Record<string, { title: string; body: string; marked: boolean }>; census: { tags: string[]; handlers: string[]; urls: string[] } } | null;
+type Walk = {
+  cards: Record<string, { title: string; body: string; marked: boolean }>;
+  census: { tags: string[]; handlers: string[]; urls: string[] };
+} | null;
 const walkFeed = () => session.run<Walk>(WALK_FEED);
-const card = (note: HostileNote) => `.snippet-card[data-snippet-key="${`${HOSTILE_DATE}|${note.title}`.replace(/["\\]/g, "\\$&")}"]`;
+const card = (note: HostileNote) =>
+  `.snippet-card[data-snippet-key="${`${HOSTILE_DATE}|${note.title}`.replace(/["\\]/g, "\\$&")}"]`;
 
 // Runs `condition` (a page expression) until it holds; false when it never did.
 function until(condition: string): Promise<boolean> {
@@ -89,7 +106,11 @@ afterAll(async () => {
 describe("hostile notes in the desktop window", () => {
   it("shows every note in the feed, and nothing in them runs, loads, navigates or reaches the bridge", async () => {
     await session.click(".select-button");
-    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+    const dialog = await waitFor(
+      "the folder dialog",
+      async () =>
+        (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined,
+    );
     await pressKeys(home, dialog, "ctrl+l");
     await xdotool(home, ["type", "--delay", "20", `${notesFolder}/`]);
     await xdotool(home, ["key", "Return"]);
@@ -98,18 +119,24 @@ describe("hostile notes in the desktop window", () => {
     expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     const shown = Object.values(walk?.cards ?? {});
     expect(shown.map((card) => card.title).sort()).toEqual(notes.map((note) => note.title).sort());
-    for (const note of notes.filter((note) => note.shows !== undefined)) expect(shown.find((card) => card.title === note.title)?.body).toContain(note.shows);
+    for (const note of notes.filter((note) => note.shows !== undefined))
+      expect(shown.find((card) => card.title === note.title)?.body).toContain(note.shows);
     // The page asked the host for the folder's listing and files, so the recorder hears the bridge.
-    expect(await session.run(`return window.__commands;`)).toEqual(expect.arrayContaining(["dialog.open", "fs.read_dir", "fs.read_text_file"]));
+    expect(await session.run(`return window.__commands;`)).toEqual(
+      expect.arrayContaining(["dialog.open", "fs.read_dir", "fs.read_text_file"]),
+    );
     await expectNothingEscaped();
   });
 
   it("still searches: a word finds its note, and marks go in beside every payload without waking one", async () => {
     const search = (query: string) =>
-      session.run(`
+      session.run(
+        `
         const input = document.querySelector(".search-box input");
         input.value = args[0];
-        input.dispatchEvent(new Event("input", { bubbles: true }));`, query);
+        input.dispatchEvent(new Event("input", { bubbles: true }));`,
+        query,
+      );
     const listed = `[...document.querySelectorAll(".snippet-list .snippet-title")].map((row) => row.textContent)`;
     await search(UNIQUE_WORD);
     expect(await until(`${listed}.join("|") === "Markdown code"`)).toBe(true);
@@ -119,7 +146,9 @@ describe("hostile notes in the desktop window", () => {
     const walk = await walkFeed();
     expect(Object.keys(walk?.cards ?? {}).length).toBe(notes.length);
     // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
-    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual([]);
+    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual(
+      [],
+    );
     expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     await search("");
     await expectNothingEscaped();
@@ -128,7 +157,8 @@ describe("hostile notes in the desktop window", () => {
   it("opens a hostile note in the editor as its plain source", async () => {
     const note = notes.find((candidate) => candidate.title === "Mxss noscript") as HostileNote;
     // Only cards near the view exist: scroll down to the note's card first.
-    const shown = await session.run<boolean>(`
+    const shown = await session.run<boolean>(
+      `
       const area = document.querySelector(".content-panel-inner");
       for (let top = 0; top < area.scrollHeight; top += area.clientHeight / 2) {
         area.scrollTo(0, top);
@@ -139,7 +169,9 @@ describe("hostile notes in the desktop window", () => {
           return true;
         }
       }
-      return false;`, card(note));
+      return false;`,
+      card(note),
+    );
     expect(shown).toBe(true);
     await session.click(`${card(note)} [title="Edit"]`);
     const source = `[...document.querySelectorAll(".floating-editor .cm-line")].map((line) => line.textContent).join("\\n")`;

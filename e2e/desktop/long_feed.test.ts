@@ -1,8 +1,9 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 
 // Three notes a day, of one to five paragraphs, so cards differ in height; the newest links to a note far down.
 const COUNT = 2000;
@@ -13,7 +14,10 @@ const nameOf = (i: number) => `${dateOf(i)} ${titleOf(i)}.md`;
 const textOf = (i: number) =>
   i === COUNT - 1
     ? `[far away](${encodeURIComponent(nameOf(FAR))})`
-    : Array.from({ length: 1 + (i % 5) }, (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`).join("\n\n");
+    : Array.from(
+        { length: 1 + (i % 5) },
+        (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`,
+      ).join("\n\n");
 
 type Drawn = { title: string; header: boolean; top: number; loading: boolean }[];
 
@@ -78,7 +82,11 @@ beforeAll(async () => {
   await rememberLastFolder(home, folder, Date.now());
   app = await launchDriven(home);
   await app.session.navigate("velumark://localhost/app/");
-  expect(await app.session.run(pageReaches(`document.querySelector(".snippet-card .card-content p, .snippet-card .card-content a")`))).toBe(true);
+  expect(
+    await app.session.run(
+      pageReaches(`document.querySelector(".snippet-card .card-content p, .snippet-card .card-content a")`),
+    ),
+  ).toBe(true);
 }, 120_000);
 
 afterAll(async () => {
@@ -102,13 +110,21 @@ describe("a feed of thousands of notes in the desktop window", () => {
     const cards = await drawn();
     expect(cards[0]).toMatchObject({ title: titleOf(COUNT - 1), header: true });
     expect(cards.length).toBeLessThan(60);
-    expect(await app.session.run<number>(`return document.querySelector(".content-panel-inner").scrollHeight;`)).toBeGreaterThan(COUNT * 50);
+    expect(
+      await app.session.run<number>(`return document.querySelector(".content-panel-inner").scrollHeight;`),
+    ).toBeGreaterThan(COUNT * 50);
   });
 
   it("reads every card on the way from the top of the feed to its bottom", async () => {
     // Longer than a WebDriver script may take: the walk runs on its own and leaves its outcome in the page.
-    await app.session.run(`window.__walk = undefined; (async () => { ${WALK_DOWN} })().then((read) => (window.__walk = { read }));`);
-    const outcome = await until(() => app.session.run<{ read: string[] | null } | null>(`return window.__walk ?? null;`), (done) => done !== null, 270_000);
+    await app.session.run(
+      `window.__walk = undefined; (async () => { ${WALK_DOWN} })().then((read) => (window.__walk = { read }));`,
+    );
+    const outcome = await until(
+      () => app.session.run<{ read: string[] | null } | null>(`return window.__walk ?? null;`),
+      (done) => done !== null,
+      270_000,
+    );
     const read = outcome?.read;
     expect(read?.length).toBe(COUNT);
     expect((await drawn()).at(-1)?.title).toBe(titleOf(0));
@@ -123,12 +139,19 @@ describe("a feed of thousands of notes in the desktop window", () => {
     const cards = await until(drawn, (now) => Math.abs((far(now)?.top ?? Infinity) - 16) < 1);
     expect(Math.abs((far(cards)?.top ?? Infinity) - 16)).toBeLessThan(1);
     expect(far(cards)?.loading).toBe(false);
-    expect(await app.session.run<string>(`return document.querySelector(".snippet-list .snippet-item.selected .snippet-title").textContent;`)).toBe(titleOf(FAR));
+    expect(
+      await app.session.run<string>(
+        `return document.querySelector(".snippet-list .snippet-item.selected .snippet-title").textContent;`,
+      ),
+    ).toBe(titleOf(FAR));
   });
 
   it("shows a search with thousands of hits from its first cards and rows, with a header wherever the date changes", async () => {
     // The first start indexes every note; a search before the pass ends finds only part of them.
-    const indexed = () => app.session.run<boolean>(`return !document.querySelector(".search-box input").placeholder.startsWith("Indexing");`);
+    const indexed = () =>
+      app.session.run<boolean>(
+        `return !document.querySelector(".search-box input").placeholder.startsWith("Indexing");`,
+      );
     expect(await until(indexed, (done) => done, 180_000)).toBe(true);
     await app.session.run(`
       const input = document.querySelector(".search-box input");
@@ -137,13 +160,22 @@ describe("a feed of thousands of notes in the desktop window", () => {
       document.querySelector(".content-panel-inner").scrollTo(0, 0);
       document.querySelector(".snippet-list").scrollTo(0, 0);`);
     // Titles that hold the word rank first, newest first among equals.
-    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i).filter((i) => titleOf(i).startsWith("Common")).map(titleOf);
-    const cards = await until(drawn, (now) => now.slice(0, titled.length).every((card, at) => card.title === titled[at]));
+    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i)
+      .filter((i) => titleOf(i).startsWith("Common"))
+      .map(titleOf);
+    const cards = await until(drawn, (now) =>
+      now.slice(0, titled.length).every((card, at) => card.title === titled[at]),
+    );
     expect(cards.slice(0, titled.length).map((card) => card.title)).toEqual(titled);
     expect(cards.length).toBeLessThan(60);
     const dateOfTitle = (title: string) => dateOf(Number(title.split(" ")[1]));
-    expect(cards.map((card) => card.header)).toEqual(cards.map((card, at) => at === 0 || dateOfTitle(card.title) !== dateOfTitle(cards[at - 1]!.title)));
-    const listed = () => app.session.run<string[]>(`return [...document.querySelectorAll(".snippet-list .snippet-title")].map((row) => row.textContent);`);
+    expect(cards.map((card) => card.header)).toEqual(
+      cards.map((card, at) => at === 0 || dateOfTitle(card.title) !== dateOfTitle(cards[at - 1]!.title)),
+    );
+    const listed = () =>
+      app.session.run<string[]>(
+        `return [...document.querySelectorAll(".snippet-list .snippet-title")].map((row) => row.textContent);`,
+      );
     const rows = await until(listed, (now) => now[0] === titled[0]);
     expect(rows.slice(0, titled.length)).toEqual(titled);
     expect(rows.length).toBeLessThan(300);

@@ -1,7 +1,9 @@
 import { expect } from "vitest";
-import { pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 /** Runs `condition` (a page expression) until it holds; false when it never did. */
 export function pageReaches(condition: string): string {
@@ -15,7 +17,12 @@ export function pageReaches(condition: string): string {
 }
 
 /** Runs a host operation from the page through the bridge; a string payload goes as UTF-8 bytes; failures come back as `{ error }`. */
-export function invokeInPage(session: WebDriverSession, operation: string, args: unknown, headers?: Record<string, string>): Promise<unknown> {
+export function invokeInPage(
+  session: WebDriverSession,
+  operation: string,
+  args: unknown,
+  headers?: Record<string, string>,
+): Promise<unknown> {
   return session.run(
     `const [operation, payload, headers] = args;
      const body = typeof payload === "string" ? new TextEncoder().encode(payload) : payload;
@@ -28,6 +35,24 @@ export function invokeInPage(session: WebDriverSession, operation: string, args:
   );
 }
 
+/** Asks the host for a folder through the bridge as the interface does, and picks `folder` in the dialog by typing its path; gives what the page's call settled with, `{ value }` or `{ error }`. */
+export async function pickInFolderDialog(home: TestHome, session: WebDriverSession, folder: string): Promise<unknown> {
+  await session.run(`
+    window.pickedFolder = window.__VELUMARK__.invoke("dialog.open", {
+      options: { directory: true, multiple: false, title: "Select Notes Folder" },
+    }).then((value) => ({ value }), (error) => ({ error }));`);
+  const dialog = await waitFor(
+    "the folder dialog",
+    async () =>
+      (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined,
+  );
+  const chosen = session.run<unknown>(`return await window.pickedFolder;`);
+  await pressKeys(home, dialog, "ctrl+l");
+  await xdotool(home, ["type", "--delay", "20", `${folder}/`]);
+  await xdotool(home, ["key", "Return"]);
+  return chosen;
+}
+
 /** On the application page reopening its last folder: opens the first card in the editor and puts the caret at the end of its text. */
 export async function openFirstCardAtTheEnd(home: TestHome, app: DrivenApp): Promise<void> {
   const { session } = app;
@@ -37,6 +62,10 @@ export async function openFirstCardAtTheEnd(home: TestHome, app: DrivenApp): Pro
   expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
   await session.click(".floating-editor .cm-content");
   // Real key presses, through the window system.
-  const window = await waitFor("the main window", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined);
+  const window = await waitFor(
+    "the main window",
+    async () =>
+      (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined,
+  );
   await pressKeys(home, window, "End");
 }

@@ -1,8 +1,9 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
+import type { TestHome } from "./test_home.ts";
 
 const MTIME = 1_714_550_400; // seconds
 // More notes than the feed reads at start, so that only the indexing pass reads the oldest one.
@@ -56,7 +57,8 @@ beforeAll(async () => {
   home = await makeHome();
   notes = join(home.path, "Notes");
   await mkdir(notes);
-  for (let day = 2; day <= NEWER_NOTES + 1; day++) await put(`2024-04-${String(day).padStart(2, "0")} Note ${day}.md`, `note of day ${day}`, MTIME);
+  for (let day = 2; day <= NEWER_NOTES + 1; day++)
+    await put(`2024-04-${String(day).padStart(2, "0")} Note ${day}.md`, `note of day ${day}`, MTIME);
   await put(OLDEST.file, "the oldest note", MTIME);
   // The folder opened in an earlier run, which start-up reopens.
   await rememberLastFolder(home, notes, MTIME * 1000);
@@ -71,7 +73,11 @@ describe("the search index across a quick quit", () => {
   it("finds the new words of a note changed between runs, after a quit that came before the index's delayed save", async () => {
     // First run: the whole folder is indexed and its index saved after the usual delay.
     let { session } = await start();
-    expect(await session.run(`${CACHED} ${pageReaches(`new TextDecoder().decode((await cached("search-index", "Notes"))?.indexData ?? new ArrayBuffer(0)).includes("oldest")`)}`)).toBe(true);
+    expect(
+      await session.run(
+        `${CACHED} ${pageReaches(`new TextDecoder().decode((await cached("search-index", "Notes"))?.indexData ?? new ArrayBuffer(0)).includes("oldest")`)}`,
+      ),
+    ).toBe(true);
     await quit();
 
     await put(OLDEST.file, "the oldest note, now with kiwi", MTIME + 60);

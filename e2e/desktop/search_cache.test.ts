@@ -1,8 +1,10 @@
-import { mkdir, readFile, rm, utimes, writeFile } from "node:fs/promises";
+import { mkdir, rm, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE } from "../fixtures/paths.ts";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { loadFixtures } from "./page_fixtures.ts";
+import type { TestHome } from "./test_home.ts";
 
 const WORDS = ["zebra", "yacht", "xenon", "walrus", "violin", "umbrella"];
 const MTIME = 1_714_550_400; // seconds
@@ -44,8 +46,7 @@ async function start(): Promise<DrivenApp> {
   await app?.quit();
   app = await launchDriven(home);
   await app.session.navigate("velumark://localhost/app/");
-  // The bundle defines its global with `var`, so it is evaluated in the page's global scope.
-  await app.session.run(`(0, eval)(args[0]);`, await readFile(FIXTURES_BUNDLE, "utf8"));
+  await loadFixtures(app.session, FIXTURES_BUNDLE);
   return app;
 }
 
@@ -89,8 +90,13 @@ describe("search cache in the desktop web view", () => {
     });
 
     const session = (await start()).session;
-    expect(await session.run(PASS, notes)).toMatchObject({ reads: [], progress: [{ total: 5, indexed: 5, isIndexing: false }] });
-    await session.run(`await window.velumarkFixtures.clearSearchCache("Notes"); window.velumarkFixtures.searchIndex.clear();`);
+    expect(await session.run(PASS, notes)).toMatchObject({
+      reads: [],
+      progress: [{ total: 5, indexed: 5, isIndexing: false }],
+    });
+    await session.run(
+      `await window.velumarkFixtures.clearSearchCache("Notes"); window.velumarkFixtures.searchIndex.clear();`,
+    );
     expect(await session.run(PASS, notes)).toMatchObject({ reads: names.filter((_, i) => i !== 2) });
   });
 });

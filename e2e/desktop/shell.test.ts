@@ -2,9 +2,18 @@ import { spawn } from "node:child_process";
 import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { installRecordingBrowser, launchDirect, launchDriven, makeHome, pressKeysUntil, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import {
+  installRecordingBrowser,
+  launchDirect,
+  launchDriven,
+  makeHome,
+  pressKeysUntil,
+  type DrivenApp,
+} from "./desktop_app.ts";
 import { APP_BINARY, SCREENSHOTS } from "./paths.ts";
 import { exitOf, run, waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 let home: TestHome;
 
@@ -39,10 +48,14 @@ describe("the driven application", () => {
       await Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined)));
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
     await mkdir(SCREENSHOTS, { recursive: true });
-    await run("import", ["-window", "root", "-trim", "+repage", join(SCREENSHOTS, "desktop-landing.png")], { env: home.env });
+    await run("import", ["-window", "root", "-trim", "+repage", join(SCREENSHOTS, "desktop-landing.png")], {
+      env: home.env,
+    });
 
     await session.click('a[href="/app/"]');
-    await waitFor("the application page", async () => ((await session.url()) === "velumark://localhost/app/" ? true : undefined));
+    await waitFor("the application page", async () =>
+      (await session.url()) === "velumark://localhost/app/" ? true : undefined,
+    );
     const spinner = await waitFor("the loading spinner", () =>
       session.run<boolean>(`return document.querySelector("#app .loading-spinner") !== null || undefined;`),
     );
@@ -81,7 +94,10 @@ describe("the driven application", () => {
       link.style.cssText = "position: fixed; top: 0; left: 0; z-index: 2147483647; background: white";
       document.body.append(link);`);
     await session.click("#outside");
-    const opened = await waitFor("the system browser", async () => (await readFile(browserRecord, "utf8").catch(() => "")) || undefined);
+    const opened = await waitFor(
+      "the system browser",
+      async () => (await readFile(browserRecord, "utf8").catch(() => "")) || undefined,
+    );
     expect(opened.trim()).toBe("https://example.org/elsewhere");
 
     await session.run(`location.href = "https://example.org/navigated";`);
@@ -143,7 +159,10 @@ describe("a second run in the same home", () => {
 
 describe("the packaged application", () => {
   it("stops with status 101 and says why when it cannot open its window", async () => {
-    const child = spawn(APP_BINARY, [], { env: { ...home.env, DISPLAY: "", WAYLAND_DISPLAY: "" }, stdio: ["ignore", "ignore", "pipe"] });
+    const child = spawn(APP_BINARY, [], {
+      env: { ...home.env, DISPLAY: "", WAYLAND_DISPLAY: "" },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
     let stderr = "";
     child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
     expect(await exitOf(child)).toBe(101);

@@ -2,7 +2,9 @@ import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE } from "../fixtures/paths.ts";
-import { launchDriven, makeHome, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
+import { loadFixtures } from "./page_fixtures.ts";
+import type { TestHome } from "./test_home.ts";
 
 const MTIME = 1_714_550_400; // seconds
 const plan = { date: "2024-05-01", title: "Plan", ts: MTIME * 1000 };
@@ -33,8 +35,7 @@ async function start(): Promise<DrivenApp> {
   await app?.quit();
   app = await launchDriven(home);
   await app.session.navigate("velumark://localhost/app/");
-  // The bundle defines its global with `var`, so it is evaluated in the page's global scope.
-  await app.session.run(`(0, eval)(args[0]);`, await readFile(FIXTURES_BUNDLE, "utf8"));
+  await loadFixtures(app.session, FIXTURES_BUNDLE);
   // Counts the files read through the host; every read, with or without its exactness, passes readFileText.
   await app.session.run(`
     window.reads = [];
@@ -83,18 +84,35 @@ describe("auto-save and resync through the desktop host", () => {
       plan,
     );
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("saved on blur");
-    expect(await session.run(SHOWN)).toEqual({ folder: notes, titles: ["Plan"], editor: "saved on blur", dirty: false, conflict: false, reads: 1 });
+    expect(await session.run(SHOWN)).toEqual({
+      folder: notes,
+      titles: ["Plan"],
+      editor: "saved on blur",
+      dirty: false,
+      conflict: false,
+      reads: 1,
+    });
 
     await writeFile(join(notes, "2024-05-01 Plan.md"), "changed elsewhere");
     await writeFile(join(notes, "2024-05-02 Trip.md"), "made elsewhere");
     await session.run(`await window.velumarkFixtures.state.resync();`);
-    expect(await session.run(SHOWN)).toEqual({ folder: notes, titles: ["Plan", "Trip"], editor: "changed elsewhere", dirty: false, conflict: false, reads: 1 });
+    expect(await session.run(SHOWN)).toEqual({
+      folder: notes,
+      titles: ["Plan", "Trip"],
+      editor: "changed elsewhere",
+      dirty: false,
+      conflict: false,
+      reads: 1,
+    });
 
     // Quit as a user does; the settings store writes every open store at exit.
     await app?.quitWithKeys();
     app = undefined;
     const restarted = await start();
     await restarted.session.run(`await window.velumarkFixtures.state.autoLoadLastFolder();`);
-    expect(await restarted.session.run(SHOWN)).toMatchObject({ folder: notes, titles: expect.arrayContaining(["Plan", "Trip"]) });
+    expect(await restarted.session.run(SHOWN)).toMatchObject({
+      folder: notes,
+      titles: expect.arrayContaining(["Plan", "Trip"]),
+    });
   });
 });

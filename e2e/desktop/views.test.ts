@@ -1,18 +1,23 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { installRecordingBrowser, launchDriven, makeHome, pressKeys, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { installRecordingBrowser, launchDriven, makeHome, pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 // Written oldest first, one minute apart, so the order within a day is certain.
 const NOTES = [
   { name: "2024-05-01 Weekly plan.md", text: "- [x] done\n- [ ] open" },
   { name: "2024-05-02 Budget.md", text: "Numbers **here**" },
   { name: "2024-05-02 Meeting notes.md", text: "Discuss the roadmap\nsecond line" },
-  { name: "2024-04-30 Links.md", text: "[budget](2024-05-02%20Budget.md) [root](/) [query](?x=1) [web](https://example.org/from-a-note)" },
+  {
+    name: "2024-04-30 Links.md",
+    text: "[budget](2024-05-02%20Budget.md) [root](/) [query](?x=1) [web](https://example.org/from-a-note)",
+  },
 ];
 const TITLES = ["Meeting notes", "Budget", "Weekly plan", "Links"];
 const HEADERS = ["2024-05-02 Thu", "2024-05-01 Wed", "2024-04-30 Tue"];
@@ -87,7 +92,11 @@ describe("the views in the desktop window", () => {
     expect(welcome).toBe("Select a Folder");
 
     await session.click(".select-button");
-    const dialog = await waitFor("the folder dialog", async () => (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined);
+    const dialog = await waitFor(
+      "the folder dialog",
+      async () =>
+        (await xdotool(home, ["search", "--onlyvisible", "--name", "^Select Notes Folder$"])).trim() || undefined,
+    );
     await pressKeys(home, dialog, "ctrl+l");
     await xdotool(home, ["type", "--delay", "20", `${notes}/`]);
     await xdotool(home, ["key", "Return"]);
@@ -115,9 +124,17 @@ describe("the views in the desktop window", () => {
       expect([dead, await session.url()]).toEqual([dead, "velumark://localhost/app/"]);
     }
     await session.click(link("2024-05-02%20Budget.md"));
-    expect(await session.run(pageReaches(`document.querySelector(".snippet-card.selected")?.dataset.snippetKey === "2024-05-02|Budget"`))).toBe(true);
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".snippet-card.selected")?.dataset.snippetKey === "2024-05-02|Budget"`),
+      ),
+    ).toBe(true);
     await session.click(link("https://example.org/from-a-note"));
-    await waitFor("the system browser", async () => ((await readFile(browserRecord, "utf8").catch(() => "")).includes("https://example.org/from-a-note") ? true : undefined));
+    await waitFor("the system browser", async () =>
+      (await readFile(browserRecord, "utf8").catch(() => "")).includes("https://example.org/from-a-note")
+        ? true
+        : undefined,
+    );
     expect([await session.url(), (await session.windowHandles()).length]).toEqual(["velumark://localhost/app/", 1]);
   });
 });

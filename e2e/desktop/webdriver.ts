@@ -7,7 +7,12 @@ export class WebDriverSession {
 
   /** Opens a session; a binary that does not allow automation never answers, so the request has a deadline. */
   static async create(driverUrl: string, capabilities: Record<string, unknown>): Promise<WebDriverSession> {
-    const value = await send<{ sessionId: string }>("POST", `${driverUrl}/session`, { capabilities: { alwaysMatch: capabilities } }, 60_000);
+    const value = await send<{ sessionId: string }>(
+      "POST",
+      `${driverUrl}/session`,
+      { capabilities: { alwaysMatch: capabilities } },
+      60_000,
+    );
     return new WebDriverSession(`${driverUrl}/session/${value.sessionId}`, value.sessionId);
   }
 
@@ -35,7 +40,10 @@ export class WebDriverSession {
   }
 
   async click(selector: string): Promise<void> {
-    const found = await this.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector });
+    const found = await this.command<Record<string, string>>("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    });
     const element = Object.values(found)[0];
     await this.command("POST", `/element/${element}/click`, {});
   }

@@ -2,8 +2,10 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, xdotool, type DrivenApp, type TestHome } from "./desktop_app.ts";
+import { launchDriven, makeHome, type DrivenApp } from "./desktop_app.ts";
 import { run, stop, waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
 
 type Rect = { x: number; y: number; width: number; height: number };
 
@@ -15,10 +17,22 @@ let panel: ChildProcess;
  * it rather than at the screen's corner, where the shell hears no move at all.
  */
 async function startTopPanel(): Promise<ChildProcess> {
-  const child = spawn("xmessage", ["-name", "velumark-top-panel", "-geometry", "300x30+0+0", "panel"], { env: home.env, stdio: "ignore" });
-  const window = await waitFor("the panel", async () => (await xdotool(home, ["search", "--onlyvisible", "--classname", "velumark-top-panel"])).trim().split("\n")[0] || undefined);
-  await run("xprop", ["-id", window, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 40, 0"], { env: home.env });
-  await waitFor("the panel's reserved space", async () => ((await run("xprop", ["-root", "_NET_WORKAREA"], { env: home.env })).includes("= 0, 40,") ? true : undefined));
+  const child = spawn("xmessage", ["-name", "velumark-top-panel", "-geometry", "300x30+0+0", "panel"], {
+    env: home.env,
+    stdio: "ignore",
+  });
+  const window = await waitFor(
+    "the panel",
+    async () =>
+      (await xdotool(home, ["search", "--onlyvisible", "--classname", "velumark-top-panel"])).trim().split("\n")[0] ||
+      undefined,
+  );
+  await run("xprop", ["-id", window, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 40, 0"], {
+    env: home.env,
+  });
+  await waitFor("the panel's reserved space", async () =>
+    (await run("xprop", ["-root", "_NET_WORKAREA"], { env: home.env })).includes("= 0, 40,") ? true : undefined,
+  );
   return child;
 }
 
@@ -78,6 +92,12 @@ describe("a maximized window across restarts", () => {
     }).catch(() => fourth.session.windowRect());
     expect(back).toEqual(placed);
     await fourth.quitWithKeys();
-    expect(await savedMain()).toMatchObject({ x: normal.x, y: normal.y, width: normal.width, height: normal.height, maximized: false });
+    expect(await savedMain()).toMatchObject({
+      x: normal.x,
+      y: normal.y,
+      width: normal.width,
+      height: normal.height,
+      maximized: false,
+    });
   });
 });

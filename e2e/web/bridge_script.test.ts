@@ -1,30 +1,18 @@
 import { readFile } from "node:fs/promises";
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
-import { BUILT_BRIDGE, BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { beforeAll, describe, expect, it } from "vitest";
+import { BUILT_BRIDGE } from "./paths.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 const PLACEHOLDER = "__VELUMARK_LAUNCH_TOKEN__";
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite();
 let script: string;
 
 // The built script injected the way the shell does it: token filled in, before any page script.
 beforeAll(async () => {
   script = await readFile(BUILT_BRIDGE, "utf8");
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: script.replace(PLACEHOLDER, "0123abcd") });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await page.goto(`${server.origin}/app/`);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await web.browser.context.addInitScript({ content: script.replace(PLACEHOLDER, "0123abcd") });
+  await web.page.goto(`${web.server.origin}/app/`);
 });
 
 describe("built page bridge", () => {
@@ -34,7 +22,7 @@ describe("built page bridge", () => {
   });
 
   it("installs a global that page scripts cannot replace or alter", async () => {
-    const result = await page.evaluate(() => {
+    const result = await web.page.evaluate(() => {
       const bridge = window.__VELUMARK__;
       try {
         (window as { __VELUMARK__?: unknown }).__VELUMARK__ = undefined;
@@ -51,7 +39,7 @@ describe("built page bridge", () => {
   });
 
   it("hands callbacks to the host as window globals, dropping one-shot ones after their call", async () => {
-    const result = await page.evaluate(() => {
+    const result = await web.page.evaluate(() => {
       const seen: unknown[] = [];
       const id = window.__VELUMARK__!.transformCallback((payload) => seen.push(payload), true);
       const name = `_${id}` as const;
@@ -64,7 +52,7 @@ describe("built page bridge", () => {
 
   it("rejects with a plain message string when the request channel is unreachable", async () => {
     // A browser has no velumark: scheme, so the fetch itself fails.
-    const reason = await page.evaluate(() =>
+    const reason = await web.page.evaluate(() =>
       window.__VELUMARK__!.invoke("fs.read_dir", { path: "/" }).then(
         () => null,
         (error: unknown) => [typeof error, error],

@@ -1,11 +1,17 @@
-import { mkdir } from "node:fs/promises";
 import { join } from "node:path";
-import type { Locator, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
-import { firstStart, folderNames, openMainLayout, PICKER_SCRIPT, readNote, writeOutside, type Note } from "./notes_folder.ts";
-import { BUILT_UI, SCREENSHOTS } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import type { Locator } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import {
+  firstStart,
+  folderNames,
+  openMainLayout,
+  PICKER_SCRIPT,
+  readNote,
+  writeOutside,
+  type Note,
+} from "./notes_folder.ts";
+import { SCREENSHOTS } from "./paths.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 declare global {
   interface Window {
@@ -51,62 +57,54 @@ const NOTES: Note[] = [
   },
 ];
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
-
-beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  await browser.context.addInitScript({ content: RECORDING_SCRIPT });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await mkdir(SCREENSHOTS, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT, RECORDING_SCRIPT], screenshots: true });
 
 // Redraws, reads and writes take their time on a busy machine; the auto-save's own wait is 3 s.
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
-const card = () => page.locator(".floating-editor");
+const card = () => web.page.locator(".floating-editor");
 const titleField = () => card().locator(".title-input");
 const dot = () => card().locator(".dirty-indicator");
-const documentText = () => card().locator(".cm-line").evaluateAll((lines) => lines.map((line) => line.textContent ?? "").join("\n"));
-const writes = () => page.evaluate(() => window.writes);
-const clearWrites = () => page.evaluate(() => (window.writes = []));
-const today = () => page.evaluate(() => new Date().toLocaleDateString("sv"));
-const focusIn = (selector: string) => page.evaluate((selector) => document.activeElement?.closest(selector) !== null, selector);
+const documentText = () =>
+  card()
+    .locator(".cm-line")
+    .evaluateAll((lines) => lines.map((line) => line.textContent ?? "").join("\n"));
+const writes = () => web.page.evaluate(() => window.writes);
+const clearWrites = () => web.page.evaluate(() => (window.writes = []));
+const today = () => web.page.evaluate(() => new Date().toLocaleDateString("sv"));
+const focusIn = (selector: string) =>
+  web.page.evaluate((selector) => document.activeElement?.closest(selector) !== null, selector);
 const box = (locator: Locator) => locator.evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect);
 const listRows = () =>
-  page.locator(".snippet-list .date-divider, .snippet-list .snippet-title").evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
+  web.page
+    .locator(".snippet-list .date-divider, .snippet-list .snippet-title")
+    .evaluateAll((nodes) => nodes.map((node) => node.textContent ?? ""));
 
 async function openNote(title: string): Promise<void> {
-  await page.locator(".snippet-list .snippet-item", { hasText: title }).dblclick();
+  await web.page.locator(".snippet-list .snippet-item", { hasText: title }).dblclick();
   await poll(() => titleField().inputValue()).toBe(title);
 }
 
 /** Puts the cursor at the end of the text. */
 async function intoText(): Promise<void> {
   await card().locator(".cm-content").click();
-  await page.keyboard.press("Control+End");
+  await web.page.keyboard.press("Control+End");
 }
 
 /** Answers the next alert and gives its message. */
 function nextAlert(): Promise<string> {
-  return new Promise((resolve) => page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))));
+  return new Promise((resolve) =>
+    web.page.once("dialog", (dialog) => void dialog.dismiss().then(() => resolve(dialog.message()))),
+  );
 }
 
 describe("the floating editor", () => {
   it("draws the card over the feed, sliding and fading in and out", async () => {
-    await firstStart(page, server.origin, NOTES);
-    await openMainLayout(page, server.origin);
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
     await openNote("Meeting notes");
-    await poll(() => page.evaluate(() => window.cardAnimations.length)).toBe(1);
+    await poll(() => web.page.evaluate(() => window.cardAnimations.length)).toBe(1);
     await intoText();
-    await page.keyboard.type("\n\nNext: the ");
+    await web.page.keyboard.type("\n\nNext: the ");
 
     const look = await card().evaluate((element) => {
       const of = (selector: string) => getComputedStyle(element.querySelector(selector) as Element);
@@ -118,7 +116,14 @@ describe("the floating editor", () => {
       const bounds = element.getBoundingClientRect();
       const dateInput = element.querySelector(".date-input-hidden") as HTMLInputElement;
       return {
-        card: [bounds.width, bounds.height, innerWidth - bounds.right, innerHeight - bounds.bottom, cardLook.position, cardLook.zIndex],
+        card: [
+          bounds.width,
+          bounds.height,
+          innerWidth - bounds.right,
+          innerHeight - bounds.bottom,
+          cardLook.position,
+          cardLook.zIndex,
+        ],
         cardStyle: [cardLook.backgroundColor, cardLook.borderRadius, cardLook.boxShadow, cardLook.borderTopColor],
         handles: [...element.querySelectorAll(".resize-handle")].map((handle) => [
           handle.className.replace(/ svelte-\w+/, ""),
@@ -127,16 +132,34 @@ describe("the floating editor", () => {
           ...size(`.${handle.className.split(" ").join(".")}`),
         ]),
         header: [of(".editor-header").backgroundColor, of(".editor-header").borderBottomColor],
-        icon: [element.querySelector(".editor-icon")?.textContent, of(".editor-icon").color, of(".editor-icon").fontWeight],
+        icon: [
+          element.querySelector(".editor-icon")?.textContent,
+          of(".editor-icon").color,
+          of(".editor-icon").fontWeight,
+        ],
         title: [
           (element.querySelector(".title-input") as HTMLInputElement).placeholder,
           of(".title-input").fontSize,
           of(".title-input").fontWeight,
           of(".title-input").backgroundColor,
         ],
-        date: [element.querySelector(".date-icon")?.textContent, element.querySelector(".date-label")?.textContent, of(".date-picker").backgroundColor],
-        dateInput: [dateInput.type, dateInput.value, of(".date-input-hidden").opacity, of(".date-input-hidden").pointerEvents, of(".date-input-hidden").colorScheme],
-        close: [element.querySelector(".close-button")?.getAttribute("title"), element.querySelector(".close-button")?.textContent, ...size(".close-button")],
+        date: [
+          element.querySelector(".date-icon")?.textContent,
+          element.querySelector(".date-label")?.textContent,
+          of(".date-picker").backgroundColor,
+        ],
+        dateInput: [
+          dateInput.type,
+          dateInput.value,
+          of(".date-input-hidden").opacity,
+          of(".date-input-hidden").pointerEvents,
+          of(".date-input-hidden").colorScheme,
+        ],
+        close: [
+          element.querySelector(".close-button")?.getAttribute("title"),
+          element.querySelector(".close-button")?.textContent,
+          ...size(".close-button"),
+        ],
         dot: [
           element.querySelector(".dirty-indicator")?.getAttribute("title"),
           ...size(".dirty-indicator"),
@@ -162,15 +185,18 @@ describe("the floating editor", () => {
       close: ["Close", "×", 32, 32],
       dot: ["Unsaved changes", 8, 8, "rgb(156, 39, 176)", "2s", "infinite"],
     });
-    await page.mouse.move(0, 0);
-    await page.screenshot({ path: join(SCREENSHOTS, "editor.png") });
+    await web.page.mouse.move(0, 0);
+    await web.page.screenshot({ path: join(SCREENSHOTS, "editor.png") });
 
     await card().locator(".close-button").click();
     await card().waitFor({ state: "detached" });
-    const [opened, closed] = await page.evaluate(() => window.cardAnimations);
+    const [opened, closed] = await web.page.evaluate(() => window.cardAnimations);
     const ends = (animation: typeof opened) => {
       const frames = animation?.frames ?? [];
-      return { duration: animation?.duration, frames: [frames[0], frames[(frames.length - 1) / 2], frames[frames.length - 1]] };
+      return {
+        duration: animation?.duration,
+        frames: [frames[0], frames[(frames.length - 1) / 2], frames[frames.length - 1]],
+      };
     };
     // Decelerating: half the time covers 1 − (1 − ½)³ = 7/8 of the way.
     expect(ends(opened)).toEqual({
@@ -189,7 +215,7 @@ describe("the floating editor", () => {
         { opacity: "0", transform: "translate(0px, 20px)" },
       ],
     });
-    expect(await readNote(page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the $/);
+    expect(await readNote(web.page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the $/);
   });
 
   it("writes nothing while the user types, then once 3 s after the last key, and the dot goes", async () => {
@@ -197,32 +223,32 @@ describe("the floating editor", () => {
     await intoText();
     await clearWrites();
     for (const letter of ", then lunch") {
-      await page.keyboard.type(letter);
-      await page.waitForTimeout(400);
+      await web.page.keyboard.type(letter);
+      await web.page.waitForTimeout(400);
     }
     expect(await writes()).toEqual([]);
     expect(await dot().count()).toBe(1);
 
     await dot().waitFor({ state: "detached", timeout: 20_000 });
     expect(await writes()).toEqual(["2024-05-03 Park plan.md"]);
-    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe("A walk in the park, then lunch");
-    await page.keyboard.press("Escape");
+    expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe("A walk in the park, then lunch");
+    await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
     expect(await writes()).toEqual(["2024-05-03 Park plan.md"]);
   });
 
   it("shows a text changed on disk after the window gains focus, with no dot; typing shows the dot again", async () => {
     await openNote("Park plan");
-    await writeOutside(page, "2024-05-03 Park plan.md", "Rewritten on the phone");
-    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await writeOutside(web.page, "2024-05-03 Park plan.md", "Rewritten on the phone");
+    await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
     await poll(documentText).toBe("Rewritten on the phone");
     expect(await dot().count()).toBe(0);
     await intoText();
-    await page.keyboard.type("!");
+    await web.page.keyboard.type("!");
     await dot().waitFor();
-    await page.keyboard.press("Escape");
+    await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
-    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe("Rewritten on the phone!");
+    expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe("Rewritten on the phone!");
   });
 
   it("closes and saves by Escape and Mod-Enter in the text and the title, and by the close button", async () => {
@@ -238,22 +264,22 @@ describe("the floating editor", () => {
     for (const [at, { how, key, newTitle }] of closings.entries()) {
       await openNote(title);
       await intoText();
-      await page.keyboard.type(` ${at}`);
-      const escapes = await page.evaluate(() => window.escapesAtWindow);
+      await web.page.keyboard.type(` ${at}`);
+      const escapes = await web.page.evaluate(() => window.escapesAtWindow);
       if (newTitle !== null) {
         await titleField().fill(newTitle);
         await titleField().press(key ?? "");
         title = newTitle;
       } else if (key !== null) {
-        await page.keyboard.press(key);
+        await web.page.keyboard.press(key);
       } else {
         await card().locator(".close-button").click();
       }
       await card().waitFor({ state: "detached" });
       outcomes.push({
         how,
-        text: await readNote(page, `2024-05-01 ${title}.md`),
-        escapeAtWindow: (await page.evaluate(() => window.escapesAtWindow)) > escapes,
+        text: await readNote(web.page, `2024-05-01 ${title}.md`),
+        escapeAtWindow: (await web.page.evaluate(() => window.escapesAtWindow)) > escapes,
       });
     }
     expect(outcomes).toEqual([
@@ -263,29 +289,31 @@ describe("the floating editor", () => {
       { how: "Ctrl+Enter in the title", text: "Numbers 0 1 2 3", escapeAtWindow: false },
       { how: "the close button", text: "Numbers 0 1 2 3 4", escapeAtWindow: false },
     ]);
-    expect((await folderNames(page)).filter((name) => name.startsWith("2024-05-01"))).toEqual(["2024-05-01 Budget 2026.md"]);
+    expect((await folderNames(web.page)).filter((name) => name.startsWith("2024-05-01"))).toEqual([
+      "2024-05-01 Budget 2026.md",
+    ]);
   });
 
   it("builds a new editor at each opening, so an undo stays within its own note", async () => {
     await openNote("Meeting notes");
     await intoText();
-    await page.keyboard.type("budget");
+    await web.page.keyboard.type("budget");
     await openNote("Budget 2026");
     await intoText();
-    await page.keyboard.press("Control+z");
+    await web.page.keyboard.press("Control+z");
     expect(await documentText()).toBe("Numbers 0 1 2 3 4");
-    await page.keyboard.press("Escape");
+    await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
-    expect(await readNote(page, "2024-05-01 Budget 2026.md")).toBe("Numbers 0 1 2 3 4");
-    expect(await readNote(page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the budget$/);
+    expect(await readNote(web.page, "2024-05-01 Budget 2026.md")).toBe("Numbers 0 1 2 3 4");
+    expect(await readNote(web.page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the budget$/);
   });
 
   it("takes the keyboard focus away right after closing, also from outside the card", async () => {
     await openNote("Park plan");
-    await page.locator(".search-box input").click();
-    await page.keyboard.press("Escape");
+    await web.page.locator(".search-box input").click();
+    await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
-    await poll(() => page.evaluate(() => document.activeElement === document.body)).toBe(true);
+    await poll(() => web.page.evaluate(() => document.activeElement === document.body)).toBe(true);
   });
 
   it("moves the note to the day picked in the date input; its own day or a cleared date does nothing", async () => {
@@ -304,58 +332,62 @@ describe("the floating editor", () => {
     await pick("2024-05-01");
     await poll(() => card().locator(".date-label").textContent()).toBe("2024-05-01");
     expect(await dateInput.inputValue()).toBe("2024-05-01");
-    expect(await folderNames(page)).toContain("2024-05-01 Park plan.md");
+    expect(await folderNames(web.page)).toContain("2024-05-01 Park plan.md");
     expect(await listRows()).toEqual(["2024-05-03 Fri", "Meeting notes", "2024-05-01 Wed", "Park plan", "Budget 2026"]);
-    await page.keyboard.press("Escape");
+    await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
   });
 });
 
 describe("titles", () => {
   it("selects a new note's Untitled title, renames the file on Enter and moves the focus into the text", async () => {
-    await page.keyboard.press("Control+n");
+    await web.page.keyboard.press("Control+n");
     await poll(() => focusIn(".title-input")).toBe(true);
-    expect(await titleField().evaluate((input: HTMLInputElement) => [input.value, input.selectionStart, input.selectionEnd])).toEqual(["Untitled", 0, 8]);
+    expect(
+      await titleField().evaluate((input: HTMLInputElement) => [input.value, input.selectionStart, input.selectionEnd]),
+    ).toEqual(["Untitled", 0, 8]);
     expect(await card().locator(".cm-placeholder").textContent()).toBe("Write your markdown here...");
 
-    await page.keyboard.type("Plan");
-    await page.keyboard.press("Enter");
+    await web.page.keyboard.type("Plan");
+    await web.page.keyboard.press("Enter");
     await poll(() => focusIn(".cm-content")).toBe(true);
-    expect(await folderNames(page)).toContain(`${await today()} Plan.md`);
-    expect(await folderNames(page)).not.toContain(`${await today()} Untitled.md`);
-    await page.keyboard.type("first line");
-    await page.keyboard.press("Escape");
+    expect(await folderNames(web.page)).toContain(`${await today()} Plan.md`);
+    expect(await folderNames(web.page)).not.toContain(`${await today()} Untitled.md`);
+    await web.page.keyboard.type("first line");
+    await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
-    expect(await readNote(page, `${await today()} Plan.md`)).toBe("first line");
+    expect(await readNote(web.page, `${await today()} Plan.md`)).toBe("first line");
   });
 
   it("refuses a title taken on the same day in an alert and shows the old title again", async () => {
-    await page.keyboard.press("Control+n");
+    await web.page.keyboard.press("Control+n");
     await poll(() => focusIn(".title-input")).toBe(true);
-    await page.keyboard.type("Plan");
+    await web.page.keyboard.type("Plan");
     const alert = nextAlert();
-    await page.keyboard.press("Enter");
+    await web.page.keyboard.press("Enter");
     expect(await alert).toBe(`Snippet "Plan" already exists on ${await today()}`);
     await poll(() => titleField().inputValue()).toBe("Untitled");
-    expect(await folderNames(page)).toEqual(expect.arrayContaining([`${await today()} Plan.md`, `${await today()} Untitled.md`]));
-    expect(await readNote(page, `${await today()} Plan.md`)).toBe("first line");
+    expect(await folderNames(web.page)).toEqual(
+      expect.arrayContaining([`${await today()} Plan.md`, `${await today()} Untitled.md`]),
+    );
+    expect(await readNote(web.page, `${await today()} Plan.md`)).toBe("first line");
   });
 
   it("renames a change of letter case in place when the title field loses the focus", async () => {
     await titleField().fill("UNTITLED");
     await card().locator(".cm-content").click();
-    await poll(() => folderNames(page)).toContain(`${await today()} UNTITLED.md`);
-    expect(await folderNames(page)).not.toContain(`${await today()} Untitled.md`);
-    expect(await page.locator(".snippet-list .snippet-item.editing").textContent()).toContain("UNTITLED");
+    await poll(() => folderNames(web.page)).toContain(`${await today()} UNTITLED.md`);
+    expect(await folderNames(web.page)).not.toContain(`${await today()} Untitled.md`);
+    expect(await web.page.locator(".snippet-list .snippet-item.editing").textContent()).toContain("UNTITLED");
   });
 });
 
 describe("a title typed just before Ctrl+N", () => {
   it("is committed first, and the new note opens after it", async () => {
     await titleField().fill("Groceries");
-    await page.keyboard.press("Control+n");
-    await poll(() => folderNames(page)).toContain(`${await today()} Groceries.md`);
-    expect(await folderNames(page)).not.toContain(`${await today()} UNTITLED.md`);
+    await web.page.keyboard.press("Control+n");
+    await poll(() => folderNames(web.page)).toContain(`${await today()} Groceries.md`);
+    expect(await folderNames(web.page)).not.toContain(`${await today()} UNTITLED.md`);
     await poll(() => titleField().inputValue()).toMatch(/^Untitled/);
     expect(await listRows()).toContain("Groceries");
   });
@@ -364,28 +396,32 @@ describe("a title typed just before Ctrl+N", () => {
 describe("resizing", () => {
   it("drags the corner far to the top left for 800 × 600, kept for the next opening, and the top edge for the height alone", async () => {
     const corner = await box(card().locator(".resize-handle.corner"));
-    await page.mouse.move(corner.x + 8, corner.y + 8);
-    await page.mouse.down();
-    await page.mouse.move(5, 5, { steps: 5 });
-    await page.mouse.up();
+    await web.page.mouse.move(corner.x + 8, corner.y + 8);
+    await web.page.mouse.down();
+    await web.page.mouse.move(5, 5, { steps: 5 });
+    await web.page.mouse.up();
     expect(await box(card())).toMatchObject({ width: 800, height: 600 });
-    await poll(() => page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize)).toEqual({ width: 800, height: 600 });
+    await poll(() =>
+      web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize),
+    ).toEqual({ width: 800, height: 600 });
 
     const top = await box(card().locator(".resize-handle.top"));
-    await page.mouse.move(top.x + 100, top.y + 3);
-    await page.mouse.down();
-    await page.mouse.move(top.x + 300, 500, { steps: 5 });
-    await page.mouse.up();
+    await web.page.mouse.move(top.x + 100, top.y + 3);
+    await web.page.mouse.down();
+    await web.page.mouse.move(top.x + 300, 500, { steps: 5 });
+    await web.page.mouse.up();
     expect(await box(card())).toMatchObject({ width: 800, height: 300 });
-    await poll(() => page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize)).toEqual({ width: 800, height: 300 });
+    await poll(() =>
+      web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize),
+    ).toEqual({ width: 800, height: 300 });
 
     // The mirrored sizes only fill the moment before the configuration is read.
-    await page.evaluate(() => {
+    await web.page.evaluate(() => {
       localStorage.setItem("velumark-editorWidth", "500");
       localStorage.setItem("velumark-editorHeight", "400");
     });
-    await page.reload();
-    await page.locator(".app-container").waitFor();
+    await web.page.reload();
+    await web.page.locator(".app-container").waitFor();
     await openNote("Park plan");
     await poll(() => box(card()).then(({ width, height }) => [width, height])).toEqual([800, 300]);
   });
@@ -394,49 +430,52 @@ describe("resizing", () => {
 describe("the conflict question", () => {
   const outside = "Rewritten on the phone";
   const typed = "A walk in the park and a swim";
-  const dialog = () => page.locator(".conflict-dialog");
+  const dialog = () => web.page.locator(".conflict-dialog");
 
   it.each([
     { answer: "Load Disk Version", chosen: outside },
     { answer: "Keep My Changes", chosen: typed },
-  ])("holds every write while it waits, takes no key or click, and $answer decides what the file holds", async ({ answer, chosen }) => {
-    await firstStart(page, server.origin, NOTES);
-    await openMainLayout(page, server.origin);
-    await openNote("Park plan");
-    await intoText();
-    await page.keyboard.type(" and a swim");
-    await writeOutside(page, "2024-05-03 Park plan.md", outside);
-    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await dialog().waitFor();
-    expect(await dialog().locator(".filename").textContent()).toBe("2024-05-03 Park plan.md");
-    expect(await focusIn(".conflict-dialog")).toBe(true);
+  ])(
+    "holds every write while it waits, takes no key or click, and $answer decides what the file holds",
+    async ({ answer, chosen }) => {
+      await firstStart(web.page, web.server.origin, NOTES);
+      await openMainLayout(web.page, web.server.origin);
+      await openNote("Park plan");
+      await intoText();
+      await web.page.keyboard.type(" and a swim");
+      await writeOutside(web.page, "2024-05-03 Park plan.md", outside);
+      await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+      await dialog().waitFor();
+      expect(await dialog().locator(".filename").textContent()).toBe("2024-05-03 Park plan.md");
+      expect(await focusIn(".conflict-dialog")).toBe(true);
 
-    // Modal: what the user types or clicks does not reach the editor beneath.
-    await page.keyboard.type("zz");
-    await page.keyboard.press("Escape");
-    await page.keyboard.press("Control+Enter");
-    const text = await box(card().locator(".cm-content"));
-    await page.mouse.click(text.x + 20, text.y + 10);
-    await page.keyboard.type("yy");
-    expect(await focusIn(".conflict-dialog")).toBe(true);
-    expect([await documentText(), await dot().count()]).toEqual([typed, 1]);
+      // Modal: what the user types or clicks does not reach the editor beneath.
+      await web.page.keyboard.type("zz");
+      await web.page.keyboard.press("Escape");
+      await web.page.keyboard.press("Control+Enter");
+      const text = await box(card().locator(".cm-content"));
+      await web.page.mouse.click(text.x + 20, text.y + 10);
+      await web.page.keyboard.type("yy");
+      expect(await focusIn(".conflict-dialog")).toBe(true);
+      expect([await documentText(), await dot().count()]).toEqual([typed, 1]);
 
-    // Longer than the editor's own 3 s: its save waits for the answer.
-    await page.waitForTimeout(4000);
-    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe(outside);
+      // Longer than the editor's own 3 s: its save waits for the answer.
+      await web.page.waitForTimeout(4000);
+      expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe(outside);
 
-    await dialog().getByRole("button", { name: answer }).click();
-    await dialog().waitFor({ state: "detached" });
-    await poll(() => readNote(page, "2024-05-03 Park plan.md")).toBe(chosen);
-    await dot().waitFor({ state: "detached", timeout: 20_000 });
-    expect(await documentText()).toBe(chosen);
-    expect(await focusIn(".cm-content")).toBe(true);
+      await dialog().getByRole("button", { name: answer }).click();
+      await dialog().waitFor({ state: "detached" });
+      await poll(() => readNote(web.page, "2024-05-03 Park plan.md")).toBe(chosen);
+      await dot().waitFor({ state: "detached", timeout: 20_000 });
+      expect(await documentText()).toBe(chosen);
+      expect(await focusIn(".cm-content")).toBe(true);
 
-    // The next focus finds nothing new: the chosen version stays.
-    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await page.keyboard.press("Escape");
-    await card().waitFor({ state: "detached" });
-    expect(await readNote(page, "2024-05-03 Park plan.md")).toBe(chosen);
-    expect(await dialog().count()).toBe(0);
-  });
+      // The next focus finds nothing new: the chosen version stays.
+      await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+      await web.page.keyboard.press("Escape");
+      await card().waitFor({ state: "detached" });
+      expect(await readNote(web.page, "2024-05-03 Park plan.md")).toBe(chosen);
+      expect(await dialog().count()).toBe(0);
+    },
+  );
 });

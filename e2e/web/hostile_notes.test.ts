@@ -1,17 +1,11 @@
-import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
 import { HOSTILE_TRAPS, WALK_FEED } from "../hostile_page_scripts.ts";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, readNote } from "./notes_folder.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
-let server: StaticServer;
 let beacon: BeaconServer;
-let browser: TestBrowser;
-let page: Page;
 let notes: HostileNote[];
 
 // What the notes managed to do, seen from outside the page: calls of the sink from any frame,
@@ -22,55 +16,60 @@ const navigations: string[] = [];
 const pagesOpened: string[] = [];
 const dialogs: string[] = [];
 
+// Hooked before the browser's, so the beacon is closed only once the browser is.
+beforeAll(async () => {
+  beacon = await startBeaconServer();
+});
+
+afterAll(async () => {
+  await beacon?.close();
+});
+
+const web = startWebSuite({
+  bindings: { __hostile: ({ frame }, what: unknown) => void sinkCalls.push(`${String(what)} in ${frame.url()}`) },
+  initScripts: [PICKER_SCRIPT, HOSTILE_TRAPS],
+});
+
 const fileName = (note: HostileNote) => `${HOSTILE_DATE} ${note.title}.md`;
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 30_000 });
-type Walk = { cards: Record<string, { title: string; body: string; marked: boolean }>; census: { tags: string[]; handlers: string[]; urls: string[] } } | null;
-const walkFeed = () => page.evaluate<Walk>(`(async () => { ${WALK_FEED} })()`);
-const listTitles = () => page.locator(".snippet-list .snippet-title").allTextContents();
-const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
+type Walk = {
+  cards: Record<string, { title: string; body: string; marked: boolean }>;
+  census: { tags: string[]; handlers: string[]; urls: string[] };
+} | null;
+const walkFeed = () => web.page.evaluate<Walk>(`(async () => { ${WALK_FEED} })()`);
+const listTitles = () => web.page.locator(".snippet-list .snippet-title").allTextContents();
+const card = (title: string) =>
+  web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
 
 function expectNothingEscaped(): void {
   expect(sinkCalls).toEqual([]);
   expect(beacon.hits).toEqual([]);
-  expect(requests.filter((url) => !url.startsWith(`${server.origin}/`))).toEqual([]);
-  expect(navigations).toEqual([`${server.origin}/app/`]);
+  expect(requests.filter((url) => !url.startsWith(`${web.server.origin}/`))).toEqual([]);
+  expect(navigations).toEqual([`${web.server.origin}/app/`]);
   expect(pagesOpened).toEqual([]);
   expect(dialogs).toEqual([]);
 }
 
 beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  beacon = await startBeaconServer();
-  browser = await launchBrowser();
-  await browser.context.exposeBinding("__hostile", ({ frame }, what: unknown) => void sinkCalls.push(`${String(what)} in ${frame.url()}`));
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  await browser.context.addInitScript({ content: HOSTILE_TRAPS });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
   notes = hostileNotes(beacon.origin);
   await firstStart(
-    page,
-    server.origin,
+    web.page,
+    web.server.origin,
     notes.map((note) => ({ name: fileName(note), text: note.text })),
   );
-  browser.context.on("page", (opened) => pagesOpened.push(opened.url()));
-  browser.context.on("request", (request) => requests.push(request.url()));
-  page.on("framenavigated", (frame) => navigations.push(frame.url()));
-  page.on("dialog", (dialog) => {
+  web.browser.context.on("page", (opened) => pagesOpened.push(opened.url()));
+  web.browser.context.on("request", (request) => requests.push(request.url()));
+  web.page.on("framenavigated", (frame) => navigations.push(frame.url()));
+  web.page.on("dialog", (dialog) => {
     dialogs.push(dialog.message());
     void dialog.dismiss();
   });
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await beacon?.close();
-  await server?.close();
-});
-
 describe("hostile notes in the browser", () => {
   it("shows every note in the feed, and nothing in them runs, loads, navigates or submits", async () => {
-    await openMainLayout(page, server.origin);
-    await page.locator(".snippet-card").first().waitFor();
+    await openMainLayout(web.page, web.server.origin);
+    await web.page.locator(".snippet-card").first().waitFor();
     const walk = await walkFeed();
     expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     const shown = Object.values(walk?.cards ?? {});
@@ -82,7 +81,7 @@ describe("hostile notes in the browser", () => {
   });
 
   it("still searches: a word finds its note, and marks go in beside every payload without waking one", async () => {
-    const search = page.locator(".search-box input");
+    const search = web.page.locator(".search-box input");
     await search.fill(UNIQUE_WORD);
     await poll(listTitles).toEqual(["Markdown code"]);
     expect(await card("Markdown code").locator(".card-content mark").allTextContents()).toEqual([UNIQUE_WORD]);
@@ -92,11 +91,18 @@ describe("hostile notes in the browser", () => {
     const walk = await walkFeed();
     expect(Object.keys(walk?.cards ?? {}).length).toBe(notes.length);
     // Every card that shows the word has it marked; a payload may keep its own text from showing at all.
-    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual([]);
+    expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual(
+      [],
+    );
     expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
     const hostileTitle = notes.find((note) => note.title.startsWith("<img")) as HostileNote;
-    expect(await page.locator(".snippet-list .snippet-title mark").allTextContents()).toEqual([HOSTILE_WORD]);
-    expect(await page.locator(".snippet-list .snippet-title").filter({ has: page.locator("mark") }).textContent()).toBe(hostileTitle.title);
+    expect(await web.page.locator(".snippet-list .snippet-title mark").allTextContents()).toEqual([HOSTILE_WORD]);
+    expect(
+      await web.page
+        .locator(".snippet-list .snippet-title")
+        .filter({ has: web.page.locator("mark") })
+        .textContent(),
+    ).toBe(hostileTitle.title);
     await search.press("Escape");
     expectNothingEscaped();
   });
@@ -104,22 +110,26 @@ describe("hostile notes in the browser", () => {
   it("opens a hostile note in the editor as its plain source", async () => {
     const note = notes.find((candidate) => candidate.title === "Mxss math") as HostileNote;
     await card(note.title).locator('button[title="Edit"]').click();
-    const lines = page.locator(".floating-editor .cm-line");
-    await poll(() => lines.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? "").join("\n"))).toBe(note.text);
-    await page.locator(".floating-editor .close-button").click();
-    await page.locator(".floating-editor").waitFor({ state: "detached" });
-    expect(await readNote(page, fileName(note))).toBe(note.text);
+    const lines = web.page.locator(".floating-editor .cm-line");
+    await poll(() => lines.evaluateAll((nodes) => nodes.map((node) => node.textContent ?? "").join("\n"))).toBe(
+      note.text,
+    );
+    await web.page.locator(".floating-editor .close-button").click();
+    await web.page.locator(".floating-editor").waitFor({ state: "detached" });
+    expect(await readNote(web.page, fileName(note))).toBe(note.text);
     expectNothingEscaped();
   });
 
   it("would have seen a payload that reached the page", async () => {
-    await page.evaluate((origin) => {
+    await web.page.evaluate((origin) => {
       const probe = document.createElement("div");
       probe.id = "probe";
       probe.innerHTML = `<img src="x" onerror="window.top.__hostile('probe')"><img src="${origin}/probe">`;
       document.body.append(probe);
     }, beacon.origin);
-    await page.evaluate(() => Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined))));
+    await web.page.evaluate(() =>
+      Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined))),
+    );
     await poll(() => Promise.resolve(sinkCalls.some((call) => call.startsWith("probe ")))).toBe(true);
     await poll(() => Promise.resolve(beacon.hits)).toContain("/probe");
   });

@@ -1,9 +1,7 @@
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { beforeAll, describe, expect, it } from "vitest";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { cachedIndexFiles } from "./search_cache.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 declare global {
   interface Window {
@@ -23,7 +21,10 @@ const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
   text:
     i === COUNT - 1
       ? `[far away](${encodeURIComponent(nameOf(FAR))})`
-      : Array.from({ length: 1 + (i % 5) }, (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`).join("\n\n"),
+      : Array.from(
+          { length: 1 + (i % 5) },
+          (_, line) => `Line ${line} of a common note ${String(i).padStart(4, "0")}`,
+        ).join("\n\n"),
 }));
 
 // Counts reads and, while `held`, keeps each one waiting until released; runs before any page script.
@@ -44,41 +45,16 @@ const READS_SCRIPT = `
   };
 `;
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT, READS_SCRIPT] });
 
 beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  await browser.context.addInitScript({ content: READS_SCRIPT });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await firstStart(page, server.origin, NOTES);
-  await openMainLayout(page, server.origin);
+  await firstStart(web.page, web.server.origin, NOTES);
+  await openMainLayout(web.page, web.server.origin);
   // The first start reads every note for the search index; the next start finds the index cached and reads only for the feed.
-  await until(async () =>
-    (await page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const open = indexedDB.open("velumark-search");
-            open.onsuccess = () => {
-              const transaction = open.result.transaction(["file-meta", "search-index"]);
-              const files = transaction.objectStore("file-meta").count();
-              const indexes = transaction.objectStore("search-index").count();
-              transaction.oncomplete = () => resolve(indexes.result === 1 ? files.result : -1);
-            };
-          }),
-    )) === COUNT,
-  );
-  await page.reload();
-  await page.locator(".snippet-card").first().waitFor();
+  await until(async () => (await cachedIndexFiles(web.page)) === COUNT);
+  await web.page.reload();
+  await web.page.locator(".snippet-card").first().waitFor();
 }, 300_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 // Before the tests: there is no `expect.poll` yet.
 async function until(holds: () => Promise<boolean>): Promise<void> {
@@ -93,8 +69,9 @@ function poll<T>(read: () => Promise<T>, timeout = 30_000) {
   return expect.poll(read, { timeout });
 }
 
-const feed = () => page.locator(".content-panel-inner");
-const card = (title: string) => page.locator(".snippet-card").filter({ has: page.locator(".card-title", { hasText: title }) });
+const feed = () => web.page.locator(".content-panel-inner");
+const card = (title: string) =>
+  web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
 
 /** The cards that exist as elements, in order: title, whether a date header stands right above, and the top relative to the feed's top edge. */
 function drawnCards(): Promise<{ title: string; header: boolean; top: number; loading: boolean }[]> {
@@ -109,7 +86,8 @@ function drawnCards(): Promise<{ title: string; header: boolean; top: number; lo
   });
 }
 
-const settled = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+const settled = () =>
+  web.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 describe("a feed of thousands of notes", () => {
   it("spans the whole feed with only the cards near the view as elements", async () => {
@@ -139,22 +117,22 @@ describe("a feed of thousands of notes", () => {
     });
     expect(passed.length).toBe(COUNT);
     const unread = async () => {
-      const read = new Set(await page.evaluate(() => window.feedReads.names));
+      const read = new Set(await web.page.evaluate(() => window.feedReads.names));
       return passed.filter((key) => !read.has(`${key.replace("|", " ")}.md`));
     };
     await poll(unread, 120_000).toEqual([]);
-    expect(await page.evaluate(() => window.feedReads.most)).toBeLessThanOrEqual(3);
+    expect(await web.page.evaluate(() => window.feedReads.most)).toBeLessThanOrEqual(3);
     const last = await drawnCards();
     expect(last.at(-1)?.title).toBe(titleOf(0));
   }, 180_000);
 
   it("keeps the card at the top of the view in place while cards above it load and grow", async () => {
     // A new page has read nothing yet; its reads wait until released.
-    await page.evaluate(() => localStorage.setItem("feed-reads-held", "yes"));
-    await page.reload();
-    await page.locator(".snippet-card").first().waitFor();
+    await web.page.evaluate(() => localStorage.setItem("feed-reads-held", "yes"));
+    await web.page.reload();
+    await web.page.locator(".snippet-card").first().waitFor();
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2 + 350));
-    await poll(() => page.evaluate(() => window.feedReads.waiting.length)).toBe(3);
+    await poll(() => web.page.evaluate(() => window.feedReads.waiting.length)).toBe(3);
     await settled();
     const before = await drawnCards();
     const anchor = before.find((entry) => entry.top >= 0)!;
@@ -162,13 +140,15 @@ describe("a feed of thousands of notes", () => {
     expect(above.length).toBeGreaterThan(0);
     expect(above.every((entry) => entry.loading)).toBe(true);
 
-    await page.evaluate(() => {
+    await web.page.evaluate(() => {
       localStorage.removeItem("feed-reads-held");
       window.feedReads.held = false;
       for (const release of window.feedReads.waiting.splice(0)) release();
     });
-    await poll(async () => (await drawnCards()).filter((entry) => entry.top < anchor.top && entry.loading).length).toBe(0);
-    await poll(() => page.evaluate(() => window.feedReads.running)).toBe(0);
+    await poll(async () => (await drawnCards()).filter((entry) => entry.top < anchor.top && entry.loading).length).toBe(
+      0,
+    );
+    await poll(() => web.page.evaluate(() => window.feedReads.running)).toBe(0);
     await settled();
     const after = await drawnCards();
     const grown = after.filter((entry) => above.some((was) => was.title === entry.title));
@@ -178,9 +158,10 @@ describe("a feed of thousands of notes", () => {
 
   it("scrolls a far note's card, loaded, to 16 px below the top when a link selects it", async () => {
     await feed().evaluate((area) => area.scrollTo(0, 0));
-    await page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
+    await web.page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
     // Scroll positions are whole pixels: the card rests within a pixel of its place.
-    const offBy = async () => Math.abs(((await drawnCards()).find((entry) => entry.title === titleOf(FAR))?.top ?? Infinity) - 16);
+    const offBy = async () =>
+      Math.abs(((await drawnCards()).find((entry) => entry.title === titleOf(FAR))?.top ?? Infinity) - 16);
     await poll(offBy).toBeLessThan(1);
     expect(await card(titleOf(FAR)).getAttribute("class")).toContain("selected");
     expect(await card(titleOf(FAR)).locator(".loading").count()).toBe(0);
@@ -190,16 +171,22 @@ describe("a feed of thousands of notes", () => {
 
   it("shows a search with thousands of hits from its first cards, with a header wherever the date changes", async () => {
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 3));
-    await page.locator(".search-box input").fill("common");
+    await web.page.locator(".search-box input").fill("common");
     await feed().evaluate((area) => area.scrollTo(0, 0));
     // Titles that hold the word rank first, newest first among equals.
-    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i).filter((i) => titleOf(i).startsWith("Common"));
-    await poll(async () => (await drawnCards()).slice(0, titled.length).map((entry) => entry.title)).toEqual(titled.map(titleOf));
+    const titled = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i).filter((i) =>
+      titleOf(i).startsWith("Common"),
+    );
+    await poll(async () => (await drawnCards()).slice(0, titled.length).map((entry) => entry.title)).toEqual(
+      titled.map(titleOf),
+    );
     const cards = await drawnCards();
     expect(cards[0]!.top).toBeLessThan(60);
     expect(cards.length).toBeLessThan(60);
     const dateOfTitle = (title: string) => dateOf(Number(title.split(" ")[1]));
-    expect(cards.map((entry) => entry.header)).toEqual(cards.map((entry, at) => at === 0 || dateOfTitle(entry.title) !== dateOfTitle(cards[at - 1]!.title)));
+    expect(cards.map((entry) => entry.header)).toEqual(
+      cards.map((entry, at) => at === 0 || dateOfTitle(entry.title) !== dateOfTitle(cards[at - 1]!.title)),
+    );
     expect(await feed().evaluate((area) => area.scrollHeight)).toBeGreaterThan((COUNT - 1) * 50);
   });
 });

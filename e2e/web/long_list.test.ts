@@ -1,10 +1,7 @@
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { formatDateHeader } from "../../ui/format_date_header.ts";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 // Two notes a day; the later-written one of a day is newer, so the list runs from the last note to the first.
 const COUNT = 2000;
@@ -16,45 +13,45 @@ const nameOf = (i: number) => `${dateOf(i)} ${titleOf(i)}.md`;
 const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
   name: nameOf(i),
   // Bodies of one length, so the word "common" scores alike in each; the newest only links to a note near the end of the list.
-  text: i === COUNT - 1 ? `[far away](${encodeURIComponent(nameOf(FAR))})` : `Body of note ${String(i).padStart(4, "0")} with a common word`,
+  text:
+    i === COUNT - 1
+      ? `[far away](${encodeURIComponent(nameOf(FAR))})`
+      : `Body of note ${String(i).padStart(4, "0")} with a common word`,
 }));
 const DATE_ORDER = Array.from({ length: COUNT }, (_, i) => COUNT - 1 - i);
 // Notes that hold the word in the title too come first, each group in the list's own order.
-const COMMON_ORDER = [...DATE_ORDER.filter((i) => COMMON_TITLED.has(i)), ...DATE_ORDER.filter((i) => !COMMON_TITLED.has(i) && i !== COUNT - 1)];
+const COMMON_ORDER = [
+  ...DATE_ORDER.filter((i) => COMMON_TITLED.has(i)),
+  ...DATE_ORDER.filter((i) => !COMMON_TITLED.has(i) && i !== COUNT - 1),
+];
 
 /** The list's lines as the user reads them: a divider wherever the date changes, then the titles. */
 function linesOf(order: number[]): string[] {
-  return order.flatMap((i, at) => [...(at === 0 || dateOf(i) !== dateOf(order[at - 1]!) ? [formatDateHeader(dateOf(i))] : []), titleOf(i)]);
+  return order.flatMap((i, at) => [
+    ...(at === 0 || dateOf(i) !== dateOf(order[at - 1]!) ? [formatDateHeader(dateOf(i))] : []),
+    titleOf(i),
+  ]);
 }
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT] });
 
 beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await firstStart(page, server.origin, NOTES);
-  await openMainLayout(page, server.origin);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await firstStart(web.page, web.server.origin, NOTES);
+  await openMainLayout(web.page, web.server.origin);
 });
 
 const poll = <T>(read: () => Promise<T>, timeout = 30_000) => expect.poll(read, { timeout });
-const list = () => page.locator(".snippet-list");
+const list = () => web.page.locator(".snippet-list");
 
 /** The list's lines that exist as elements, in order, with those that lie wholly inside the visible area. */
 function drawn(): Promise<{ lines: string[]; visible: string[]; elements: number; rows: number }> {
   return list().evaluate((area) => {
     const box = area.getBoundingClientRect();
     const lines = [...area.querySelectorAll(".date-divider, .snippet-item")];
-    const text = (line: Element) => (line.classList.contains("date-divider") ? line : line.querySelector(".snippet-title"))?.textContent ?? "";
-    const inside = (line: Element) => line.getBoundingClientRect().top >= box.top - 0.5 && line.getBoundingClientRect().bottom <= box.bottom + 0.5;
+    const text = (line: Element) =>
+      (line.classList.contains("date-divider") ? line : line.querySelector(".snippet-title"))?.textContent ?? "";
+    const inside = (line: Element) =>
+      line.getBoundingClientRect().top >= box.top - 0.5 && line.getBoundingClientRect().bottom <= box.bottom + 0.5;
     return {
       lines: lines.map(text),
       visible: lines.filter(inside).map(text),
@@ -88,7 +85,12 @@ describe("a list of thousands of notes", () => {
       const row = area.querySelector(".snippet-item")!.getBoundingClientRect().height;
       const divider = area.querySelector(".date-divider")!;
       const padding = parseFloat(getComputedStyle(area).paddingTop) + parseFloat(getComputedStyle(area).paddingBottom);
-      return { scroll: area.scrollHeight, row, divider: divider.getBoundingClientRect().height + parseFloat(getComputedStyle(divider).marginTop), padding };
+      return {
+        scroll: area.scrollHeight,
+        row,
+        divider: divider.getBoundingClientRect().height + parseFloat(getComputedStyle(divider).marginTop),
+        padding,
+      };
     });
     const days = COUNT / 2;
     expect(Math.abs(height.scroll - (height.padding + COUNT * height.row + days * height.divider))).toBeLessThan(2);
@@ -98,14 +100,20 @@ describe("a list of thousands of notes", () => {
     const atEnd = await drawn();
     await expectPieceOf(lines, lines.slice(-atEnd.visible.length));
     // The last row ends where the scroll range does: the room below it is all spacer and padding, no gap.
-    const gap = await list().evaluate((area) => area.getBoundingClientRect().bottom - [...area.querySelectorAll(".snippet-item")].at(-1)!.getBoundingClientRect().bottom);
+    const gap = await list().evaluate(
+      (area) =>
+        area.getBoundingClientRect().bottom -
+        [...area.querySelectorAll(".snippet-item")].at(-1)!.getBoundingClientRect().bottom,
+    );
     expect(gap).toBeCloseTo(parseFloat(await list().evaluate((area) => getComputedStyle(area).paddingBottom)), 0);
   });
 
   it("brings the row of a far note into view when a link in the feed selects it", async () => {
     await list().evaluate((area) => area.scrollTo(0, 0));
-    await page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
-    await poll(() => page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(titleOf(FAR));
+    await web.page.locator(".snippet-card .card-content a", { hasText: "far away" }).click();
+    await poll(() => web.page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe(
+      titleOf(FAR),
+    );
     const now = await drawn();
     expect(now.visible).toContain(titleOf(FAR));
     await expectPieceOf(linesOf(DATE_ORDER), now.visible);
@@ -116,12 +124,12 @@ describe("a list of thousands of notes", () => {
     // The first start reads every note for the search index, which takes a while on a small machine; until then the search finds fewer.
     const lines = linesOf(COMMON_ORDER);
     await poll(async () => {
-      await page.locator(".search-box input").fill("common");
+      await web.page.locator(".search-box input").fill("common");
       await list().evaluate((area) => area.scrollTo(0, 0));
       return (await drawn()).visible.slice(0, 6);
     }, 150_000).toEqual(lines.slice(0, 6));
     const now = await drawn();
     expect(await expectPieceOf(lines, lines.slice(0, now.visible.length))).toBe(0);
-    expect(await page.locator(".snippet-list .snippet-title mark").first().textContent()).toBe("Common");
+    expect(await web.page.locator(".snippet-list .snippet-title mark").first().textContent()).toBe("Common");
   }, 180_000);
 });

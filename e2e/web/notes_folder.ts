@@ -106,7 +106,11 @@ export function displayOrderOnDisk(page: Page): Promise<string[]> {
     for await (const [name, handle] of folder.entries()) {
       const parsed = /^(\d{4}-\d{2}-\d{2})\s+(.+)\.md$/.exec(name);
       if (handle.kind !== "file" || !parsed) continue;
-      notes.push({ date: parsed[1] ?? "", title: parsed[2] ?? "", modified: (await (handle as FileSystemFileHandle).getFile()).lastModified });
+      notes.push({
+        date: parsed[1] ?? "",
+        title: parsed[2] ?? "",
+        modified: (await (handle as FileSystemFileHandle).getFile()).lastModified,
+      });
     }
     return notes
       .sort((a, b) => (a.date === b.date ? b.modified - a.modified : b.date.localeCompare(a.date)))

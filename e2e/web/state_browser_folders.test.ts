@@ -1,10 +1,7 @@
 import { dirname } from "node:path";
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 declare global {
   interface Window {
@@ -12,15 +9,13 @@ declare global {
   }
 }
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ mounts: { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) } });
 let consoleLines: string[];
 
 /** A fresh start of the application page with the fixture bundle and the given browser configuration. */
 async function startPage(config?: object): Promise<void> {
-  await page.goto(`${server.origin}/app/`);
-  await page.evaluate((config) => {
+  await web.page.goto(`${web.server.origin}/app/`);
+  await web.page.evaluate((config) => {
     localStorage.clear();
     if (config) localStorage.setItem("velumark-config", JSON.stringify(config));
   }, config);
@@ -29,27 +24,19 @@ async function startPage(config?: object): Promise<void> {
 
 /** Loads the page again, as the next start of the application would, keeping its browser storage. */
 async function restartPage(): Promise<void> {
-  await page.goto(`${server.origin}/app/`);
-  await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
+  await web.page.goto(`${web.server.origin}/app/`);
+  await web.page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
   consoleLines.length = 0;
 }
 
-beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI, { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) });
-  browser = await launchBrowser();
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  page.on("console", (message) => consoleLines.push(message.text()));
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+beforeAll(() => {
+  web.page.on("console", (message) => consoleLines.push(message.text()));
 });
 
 beforeEach(async () => {
   consoleLines = [];
-  await page.goto(`${server.origin}/app/`);
-  await page.evaluate(async () => {
+  await web.page.goto(`${web.server.origin}/app/`);
+  await web.page.evaluate(async () => {
     const root = await navigator.storage.getDirectory();
     await root.removeEntry("notes", { recursive: true }).catch(() => undefined);
     const notes = await root.getDirectoryHandle("notes", { create: true });
@@ -61,7 +48,7 @@ beforeEach(async () => {
 
 // What the page's state shows: the open folder's name, whether it is a directory handle, and the listed titles.
 function shownFolder(): Promise<{ name: string; handle: boolean; titles: string[] }> {
-  return page.evaluate(() => {
+  return web.page.evaluate(() => {
     const { state } = window.velumarkFixtures;
     const read = <T>(store: { subscribe(run: (value: T) => void): () => void }): T => {
       let value!: T;
@@ -80,21 +67,23 @@ function shownFolder(): Promise<{ name: string; handle: boolean; titles: string[
 describe("state operations on browser folders", () => {
   it("keeps a picked folder's handle under an fsa: path and reopens it at the next start", async () => {
     await startPage();
-    await page.evaluate(async () => {
+    await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       Object.assign(window, { showDirectoryPicker: async () => notes });
       await window.velumarkFixtures.state.pickNewFolder("welcome");
     });
     expect(await shownFolder()).toEqual({ name: "notes", handle: true, titles: ["Plan"] });
-    const config = JSON.parse((await page.evaluate(() => localStorage.getItem("velumark-config"))) ?? "{}") as {
+    const config = JSON.parse((await web.page.evaluate(() => localStorage.getItem("velumark-config"))) ?? "{}") as {
       recentFolders: { name: string; path: string }[];
       lastFolderPath: string;
     };
-    expect(config.recentFolders).toEqual([{ name: "notes", path: expect.stringMatching(/^fsa:notes:\d+$/), lastOpened: expect.any(Number) }]);
+    expect(config.recentFolders).toEqual([
+      { name: "notes", path: expect.stringMatching(/^fsa:notes:\d+$/), lastOpened: expect.any(Number) },
+    ]);
     expect(config.lastFolderPath).toBe(config.recentFolders[0]?.path);
 
     await restartPage();
-    await page.evaluate(() => window.velumarkFixtures.state.autoLoadLastFolder());
+    await web.page.evaluate(() => window.velumarkFixtures.state.autoLoadLastFolder());
     expect(await shownFolder()).toEqual({ name: "notes", handle: true, titles: ["Plan"] });
   });
 
@@ -103,14 +92,14 @@ describe("state operations on browser folders", () => {
     { case: "a path that is no browser folder", path: "/home/user/notes" },
   ])("ends start-up at the welcome dialog without a message for $case", async ({ path }) => {
     await startPage({ recentFolders: [{ name: "notes", path, lastOpened: 1 }], lastFolderPath: path });
-    await page.evaluate(() => window.velumarkFixtures.state.autoLoadLastFolder());
+    await web.page.evaluate(() => window.velumarkFixtures.state.autoLoadLastFolder());
     expect(await shownFolder()).toEqual({ name: "", handle: false, titles: [] });
     expect(consoleLines).toEqual([]);
   });
 
   it("warns and keeps the open folder when a recent folder's handle is gone", async () => {
     await startPage();
-    await page.evaluate(async () => {
+    await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       Object.assign(window, { showDirectoryPicker: async () => notes });
       const { state } = window.velumarkFixtures;

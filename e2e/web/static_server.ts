@@ -25,7 +25,9 @@ export async function startStaticServer(root: string, mounts: Record<string, str
     void (async () => {
       const url = request.url ?? "";
       const mount = Object.entries(mounts).find(([prefix]) => url.startsWith(prefix));
-      const found = mount ? await resolveAsset(resolve(mount[1]), url.slice(mount[0].length - 1)) : await resolveAsset(base, url);
+      const found = mount
+        ? await resolveAsset(resolve(mount[1]), url.slice(mount[0].length - 1))
+        : await resolveAsset(base, url);
       if (!found) {
         response.writeHead(500, { "Content-Type": "text/plain" }).end("asset not found");
         return;

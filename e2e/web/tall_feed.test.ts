@@ -1,9 +1,6 @@
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
+import { beforeAll, describe, expect, it } from "vitest";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 // A feed taller than the 33.5 million px a browser can lay out: 360 cards of 8,000 paragraphs each.
 const COUNT = 360;
@@ -13,26 +10,16 @@ const NOTES: Note[] = Array.from({ length: COUNT }, (_, i) => ({
   text: ".\n\n".repeat(8000),
 }));
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT] });
 
 beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI);
-  browser = await launchBrowser();
-  await browser.context.addInitScript({ content: PICKER_SCRIPT });
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-  await firstStart(page, server.origin, NOTES);
-  await openMainLayout(page, server.origin);
+  await firstStart(web.page, web.server.origin, NOTES);
+  await openMainLayout(web.page, web.server.origin);
 }, 300_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const feed = () => page.locator(".content-panel-inner");
-const settled = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+const feed = () => web.page.locator(".content-panel-inner");
+const settled = () =>
+  web.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 /** The drawn cards' titles and tops relative to the feed's top edge, and the feed's bottom edge likewise. */
 function drawn(): Promise<{ cards: { title: string; top: number; bottom: number }[]; viewBottom: number }> {
@@ -40,7 +27,11 @@ function drawn(): Promise<{ cards: { title: string; top: number; bottom: number 
     const box = area.getBoundingClientRect();
     const cards = [...area.querySelectorAll<HTMLElement>(".snippet-card")].map((element) => {
       const card = element.getBoundingClientRect();
-      return { title: element.querySelector(".card-title")?.textContent ?? "", top: card.top - box.top, bottom: card.bottom - box.top };
+      return {
+        title: element.querySelector(".card-title")?.textContent ?? "",
+        top: card.top - box.top,
+        bottom: card.bottom - box.top,
+      };
     });
     return { cards, viewBottom: box.height };
   });
@@ -51,7 +42,9 @@ describe("a feed taller than a browser can lay out", () => {
     await expect.poll(async () => (await drawn()).cards.length, { timeout: 60_000 }).toBeGreaterThan(0);
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight));
     await expect.poll(async () => (await drawn()).cards.at(-1)?.title, { timeout: 30_000 }).toBe(titleOf(0));
-    await expect.poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 }).toBe(0);
+    await expect
+      .poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 })
+      .toBe(0);
     const { cards, viewBottom } = await drawn();
     expect(cards.some((card) => card.top < viewBottom && card.bottom > 0)).toBe(true);
     expect(await feed().evaluate((area) => area.scrollHeight)).toBeLessThan(33_000_000);
@@ -59,7 +52,9 @@ describe("a feed taller than a browser can lay out", () => {
 
   it("scrolls px for px through a card in the middle of the feed", async () => {
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
-    await expect.poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 }).toBe(0);
+    await expect
+      .poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 })
+      .toBe(0);
     await settled();
     const atTop = (await drawn()).cards.find((card) => card.top <= 0 && card.bottom > 0)!;
     for (let step = 0; step < 10; step++) {

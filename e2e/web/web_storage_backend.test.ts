@@ -1,10 +1,7 @@
 import { dirname } from "node:path";
-import type { Page } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURES_BUNDLE, type Fixtures } from "../fixtures/paths.ts";
-import { launchBrowser, type TestBrowser } from "./browser.ts";
-import { BUILT_UI } from "./paths.ts";
-import { startStaticServer, type StaticServer } from "./static_server.ts";
+import { startWebSuite } from "./web_suite.ts";
 
 declare global {
   interface Window {
@@ -12,15 +9,13 @@ declare global {
   }
 }
 
-let server: StaticServer;
-let browser: TestBrowser;
-let page: Page;
+const web = startWebSuite({ mounts: { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) } });
 
 /** Opens the application page with the fixture bundle loaded and a fresh folder "notes" in the origin-private file system. */
 async function openPageWithFolder(files: Record<string, string>, folders: string[] = []): Promise<void> {
-  await page.goto(`${server.origin}/app/`);
-  await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
-  await page.evaluate(
+  await web.page.goto(`${web.server.origin}/app/`);
+  await web.page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
+  await web.page.evaluate(
     async ([files, folders]) => {
       const root = await navigator.storage.getDirectory();
       await root.removeEntry("notes", { recursive: true }).catch(() => undefined);
@@ -38,32 +33,19 @@ async function openPageWithFolder(files: Record<string, string>, folders: string
 
 /** The folder's entries as name → text, sub-folders as "(folder)". */
 function folderContents(): Promise<Record<string, string>> {
-  return page.evaluate(async () => {
+  return web.page.evaluate(async () => {
     const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
     const contents: Record<string, string> = {};
-    for await (const entry of notes.values()) contents[entry.name] = entry.kind === "file" ? await (await entry.getFile()).text() : "(folder)";
+    for await (const entry of notes.values())
+      contents[entry.name] = entry.kind === "file" ? await (await entry.getFile()).text() : "(folder)";
     return contents;
   });
 }
 
-beforeAll(async () => {
-  server = await startStaticServer(BUILT_UI, { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) });
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-beforeEach(async () => {
-  page = browser.context.pages()[0] ?? (await browser.context.newPage());
-});
-
 describe("web storage backend on a browser folder", () => {
   it("lists only the .md files of the folder, skipping other cases, other types and sub-folders", async () => {
     await openPageWithFolder({ "a.md": "a", "b.MD": "b", "c.txt": "c" }, ["d.md"]);
-    const listed = await page.evaluate(async () => {
+    const listed = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       return new window.velumarkFixtures.WebStorageBackend().listFiles(notes);
     });
@@ -72,7 +54,7 @@ describe("web storage backend on a browser folder", () => {
 
   it("lists on past a file removed between the folder read and its own read, as a sync client's replace does", async () => {
     await openPageWithFolder({ "2024-05-01 Gone.md": "gone", "2024-05-01 Kept.md": "kept" });
-    const listed = await page.evaluate(async () => {
+    const listed = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const getFile = FileSystemFileHandle.prototype.getFile;
       // The other program removes the file just as the listing opens it.
@@ -91,26 +73,37 @@ describe("web storage backend on a browser folder", () => {
 
   it("writes a whole new content, reads without a byte-order mark, deletes and tests files", async () => {
     await openPageWithFolder({ "h.md": "hello", "bom.md": "\ufeffmarked" }, ["d.md"]);
-    const seen = await page.evaluate(async () => {
+    const seen = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const backend = new window.velumarkFixtures.WebStorageBackend();
       await backend.writeFile(notes, "h.md", "x");
       const bom = await backend.readFile(notes, "bom.md");
       await backend.writeFile(notes, "bom.md", bom);
       await backend.writeFile(notes, "new.md", "é ✓");
-      const bomBytes = [...new Uint8Array(await (await (await notes.getFileHandle("bom.md")).getFile()).arrayBuffer())].slice(0, 3);
+      const bomBytes = [
+        ...new Uint8Array(await (await (await notes.getFileHandle("bom.md")).getFile()).arrayBuffer()),
+      ].slice(0, 3);
       const exists = await Promise.all(["h.md", "d.md", "gone.md"].map((name) => backend.fileExists(notes, name)));
       await backend.deleteFile(notes, "new.md");
-      const missingRead = await backend.readFile(notes, "gone.md").then(() => "read", (error: DOMException) => error.name);
+      const missingRead = await backend.readFile(notes, "gone.md").then(
+        () => "read",
+        (error: DOMException) => error.name,
+      );
       return { name: backend.getFolderName(notes), bom, bomBytes, exists, missingRead };
     });
-    expect(seen).toEqual({ name: "notes", bom: "marked", bomBytes: [0x6d, 0x61, 0x72], exists: [true, false, false], missingRead: "NotFoundError" });
+    expect(seen).toEqual({
+      name: "notes",
+      bom: "marked",
+      bomBytes: [0x6d, 0x61, 0x72],
+      exists: [true, false, false],
+      missingRead: "NotFoundError",
+    });
     expect(await folderContents()).toEqual({ "h.md": "x", "bom.md": "marked", "d.md": "(folder)" });
   });
 
   it("ends two writes of one file with the later one, though the earlier one's stream is slower", async () => {
     await openPageWithFolder({ "2024-05-01 Plan.md": "v0" });
-    const text = await page.evaluate(async () => {
+    const text = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const backend = new window.velumarkFixtures.WebStorageBackend();
       const createWritable = FileSystemFileHandle.prototype.createWritable;
@@ -143,18 +136,32 @@ describe("web storage backend on a browser folder", () => {
   });
 
   it("creates a file only where none exists, and renames a change of letter case into one file", async () => {
-    await openPageWithFolder({ "taken.md": "theirs", "2024-05-01 plan.md": "plan", "2024-05-01 Notes.md": "notes", "2024-05-01 NOTES.md": "other" });
-    const seen = await page.evaluate(async () => {
+    await openPageWithFolder({
+      "taken.md": "theirs",
+      "2024-05-01 plan.md": "plan",
+      "2024-05-01 Notes.md": "notes",
+      "2024-05-01 NOTES.md": "other",
+    });
+    const seen = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const { getStorage, SnippetService } = window.velumarkFixtures;
       const backend = await getStorage();
       const service = new SnippetService(notes);
-      const created = [await backend.createFile(notes, "taken.md", "ours"), await backend.createFile(notes, "new.md", "fresh")];
+      const created = [
+        await backend.createFile(notes, "taken.md", "ours"),
+        await backend.createFile(notes, "new.md", "fresh"),
+      ];
       const renamed = await service.renameSnippet({ date: "2024-05-01", title: "plan" }, "2024-05-01", "PLAN");
-      const refused = await service.renameSnippet({ date: "2024-05-01", title: "Notes" }, "2024-05-01", "NOTES").catch((error: Error) => error.message);
+      const refused = await service
+        .renameSnippet({ date: "2024-05-01", title: "Notes" }, "2024-05-01", "NOTES")
+        .catch((error: Error) => error.message);
       return { created, renamed: renamed.title, refused };
     });
-    expect(seen).toEqual({ created: [false, true], renamed: "PLAN", refused: 'Snippet "NOTES" already exists on 2024-05-01' });
+    expect(seen).toEqual({
+      created: [false, true],
+      renamed: "PLAN",
+      refused: 'Snippet "NOTES" already exists on 2024-05-01',
+    });
     expect(await folderContents()).toEqual({
       "taken.md": "theirs",
       "new.md": "fresh",
@@ -166,7 +173,7 @@ describe("web storage backend on a browser folder", () => {
 
   it("refuses a file name with a path separator in every operation and a folder given as path text", async () => {
     await openPageWithFolder({}, ["2024-05-01 a"]);
-    const refusals = await page.evaluate(async () => {
+    const refusals = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const backend = new window.velumarkFixtures.WebStorageBackend();
       const name = "2024-05-01 a/b.md";
@@ -177,13 +184,20 @@ describe("web storage backend on a browser folder", () => {
         backend.fileExists(notes, name),
         backend.listFiles("/home/user/Notes"),
       ];
-      return Promise.all(attempts.map((attempt) => attempt.then(() => "done", (error: Error) => error.message)));
+      return Promise.all(
+        attempts.map((attempt) =>
+          attempt.then(
+            () => "done",
+            (error: Error) => error.message,
+          ),
+        ),
+      );
     });
     expect(refusals).toEqual([
       ...Array(4).fill('Not a file name inside the folder: "2024-05-01 a/b.md"'),
       "WebStorageBackend requires FileSystemDirectoryHandle",
     ]);
-    const inner = await page.evaluate(async () => {
+    const inner = await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       const names: string[] = [];
       for await (const name of (await notes.getDirectoryHandle("2024-05-01 a")).keys()) names.push(name);
@@ -196,14 +210,14 @@ describe("web storage backend on a browser folder", () => {
 describe("folder handles", () => {
   it("keeps a saved handle under its fsa: key across a reload, with its permission", async () => {
     await openPageWithFolder({ "2024-05-01 Plan.md": "plan" });
-    await page.evaluate(async () => {
+    await web.page.evaluate(async () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       await window.velumarkFixtures.saveFolderHandle("fsa:notes:1714550400000", notes);
     });
 
-    await page.reload();
-    await page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
-    const restored = await page.evaluate(async () => {
+    await web.page.reload();
+    await web.page.addScriptTag({ url: "/e2e-fixtures/fixtures.js" });
+    const restored = await web.page.evaluate(async () => {
       const { loadFolderHandle, queryFolderPermission, WebStorageBackend } = window.velumarkFixtures;
       const handle = await loadFolderHandle("fsa:notes:1714550400000");
       if (!handle) return null;

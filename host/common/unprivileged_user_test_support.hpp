@@ -41,8 +41,8 @@ class UnprivilegedUser {
     if (child < 0) throw std::runtime_error("cannot start a child process");
     if (child == 0) {
       ::close(ends[0]);
-      const bool switched = ::setgroups(0, nullptr) == 0 && ::setresgid(gid_, gid_, gid_) == 0 &&
-                            ::setresuid(uid_, uid_, uid_) == 0;
+      const bool switched =
+          ::setgroups(0, nullptr) == 0 && ::setresgid(gid_, gid_, gid_) == 0 && ::setresuid(uid_, uid_, uid_) == 0;
       (void)write_all(ends[1], switched ? work() : "cannot switch to the user");
       ::_exit(0);
     }

@@ -38,7 +38,7 @@ Result<Options> read_options(const nlohmann::json& arguments, std::string_view o
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs) {
   const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
   if (!arguments.is_object()) {
-    return invalid_args("path", request.operation, "the request body is not a JSON object of named arguments");
+    return invalid_args("path", request.operation, kNotNamedArguments);
   }
   const auto path = read_path(arguments, request.operation);
   if (!path.ok()) return Failure{path.error()};

@@ -10,7 +10,7 @@ namespace velumark {
 Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& request) {
   const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
   if (!arguments.is_object()) {
-    return invalid_args("options", request.operation, "the request body is not a JSON object of named arguments");
+    return invalid_args("options", request.operation, kNotNamedArguments);
   }
   const auto found = arguments.find("options");
   if (found == arguments.end()) return invalid_args("options", request.operation, "missing required key options");
@@ -26,7 +26,7 @@ Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& reques
   if (fields.error()) return invalid_args("options", request.operation, *fields.error());
   if (!options.directory || options.multiple) {
     return invalid_args("options", request.operation,
-                          "only the choice of a single folder is offered (directory true, multiple false)");
+                        "only the choice of a single folder is offered (directory true, multiple false)");
   }
   return options;
 }

@@ -43,10 +43,12 @@ TEST_F(FsServiceTest, ReadDirReportsEachEntryByItsOwnType) {
                                               {"isFile", true},
                                               {"isSymlink", false},
                                               {"mtime", file_time}}));
-  EXPECT_EQ(by_name["sub"],
-            json({{"name", "sub"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}, {"mtime", nullptr}}));
-  EXPECT_EQ(by_name["link.md"],
-            json({{"name", "link.md"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}, {"mtime", nullptr}}));
+  EXPECT_EQ(
+      by_name["sub"],
+      json({{"name", "sub"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}, {"mtime", nullptr}}));
+  EXPECT_EQ(
+      by_name["link.md"],
+      json({{"name", "link.md"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}, {"mtime", nullptr}}));
   const std::string text = fs_test::text_of(outcome.value().body);
   EXPECT_LT(text.find("\"name\""), text.find("\"isDirectory\""));
   EXPECT_LT(text.find("\"isFile\""), text.find("\"isSymlink\""));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cctype>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "core/file_scope.hpp"
 #include "core/host_service.hpp"
@@ -22,6 +25,22 @@ inline UserDirs home_only(const std::filesystem::path& home) {
 
 /// The file scope the application grants the page: home and everything below it.
 inline FileScope home_scope() { return {.allowed = {"$HOME", "$HOME/**"}, .forbidden = {}}; }
+
+/// What the page's URI-component encoding makes of a path, as the bridge sends it in a header.
+inline std::string uri_component(std::string_view text) {
+  static constexpr std::string_view unreserved = "-_.!~*'()";
+  std::string encoded;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || unreserved.find(c) != std::string_view::npos) {
+      encoded.push_back(c);
+    } else {
+      static constexpr std::string_view hex = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      encoded += {'%', hex[byte >> 4], hex[byte & 15]};
+    }
+  }
+  return encoded;
+}
 
 inline std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

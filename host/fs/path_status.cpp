@@ -17,7 +17,8 @@ nlohmann::ordered_json nullable(const std::optional<std::int64_t>& value) {
 
 }  // namespace
 
-std::optional<std::int64_t> milliseconds(const struct statx& status, unsigned mask, const struct statx_timestamp& time) {
+std::optional<std::int64_t> milliseconds(const struct statx& status, unsigned mask,
+                                         const struct statx_timestamp& time) {
   if ((status.stx_mask & mask) == 0) return std::nullopt;
   return time.tv_sec * 1000 + time.tv_nsec / 1'000'000;
 }

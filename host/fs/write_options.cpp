@@ -1,6 +1,7 @@
 #include "host/fs/write_options.hpp"
 
 #include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "host/fs/json_fields.hpp"

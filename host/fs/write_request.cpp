@@ -1,6 +1,7 @@
 #include "host/fs/write_request.hpp"
 
 #include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "core/percent_decode.hpp"

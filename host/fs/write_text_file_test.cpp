@@ -11,22 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fs_test::FsFixture;
-
-// What the page's URI-component encoding makes of a path.
-std::string uri_component(std::string_view text) {
-  static constexpr std::string_view unreserved = "-_.!~*'()";
-  std::string encoded;
-  for (const char c : text) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || unreserved.find(c) != std::string_view::npos) {
-      encoded.push_back(c);
-    } else {
-      static constexpr std::string_view hex = "0123456789ABCDEF";
-      const auto byte = static_cast<unsigned char>(c);
-      encoded += {'%', hex[byte >> 4], hex[byte & 15]};
-    }
-  }
-  return encoded;
-}
+using fs_test::uri_component;
 
 HostRequest write_request(const fs::path& path, std::string_view text, std::optional<std::string> options = {}) {
   HostRequest request{.operation = "fs.write_text_file",

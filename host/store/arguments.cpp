@@ -9,15 +9,12 @@ namespace velumark {
 StoreArguments::StoreArguments(std::string operation, nlohmann::json arguments)
     : operation_(std::move(operation)), arguments_(std::move(arguments)) {}
 
-Result<StoreArguments> StoreArguments::parse(const HostRequest& request) {
-  auto arguments = nlohmann::json::parse(request.body, nullptr, false);
-  if (!arguments.is_object()) {
-    return Failure{"invalid args for command `" + request.operation + "`: the arguments are not a JSON object"};
-  }
-  return StoreArguments(request.operation, std::move(arguments));
+StoreArguments StoreArguments::parse(const HostRequest& request) {
+  return StoreArguments(request.operation, nlohmann::json::parse(request.body, nullptr, false));
 }
 
 Result<ResourceId> StoreArguments::rid() const {
+  if (!arguments_.is_object()) return invalid_args("rid", operation_, kNotNamedArguments);
   const auto found = arguments_.find("rid");
   if (found == arguments_.end()) return invalid_args("rid", operation_, "missing required key rid");
   if (!found->is_number_unsigned() || found->get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
@@ -27,6 +24,7 @@ Result<ResourceId> StoreArguments::rid() const {
 }
 
 Result<std::string> StoreArguments::text(std::string_view name) const {
+  if (!arguments_.is_object()) return invalid_args(name, operation_, kNotNamedArguments);
   const auto found = arguments_.find(name);
   if (found == arguments_.end()) return invalid_args(name, operation_, "missing required key " + std::string(name));
   if (!found->is_string()) return invalid_args(name, operation_, "expected a string");

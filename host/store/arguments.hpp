@@ -14,7 +14,8 @@ namespace velumark {
 /// The named arguments of one store request (its JSON body), read with the shell's argument errors.
 class StoreArguments {
  public:
-  static Result<StoreArguments> parse(const HostRequest& request);
+  /// Never fails itself: a body that is no JSON object fails the first argument asked for.
+  static StoreArguments parse(const HostRequest& request);
 
   [[nodiscard]] const std::string& operation() const { return operation_; }
   [[nodiscard]] Result<ResourceId> rid() const;

@@ -18,8 +18,8 @@ struct StoreLoadOptions {
   std::optional<std::chrono::milliseconds> auto_save = std::chrono::milliseconds(100);
   std::optional<std::string> serializer;    // a registered name instead of JSON
   std::optional<std::string> deserializer;  // a registered name instead of JSON
-  bool create_new = false;         // replace a store open for the path, from the defaults alone
-  bool override_defaults = false;  // the file's members replace the defaults instead of going over them
+  bool create_new = false;                  // replace a store open for the path, from the defaults alone
+  bool override_defaults = false;           // the file's members replace the defaults instead of going over them
 };
 
 /// Reads the `options` argument of `operation` (absent or null: every default). Unknown members are

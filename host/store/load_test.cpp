@@ -15,14 +15,10 @@ TEST(StoreLoad, FileThatGivesNoObjectMeansDefaultsAndIsReplacedAtTheNextSave) {
     bool kept;                           // a copy "config.json.corrupt" holds the content
   };
   const std::vector<Case> cases{
-      {"missing", std::nullopt, false},
-      {"empty", "", false},
-      {"blank", " \n", false},
-      {"not JSON", "not json", true},
-      {"array", "[1, 2]", true},
-      {"string", "\"text\"", true},
-      {"cut short", "{\"a\": 1", true},
-      {"invalid UTF-8", "{\"a\": \"\xff\"}", true},
+      {"missing", std::nullopt, false}, {"empty", "", false},
+      {"blank", " \n", false},          {"not JSON", "not json", true},
+      {"array", "[1, 2]", true},        {"string", "\"text\"", true},
+      {"cut short", "{\"a\": 1", true}, {"invalid UTF-8", "{\"a\": \"\xff\"}", true},
   };
   for (const auto& c : cases) {
     const StoreHarness store;
@@ -97,11 +93,13 @@ TEST(StoreLoad, RefusesBadOptionsAndPathsOutsideTheDataFolder) {
        options_error + "`autoSave` must be a boolean or a non-negative integer"},
       {{{"path", "config.json"}, {"options", {{"autoSave", 1.5}}}},
        options_error + "`autoSave` must be a boolean or a non-negative integer"},
-      {{{"path", "config.json"}, {"options", {{"defaults", Json::array()}}}}, options_error + "`defaults` must be an object"},
+      {{{"path", "config.json"}, {"options", {{"defaults", Json::array()}}}},
+       options_error + "`defaults` must be an object"},
       {{{"path", "config.json"}, {"options", {{"createNew", "yes"}}}}, options_error + "`createNew` must be a boolean"},
       {{{"path", "config.json"}, {"options", 5}}, options_error + "expected an object"},
       {{{"path", "config.json"}, {"options", {{"serializeFnName", "toml"}}}}, "Serialize Function \"toml\" not found"},
-      {{{"path", "config.json"}, {"options", {{"deserializeFnName", "toml"}}}}, "Deserialize Function \"toml\" not found"},
+      {{{"path", "config.json"}, {"options", {{"deserializeFnName", "toml"}}}},
+       "Deserialize Function \"toml\" not found"},
       {Json::object(), "invalid args `path` for command `store.load`: missing required key path"},
       {{{"path", 5}}, "invalid args `path` for command `store.load`: expected a string"},
       {{{"path", "../escape.json"}}, "forbidden path: ../escape.json"},

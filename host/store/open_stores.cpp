@@ -71,7 +71,8 @@ Result<StoreCodec> OpenStores::codec_for(const StoreLoadOptions& options) const 
   auto codec = json_store_codec();
   if (options.serializer) {
     const auto found = codecs_.serializers.find(*options.serializer);
-    if (found == codecs_.serializers.end()) return Failure{"Serialize Function \"" + *options.serializer + "\" not found"};
+    if (found == codecs_.serializers.end())
+      return Failure{"Serialize Function \"" + *options.serializer + "\" not found"};
     codec.serialize = found->second;
   }
   if (options.deserializer) {

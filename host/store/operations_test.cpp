@@ -23,7 +23,8 @@ TEST(StoreOperations, AnswerFromTheCache) {
   EXPECT_EQ(store.ok("has", {{"rid", rid}, {"key", "missing"}}), false);
   EXPECT_EQ(store.ok("keys", {{"rid", rid}}), Json::array({"a", "b", "n", "u"}));
   EXPECT_EQ(store.ok("values", {{"rid", rid}}), Json::array({1, {{"x", {1}}}, nullptr, nullptr}));
-  EXPECT_EQ(store.ok("entries", {{"rid", rid}}), Json::array({{"a", 1}, {"b", {{"x", {1}}}}, {"n", nullptr}, {"u", nullptr}}));
+  EXPECT_EQ(store.ok("entries", {{"rid", rid}}),
+            Json::array({{"a", 1}, {"b", {{"x", {1}}}}, {"n", nullptr}, {"u", nullptr}}));
   EXPECT_EQ(store.ok("length", {{"rid", rid}}), 4);
 
   EXPECT_EQ(store.ok("delete", {{"rid", rid}, {"key", "b"}}), true);
@@ -47,8 +48,8 @@ TEST(StoreOperations, AnnounceEveryChangeInOrder) {
   store.ok("clear", {{"rid", rid}});
 
   const auto change = [&](const std::string& key, const std::string& value, bool exists) {
-    return "store://change {\"path\":\"" + (store.data_dir() / "config.json").string() + "\",\"resourceId\":" +
-           std::to_string(rid) + ",\"key\":\"" + key + "\",\"value\":" + value +
+    return "store://change {\"path\":\"" + (store.data_dir() / "config.json").string() +
+           "\",\"resourceId\":" + std::to_string(rid) + ",\"key\":\"" + key + "\",\"value\":" + value +
            ",\"exists\":" + (exists ? "true" : "false") + "}";
   };
   EXPECT_EQ(store.events(), (std::vector<std::string>{
@@ -77,9 +78,12 @@ TEST(StoreOperations, RefuseUnknownStoresAndBadArguments) {
       {"get", R"({"key": "a"})", "invalid args `rid` for command `store.get`: missing required key rid"},
       {"get", R"({"rid": "1", "key": "a"})",
        "invalid args `rid` for command `store.get`: expected a resource id (an unsigned integer)"},
-      {"keys", R"({"rid": -1})", "invalid args `rid` for command `store.keys`: expected a resource id (an unsigned integer)"},
-      {"set", R"({"rid": )" + std::to_string(rid) + "}", "invalid args `key` for command `store.set`: missing required key key"},
-      {"keys", "not json", "invalid args for command `store.keys`: the arguments are not a JSON object"},
+      {"keys", R"({"rid": -1})",
+       "invalid args `rid` for command `store.keys`: expected a resource id (an unsigned integer)"},
+      {"set", R"({"rid": )" + std::to_string(rid) + "}",
+       "invalid args `key` for command `store.set`: missing required key key"},
+      {"keys", "not json",
+       "invalid args `rid` for command `store.keys`: the request body is not a JSON object of named arguments"},
       {"get_store", R"({"path": "../x.json"})", "forbidden path: ../x.json"},
   };
   for (const auto& c : cases) {

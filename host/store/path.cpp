@@ -13,7 +13,8 @@ Result<std::filesystem::path> resolve_store_path(const std::filesystem::path& da
   const std::filesystem::path asked(requested);
   auto resolved = (asked.is_absolute() ? asked : data_dir / asked).lexically_normal();
   const auto inside = resolved.lexically_relative(data_dir);
-  const bool names_a_file_inside = !inside.empty() && *inside.begin() != ".." && inside != "." && resolved.has_filename();
+  const bool names_a_file_inside =
+      !inside.empty() && *inside.begin() != ".." && inside != "." && resolved.has_filename();
   if (!names_a_file_inside) return Failure{"forbidden path: " + std::string(requested)};
   return resolved;
 }

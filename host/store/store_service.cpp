@@ -28,9 +28,7 @@ Answer as_json(const Result<T>& outcome) {
 Operation operation(std::function<Answer(const StoreArguments&)> work) {
   return [work = std::move(work)](const HostRequest& request, const FileScope&) -> Result<HostReply> {
     try {
-      const auto arguments = StoreArguments::parse(request);
-      if (!arguments.ok()) return Failure{arguments.error()};
-      const auto answer = work(arguments.value());
+      const auto answer = work(StoreArguments::parse(request));
       if (!answer.ok()) return Failure{answer.error()};
       return HostReply::json(answer.value());
     } catch (const std::exception& error) {
@@ -60,7 +58,8 @@ Operation on_key(OpenStores& stores, std::function<Answer(Store&, const std::str
 }
 
 Operation query(OpenStores& stores, Store::Query answer) {
-  return on_store(stores, [answer = std::move(answer)](Store& store, const StoreArguments&) { return store.read(answer); });
+  return on_store(stores,
+                  [answer = std::move(answer)](Store& store, const StoreArguments&) { return store.read(answer); });
 }
 
 Json cache_listing(const Json& cache, const std::function<Json(const std::string&, const Json&)>& item) {
@@ -93,36 +92,43 @@ Answer close(OpenStores& stores, const StoreArguments& arguments) {
 
 std::map<std::string, Operation, std::less<>> query_operations(OpenStores& stores) {
   return {
-      {"get", on_key(stores, [](Store& store, const std::string& key, const StoreArguments&) {
-         return store.read([&](const Json& cache) {
-           const auto found = cache.find(key);
-           return found == cache.end() ? Json::array({nullptr, false}) : Json::array({*found, true});
-         });
-       })},
-      {"has", on_key(stores, [](Store& store, const std::string& key, const StoreArguments&) {
-         return store.read([&](const Json& cache) { return Json(cache.contains(key)); });
-       })},
-      {"keys", query(stores, [](const Json& cache) {
-         return cache_listing(cache, [](const std::string& key, const Json&) { return Json(key); });
-       })},
-      {"values", query(stores, [](const Json& cache) {
-         return cache_listing(cache, [](const std::string&, const Json& value) { return value; });
-       })},
-      {"entries", query(stores, [](const Json& cache) {
-         return cache_listing(cache, [](const std::string& key, const Json& value) { return Json::array({key, value}); });
-       })},
+      {"get", on_key(stores,
+                     [](Store& store, const std::string& key, const StoreArguments&) {
+                       return store.read([&](const Json& cache) {
+                         const auto found = cache.find(key);
+                         return found == cache.end() ? Json::array({nullptr, false}) : Json::array({*found, true});
+                       });
+                     })},
+      {"has", on_key(stores,
+                     [](Store& store, const std::string& key, const StoreArguments&) {
+                       return store.read([&](const Json& cache) { return Json(cache.contains(key)); });
+                     })},
+      {"keys", query(stores,
+                     [](const Json& cache) {
+                       return cache_listing(cache, [](const std::string& key, const Json&) { return Json(key); });
+                     })},
+      {"values", query(stores,
+                       [](const Json& cache) {
+                         return cache_listing(cache, [](const std::string&, const Json& value) { return value; });
+                       })},
+      {"entries", query(stores,
+                        [](const Json& cache) {
+                          return cache_listing(cache, [](const std::string& key, const Json& value) {
+                            return Json::array({key, value});
+                          });
+                        })},
       {"length", query(stores, [](const Json& cache) { return Json(cache.size()); })},
   };
 }
 
 std::map<std::string, Operation, std::less<>> change_operations(OpenStores& stores) {
   return {
-      {"set", on_key(stores, [](Store& store, const std::string& key, const StoreArguments& arguments) {
-         return as_json(store.set(key, arguments.value("value")));
-       })},
-      {"delete", on_key(stores, [](Store& store, const std::string& key, const StoreArguments&) {
-         return as_json(store.remove(key));
-       })},
+      {"set", on_key(stores,
+                     [](Store& store, const std::string& key, const StoreArguments& arguments) {
+                       return as_json(store.set(key, arguments.value("value")));
+                     })},
+      {"delete", on_key(stores, [](Store& store, const std::string& key,
+                                   const StoreArguments&) { return as_json(store.remove(key)); })},
       {"clear", on_store(stores, [](Store& store, const StoreArguments&) { return as_json(store.clear()); })},
       {"reset", on_store(stores, [](Store& store, const StoreArguments&) { return as_json(store.reset()); })},
       {"reload", on_store(stores, [](Store& store, const StoreArguments&) { return as_json(store.reload()); })},
@@ -138,7 +144,8 @@ HostService store_service(OpenStores& stores) {
   operations.emplace("load", operation([&stores](const StoreArguments& arguments) { return load(stores, arguments); }));
   operations.emplace("get_store",
                      operation([&stores](const StoreArguments& arguments) { return get_store(stores, arguments); }));
-  operations.emplace("close", operation([&stores](const StoreArguments& arguments) { return close(stores, arguments); }));
+  operations.emplace("close",
+                     operation([&stores](const StoreArguments& arguments) { return close(stores, arguments); }));
   return HostService{
       .name = "store",
       .operations = std::move(operations),

@@ -2,10 +2,12 @@
 
 #include <future>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "host/common/invalid_args.hpp"
 #include "host/window_state/state_file.hpp"
 
 namespace velumark {
@@ -29,10 +31,11 @@ Result<HostReply> on_main_thread(const PostToMain& post_to_main, Work work) {
 
 Result<std::string> label_argument(const HostRequest& request) {
   const auto arguments = nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
-  if (!arguments.is_object() || !arguments.contains("label") || !arguments["label"].is_string()) {
-    return Failure{"invalid args for " + request.operation + ": `label` must be a string"};
-  }
-  return arguments["label"].get<std::string>();
+  if (!arguments.is_object()) return invalid_args("label", request.operation, kNotNamedArguments);
+  const auto label = arguments.find("label");
+  if (label == arguments.end()) return invalid_args("label", request.operation, "missing required key label");
+  if (!label->is_string()) return invalid_args("label", request.operation, "expected a string");
+  return label->get<std::string>();
 }
 
 Operation file_name() {

@@ -116,12 +116,12 @@ TEST_F(WindowStateHostServiceTest, RefusesARestoreWithoutAKnownLabel) {
     std::string body;
     std::string message;
   };
-  const std::string bad_args = "invalid args for window_state.restore_state: `label` must be a string";
+  const std::string bad_args = "invalid args `label` for command `window_state.restore_state`: ";
   const std::vector<Case> cases{
-      {"", bad_args},
-      {"[]", bad_args},
-      {"{}", bad_args},
-      {R"({"label": 3})", bad_args},
+      {"", bad_args + "the request body is not a JSON object of named arguments"},
+      {"[]", bad_args + "the request body is not a JSON object of named arguments"},
+      {"{}", bad_args + "missing required key label"},
+      {R"({"label": 3})", bad_args + "expected a string"},
       {R"({"label": "other"})", "window not found: other"},
   };
   for (const auto& test : cases) {

@@ -33,7 +33,10 @@ describe("configuration settings", () => {
 
   it.each<{ name: string; stored: object }>([
     { name: "null", stored: { lastFolderPath: null, leftPanelWidth: null, editorSize: null } },
-    { name: "of the wrong type", stored: { lastFolderPath: 5, leftPanelWidth: "wide", editorSize: { width: "700", height: 500 } } },
+    {
+      name: "of the wrong type",
+      stored: { lastFolderPath: 5, leftPanelWidth: "wide", editorSize: { width: "700", height: 500 } },
+    },
   ])("fall back to their defaults for stored values that are $name", async ({ stored }) => {
     await startRun(stored);
     expect(await settings.getLastFolderPath()).toBeNull();

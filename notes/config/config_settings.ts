@@ -22,7 +22,12 @@ export function setLeftPanelWidth(width: number): Promise<void> {
 /** The stored floating-editor size, or the default when none is stored. */
 export async function getEditorSize(): Promise<EditorSize> {
   const size = await (await getConfig()).get("editorSize");
-  if (typeof size === "object" && size !== null && isSize((size as EditorSize).width) && isSize((size as EditorSize).height)) {
+  if (
+    typeof size === "object" &&
+    size !== null &&
+    isSize((size as EditorSize).width) &&
+    isSize((size as EditorSize).height)
+  ) {
     return { width: (size as EditorSize).width, height: (size as EditorSize).height };
   }
   return { ...DEFAULT_CONFIG.editorSize };

@@ -52,9 +52,15 @@ describe("DesktopConfig", () => {
 
     expect(requests).toEqual([
       { cmd: "store.load", args: { path: "config.json", options: { autoSave: true, defaults: {} } } },
-      ...["recentFolders", "lastFolderPath", "leftPanelWidth", "editorSize"].map((key) => ({ cmd: "store.get", args: { rid: 7, key } })),
+      ...["recentFolders", "lastFolderPath", "leftPanelWidth", "editorSize"].map((key) => ({
+        cmd: "store.get",
+        args: { rid: 7, key },
+      })),
     ]);
-    expect(config.getAll()).toEqual({ ...DEFAULT_CONFIG, recentFolders: [{ name: "Notes", path: "/home/u/Notes", lastOpened: 1 }] });
+    expect(config.getAll()).toEqual({
+      ...DEFAULT_CONFIG,
+      recentFolders: [{ name: "Notes", path: "/home/u/Notes", lastOpened: 1 }],
+    });
     expect(warn).not.toHaveBeenCalled();
   });
 

@@ -10,7 +10,10 @@ export class DesktopConfig implements ConfigBackend {
 
   async init(): Promise<void> {
     try {
-      this.#rid = await invokeHost<number>("store.load", { path: "config.json", options: { autoSave: true, defaults: {} } });
+      this.#rid = await invokeHost<number>("store.load", {
+        path: "config.json",
+        options: { autoSave: true, defaults: {} },
+      });
       const loaded: StoredConfig = structuredClone(DEFAULT_CONFIG);
       for (const key of CONFIG_KEYS) {
         const [value, present] = await invokeHost<[unknown, boolean]>("store.get", { rid: this.#rid, key });

@@ -16,10 +16,26 @@ const mirrored = () => KEYS.map((key) => localStorage.getItem(key));
 describe("mirrored layout sizes", () => {
   it.each<{ name: string; stored: Record<string, string>; sizes: number[] }>([
     { name: "nothing stored", stored: {}, sizes: [300, 500, 400] },
-    { name: "empty texts", stored: { "velumark-leftPanelWidth": "", "velumark-editorWidth": "", "velumark-editorHeight": "" }, sizes: [300, 500, 400] },
-    { name: "decimal texts", stored: { "velumark-leftPanelWidth": "320", "velumark-editorWidth": "640.7", "velumark-editorHeight": "450px" }, sizes: [320, 640, 450] },
-    { name: "texts that are no numbers", stored: { "velumark-leftPanelWidth": "wide", "velumark-editorWidth": "NaN" }, sizes: [300, 500, 400] },
-    { name: "sizes beyond the layout's limits", stored: { "velumark-leftPanelWidth": "5000", "velumark-editorWidth": "10", "velumark-editorHeight": "-3" }, sizes: [600, 300, 200] },
+    {
+      name: "empty texts",
+      stored: { "velumark-leftPanelWidth": "", "velumark-editorWidth": "", "velumark-editorHeight": "" },
+      sizes: [300, 500, 400],
+    },
+    {
+      name: "decimal texts",
+      stored: { "velumark-leftPanelWidth": "320", "velumark-editorWidth": "640.7", "velumark-editorHeight": "450px" },
+      sizes: [320, 640, 450],
+    },
+    {
+      name: "texts that are no numbers",
+      stored: { "velumark-leftPanelWidth": "wide", "velumark-editorWidth": "NaN" },
+      sizes: [300, 500, 400],
+    },
+    {
+      name: "sizes beyond the layout's limits",
+      stored: { "velumark-leftPanelWidth": "5000", "velumark-editorWidth": "10", "velumark-editorHeight": "-3" },
+      sizes: [600, 300, 200],
+    },
   ])("start from $name and write their first value back", async ({ stored, sizes }) => {
     const { leftPanelWidth, editorWidth, editorHeight } = await load(stored);
     expect([leftPanelWidth, editorWidth, editorHeight].map((size) => get(size))).toEqual(sizes);

@@ -6,7 +6,11 @@ type RecentFolders = typeof import("./recent_folders.ts");
 
 let recent: RecentFolders;
 const folder = (name: string, path = `/home/u/${name}`, lastOpened = 1): RecentFolder => ({ name, path, lastOpened });
-const stored = () => JSON.parse(localStorage.getItem("velumark-config") ?? "null") as { recentFolders: RecentFolder[]; lastFolderPath: string | null };
+const stored = () =>
+  JSON.parse(localStorage.getItem("velumark-config") ?? "null") as {
+    recentFolders: RecentFolder[];
+    lastFolderPath: string | null;
+  };
 
 // Each test starts a fresh run over the browser configuration.
 async function startRun(config?: object): Promise<void> {
@@ -29,7 +33,18 @@ describe("addRecentFolder", () => {
 
   it("keeps the ten most recent of eleven folders", async () => {
     for (let n = 1; n <= 11; n++) await recent.addRecentFolder(folder(`F${n}`, `/f${n}`, n));
-    expect((await recent.getRecentFolders()).map((entry) => entry.name)).toEqual(["F11", "F10", "F9", "F8", "F7", "F6", "F5", "F4", "F3", "F2"]);
+    expect((await recent.getRecentFolders()).map((entry) => entry.name)).toEqual([
+      "F11",
+      "F10",
+      "F9",
+      "F8",
+      "F7",
+      "F6",
+      "F5",
+      "F4",
+      "F3",
+      "F2",
+    ]);
   });
 
   it("moves a reopened folder to the head with its new time", async () => {
@@ -41,7 +56,10 @@ describe("addRecentFolder", () => {
 
 describe("getRecentFolders", () => {
   it("keeps the first entry of each name and writes the shorter list back", async () => {
-    await startRun({ recentFolders: [folder("Notes", "/a"), folder("Work"), folder("Notes", "/b")], lastFolderPath: "/b" });
+    await startRun({
+      recentFolders: [folder("Notes", "/a"), folder("Work"), folder("Notes", "/b")],
+      lastFolderPath: "/b",
+    });
     expect(await recent.getRecentFolders()).toEqual([folder("Notes", "/a"), folder("Work")]);
     expect(stored()).toMatchObject({ recentFolders: [folder("Notes", "/a"), folder("Work")], lastFolderPath: "/b" });
   });
@@ -56,7 +74,11 @@ describe("getRecentFolders", () => {
   it.each<{ name: string; recentFolders: unknown; kept: RecentFolder[] }>([
     { name: "null", recentFolders: null, kept: [] },
     { name: "not a list", recentFolders: "Notes", kept: [] },
-    { name: "entries that are not folders", recentFolders: [folder("A"), null, { name: "B" }, { name: 1, path: "/x", lastOpened: 1 }, folder("C")], kept: [folder("A"), folder("C")] },
+    {
+      name: "entries that are not folders",
+      recentFolders: [folder("A"), null, { name: "B" }, { name: 1, path: "/x", lastOpened: 1 }, folder("C")],
+      kept: [folder("A"), folder("C")],
+    },
   ])("copes with a stored list that is $name", async ({ recentFolders, kept }) => {
     await startRun({ recentFolders });
     expect(await recent.getRecentFolders()).toEqual(kept);
@@ -67,7 +89,10 @@ describe("getRecentFolders", () => {
 
 describe("removeRecentFolder", () => {
   it("removes every entry of the name and leaves the last folder as it was", async () => {
-    await startRun({ recentFolders: [folder("Notes", "/a"), folder("Work"), folder("Notes", "/b")], lastFolderPath: "/a" });
+    await startRun({
+      recentFolders: [folder("Notes", "/a"), folder("Work"), folder("Notes", "/b")],
+      lastFolderPath: "/a",
+    });
     await recent.removeRecentFolder("Notes");
     expect(stored()).toMatchObject({ recentFolders: [folder("Work")], lastFolderPath: "/a" });
   });

@@ -32,11 +32,14 @@ describe("WebConfig loading", () => {
     expect(warn).not.toHaveBeenCalled();
   });
 
-  it.each(["not json", "", "[1,2]", "42", "null"])("warns and uses the defaults for the stored text %j", async (text) => {
-    const config = await loaded(text);
-    expect(config.getAll()).toEqual(DEFAULT_CONFIG);
-    expect(warn).toHaveBeenCalledWith("[WebConfig] Failed to load config:", expect.anything());
-  });
+  it.each(["not json", "", "[1,2]", "42", "null"])(
+    "warns and uses the defaults for the stored text %j",
+    async (text) => {
+      const config = await loaded(text);
+      expect(config.getAll()).toEqual(DEFAULT_CONFIG);
+      expect(warn).toHaveBeenCalledWith("[WebConfig] Failed to load config:", expect.anything());
+    },
+  );
 
   it("lays the stored members over the defaults, null included", async () => {
     const config = await loaded(JSON.stringify({ lastFolderPath: "fsa:Notes:1", leftPanelWidth: null }));
@@ -80,9 +83,19 @@ describe("WebConfig saving", () => {
   });
 
   it("hands out copies, so a caller's change reaches memory only through set", async () => {
-    const config = await loaded(JSON.stringify({ recentFolders: [{ name: "B", path: "b", lastOpened: 2 }, { name: "A", path: "a", lastOpened: 1 }] }));
+    const config = await loaded(
+      JSON.stringify({
+        recentFolders: [
+          { name: "B", path: "b", lastOpened: 2 },
+          { name: "A", path: "a", lastOpened: 1 },
+        ],
+      }),
+    );
     ((await config.get("recentFolders")) as { name: string }[]).sort((x, y) => x.name.localeCompare(y.name));
     (config.getAll().editorSize as { width: number }).width = 1;
-    expect(config.getAll()).toMatchObject({ recentFolders: [{ name: "B" }, { name: "A" }], editorSize: { width: 700 } });
+    expect(config.getAll()).toMatchObject({
+      recentFolders: [{ name: "B" }, { name: "A" }],
+      editorSize: { width: 700 },
+    });
   });
 });

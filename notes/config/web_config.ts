@@ -11,7 +11,8 @@ export class WebConfig implements ConfigBackend {
       const text = localStorage.getItem(STORAGE_KEY);
       if (text === null) return;
       const stored: unknown = JSON.parse(text);
-      if (typeof stored !== "object" || stored === null || Array.isArray(stored)) throw new Error("the stored config is not a JSON object");
+      if (typeof stored !== "object" || stored === null || Array.isArray(stored))
+        throw new Error("the stored config is not a JSON object");
       this.#config = { ...structuredClone(DEFAULT_CONFIG), ...stored };
     } catch (error) {
       console.warn("[WebConfig] Failed to load config:", error);

@@ -18,7 +18,7 @@ struct SchemeRequest {
   std::map<std::string, std::string, std::less<>> headers;  // names in lower case
   std::vector<std::uint8_t> body;
   std::string window_label;
-  std::string view_uri;  // the address the web view shows while it asks
+  std::string view_uri;                     // the address the web view shows while it asks
   std::optional<std::string> body_error{};  // why the body could not be read; `body` is then empty
 };
 

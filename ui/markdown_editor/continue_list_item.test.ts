@@ -17,7 +17,11 @@ describe("continueListItem", () => {
   it.each<{ name: string; before: string; after: string }>([
     { name: "task item", before: "- [ ] buy milk‸", after: "- [ ] buy milk\n- [ ] ‸" },
     { name: "checked task item, next one unchecked", before: "- [x] done‸", after: "- [x] done\n- [ ] ‸" },
-    { name: "task item with another bullet and indent", before: "\t  + [x]  call Bob‸", after: "\t  + [x]  call Bob\n\t  + [ ] ‸" },
+    {
+      name: "task item with another bullet and indent",
+      before: "\t  + [x]  call Bob‸",
+      after: "\t  + [x]  call Bob\n\t  + [ ] ‸",
+    },
     { name: "upper-case X is no task box", before: "- [X] done‸", after: "- [X] done\n- ‸" },
     { name: "task box without white space after it is bullet text", before: "- [ ]‸", after: "- [ ]\n- ‸" },
     { name: "bullet item", before: "* item‸", after: "* item\n* ‸" },
@@ -25,8 +29,16 @@ describe("continueListItem", () => {
     { name: "numbered item", before: "3. step‸", after: "3. step\n4. ‸" },
     { name: "numbered item past a power of ten", before: "   9. nine‸", after: "   9. nine\n   10. ‸" },
     { name: "numbered item with leading zeros", before: "007. bond‸", after: "007. bond\n8. ‸" },
-    { name: "numbered item beyond exact doubles", before: "99999999999999999999. big‸", after: "99999999999999999999. big\n100000000000000000000. ‸" },
-    { name: "cursor inside the text: the rest moves onto the new item", before: "- buy‸ milk", after: "- buy\n- ‸ milk" },
+    {
+      name: "numbered item beyond exact doubles",
+      before: "99999999999999999999. big‸",
+      after: "99999999999999999999. big\n100000000000000000000. ‸",
+    },
+    {
+      name: "cursor inside the text: the rest moves onto the new item",
+      before: "- buy‸ milk",
+      after: "- buy\n- ‸ milk",
+    },
     { name: "cursor on the marker", before: "-‸ item", after: "-\n- ‸ item" },
     { name: "selection kept, insertion at its start", before: "- «abc»", after: "- \n- ‸abc" },
     { name: "selection across lines, line of its start", before: "1. «one\n2. two»", after: "1. \n2. ‸one\n2. two" },

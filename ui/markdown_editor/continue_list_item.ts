@@ -11,7 +11,8 @@ function nextItem(text: string): { indent: string; marker: string; rest: string 
   if (bullet) return { indent: bullet[1] ?? "", marker: `${bullet[2] ?? ""} `, rest: bullet[3] ?? "" };
   const numbered = NUMBERED_ITEM.exec(text);
   // BigInt: a long run of digits must still count up exactly.
-  if (numbered) return { indent: numbered[1] ?? "", marker: `${BigInt(numbered[2] ?? "0") + 1n}. `, rest: numbered[3] ?? "" };
+  if (numbered)
+    return { indent: numbered[1] ?? "", marker: `${BigInt(numbered[2] ?? "0") + 1n}. `, rest: numbered[3] ?? "" };
   return null;
 }
 

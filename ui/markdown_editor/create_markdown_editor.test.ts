@@ -61,26 +61,86 @@ function type(view: EditorView, text: string, time = Date.now()): void {
 
 describe("markdown editor key bindings", () => {
   it.each<{ name: string; before: string; keys: string[]; after: string }>([
-    { name: "Enter on a single item starts the next", before: "- buy milk‸", keys: ["Enter"], after: "- buy milk\n- ‸" },
-    { name: "Enter on an empty second item makes the list loose", before: "- buy milk\n- ‸", keys: ["Enter"], after: "- buy milk\n\n- ‸" },
-    { name: "Enter on an empty item of a loose list removes the marker", before: "- buy milk\n\n- ‸", keys: ["Enter"], after: "- buy milk\n\n‸" },
-    { name: "Enter on an empty last item of three removes the marker", before: "- a\n- b\n- ‸", keys: ["Enter"], after: "- a\n- b\n‸" },
-    { name: "Enter on an empty first item removes the marker", before: "- ‸\n- a\n- b", keys: ["Enter"], after: "‸\n- a\n- b" },
-    { name: "Enter on a numbered item renumbers the following", before: "3. step‸\n4. next\n5. last", keys: ["Enter"], after: "3. step\n4. ‸\n5. next\n6. last" },
-    { name: "Enter on a checked task starts an open one", before: "- [x] done‸", keys: ["Enter"], after: "- [x] done\n- [ ] ‸" },
-    { name: "Enter in fenced code continues a bullet", before: "```\n- item‸\n```", keys: ["Enter"], after: "```\n- item\n- ‸\n```" },
-    { name: "Enter in fenced code continues a number", before: "```\n1. x‸\n```", keys: ["Enter"], after: "```\n1. x\n2. ‸\n```" },
+    {
+      name: "Enter on a single item starts the next",
+      before: "- buy milk‸",
+      keys: ["Enter"],
+      after: "- buy milk\n- ‸",
+    },
+    {
+      name: "Enter on an empty second item makes the list loose",
+      before: "- buy milk\n- ‸",
+      keys: ["Enter"],
+      after: "- buy milk\n\n- ‸",
+    },
+    {
+      name: "Enter on an empty item of a loose list removes the marker",
+      before: "- buy milk\n\n- ‸",
+      keys: ["Enter"],
+      after: "- buy milk\n\n‸",
+    },
+    {
+      name: "Enter on an empty last item of three removes the marker",
+      before: "- a\n- b\n- ‸",
+      keys: ["Enter"],
+      after: "- a\n- b\n‸",
+    },
+    {
+      name: "Enter on an empty first item removes the marker",
+      before: "- ‸\n- a\n- b",
+      keys: ["Enter"],
+      after: "‸\n- a\n- b",
+    },
+    {
+      name: "Enter on a numbered item renumbers the following",
+      before: "3. step‸\n4. next\n5. last",
+      keys: ["Enter"],
+      after: "3. step\n4. ‸\n5. next\n6. last",
+    },
+    {
+      name: "Enter on a checked task starts an open one",
+      before: "- [x] done‸",
+      keys: ["Enter"],
+      after: "- [x] done\n- [ ] ‸",
+    },
+    {
+      name: "Enter in fenced code continues a bullet",
+      before: "```\n- item‸\n```",
+      keys: ["Enter"],
+      after: "```\n- item\n- ‸\n```",
+    },
+    {
+      name: "Enter in fenced code continues a number",
+      before: "```\n1. x‸\n```",
+      keys: ["Enter"],
+      after: "```\n1. x\n2. ‸\n```",
+    },
     { name: "Enter over a selection keeps the selected text", before: "- «abc»", keys: ["Enter"], after: "- \n- ‸abc" },
     { name: "Enter on a number inside a paragraph", before: "text\n2. x‸", keys: ["Enter"], after: "text\n2. x\n3. ‸" },
     { name: "Enter on plain text keeps the indentation", before: "  plain‸", keys: ["Enter"], after: "  plain\n  ‸" },
     { name: "Shift-Enter on an item adds no marker", before: "- item‸", keys: ["Shift-Enter"], after: "- item\n‸" },
-    { name: "Backspace after the marker of a second item leaves its width", before: "- a\n- ‸b", keys: ["Backspace"], after: "- a\n  ‸b" },
-    { name: "Backspace after the marker of a first item deletes it", before: "- ‸a\n- b", keys: ["Backspace"], after: "‸a\n- b" },
+    {
+      name: "Backspace after the marker of a second item leaves its width",
+      before: "- a\n- ‸b",
+      keys: ["Backspace"],
+      after: "- a\n  ‸b",
+    },
+    {
+      name: "Backspace after the marker of a first item deletes it",
+      before: "- ‸a\n- b",
+      keys: ["Backspace"],
+      after: "‸a\n- b",
+    },
     { name: "Backspace elsewhere deletes a character", before: "- ab‸", keys: ["Backspace"], after: "- a‸" },
     { name: "Mod-/ wraps a line in a comment", before: "note‸", keys: ["Mod-/"], after: "<!-- note‸ -->" },
     { name: "Mod-/ twice unwraps it again", before: "note‸", keys: ["Mod-/", "Mod-/"], after: "note‸" },
     { name: "Tab indents by two spaces", before: "a‸", keys: ["Tab"], after: "  a‸" },
-    { name: "Shift-Tab on a tab indent, four columns wide, leaves two", before: "\ta‸", keys: ["Shift-Tab"], after: "  a‸" },
+    {
+      name: "Shift-Tab on a tab indent, four columns wide, leaves two",
+      before: "\ta‸",
+      keys: ["Shift-Tab"],
+      after: "  a‸",
+    },
     { name: "Mod-a selects everything", before: "one\ntw‸o", keys: ["Mod-a"], after: "«one\ntwo»" },
   ])("$name", ({ before, keys, after }) => {
     const { view, changes } = open(before);
@@ -176,7 +236,9 @@ describe("markdown language support", () => {
   it("turns a pasted www address over a selected word into a link", () => {
     const { view, changes } = open("see «docs» here");
     const paste = new Event("paste", { bubbles: true, cancelable: true });
-    Object.defineProperty(paste, "clipboardData", { value: { getData: (type: string) => (type === "text/plain" ? "www.example.org" : "") } });
+    Object.defineProperty(paste, "clipboardData", {
+      value: { getData: (type: string) => (type === "text/plain" ? "www.example.org" : "") },
+    });
     view.contentDOM.dispatchEvent(paste);
     expect(view.state.doc.toString()).toBe("see [docs](https://www.example.org) here");
     expect(changes).toEqual(["see [docs](https://www.example.org) here"]);
@@ -185,11 +247,17 @@ describe("markdown language support", () => {
   it.each<{ name: string; before: string; typed: string; after: string }>([
     { name: "> closes an opening tag", before: "<div‸", typed: ">", after: "<div>‸</div>" },
     { name: "> does not close an empty element", before: "<div>a<br‸", typed: ">", after: "<div>a<br>‸" },
-    { name: "/ after < completes the open element's closing tag", before: "<div>\nx<‸", typed: "/", after: "<div>\nx</div>‸" },
+    {
+      name: "/ after < completes the open element's closing tag",
+      before: "<div>\nx<‸",
+      typed: "/",
+      after: "<div>\nx</div>‸",
+    },
   ])("in HTML, typing $name", ({ before, typed, after }) => {
     const { view } = open(before);
     const { from, to } = view.state.selection.main;
-    const typing = () => view.state.update({ changes: { from, to, insert: typed }, selection: { anchor: from + typed.length } });
+    const typing = () =>
+      view.state.update({ changes: { from, to, insert: typed }, selection: { anchor: from + typed.length } });
     const handled = view.state.facet(EditorView.inputHandler).some((handler) => handler(view, from, to, typed, typing));
     if (!handled) view.dispatch(typing());
     expect(mark(view.state)).toBe(after);

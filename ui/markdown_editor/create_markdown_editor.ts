@@ -31,7 +31,13 @@ export interface MarkdownEditor {
 const ownerReplace = Annotation.define<true>();
 
 /** Builds the editor inside `parent` without taking the keyboard focus. */
-export function createMarkdownEditor({ parent, text, readOnly = false, onChange, onClose }: MarkdownEditorOptions): MarkdownEditor {
+export function createMarkdownEditor({
+  parent,
+  text,
+  readOnly = false,
+  onChange,
+  onClose,
+}: MarkdownEditorOptions): MarkdownEditor {
   const readOnlyness = new Compartment();
   const close = (): boolean => {
     onClose();

@@ -26,6 +26,8 @@ export function loadMarkdownEditor(): Promise<MarkdownEditorComponent> {
 /** Starts fetching the editor once the page has painted, so the first opening of a note finds it there. */
 export function preloadMarkdownEditorAfterPaint(): void {
   requestAnimationFrame(() =>
-    setTimeout(() => loadMarkdownEditor().catch((error: unknown) => console.warn("[Editor] Failed to load the editor:", error))),
+    setTimeout(() =>
+      loadMarkdownEditor().catch((error: unknown) => console.warn("[Editor] Failed to load the editor:", error)),
+    ),
   );
 }

@@ -56,7 +56,9 @@ describe("a note of one huge paragraph of links", () => {
     // Typed at the paragraph's end with the cursor left at the start: the paragraph is parsed again, as bounded.
     view.dispatch({ changes: { from: paragraph.length, insert: " [typed](https://example.org)" } });
     const typedLinks = starts(view.state, "Link");
-    expect(typedLinks.filter((from) => from > INLINE_LIMIT)).toEqual([view.state.doc.length - "[the index](https://example.org).".length]);
+    expect(typedLinks.filter((from) => from > INLINE_LIMIT)).toEqual([
+      view.state.doc.length - "[the index](https://example.org).".length,
+    ]);
 
     // Typed with the cursor in the middle: what is around it is read too, and no more.
     const middle = paragraph.length / 2;

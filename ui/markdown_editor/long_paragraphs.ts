@@ -38,8 +38,8 @@ function inlineParts(content: string, cursor: number | undefined): [number, numb
 function finishLongParagraph(cx: BlockContext, leaf: LeafBlock): boolean {
   if (leaf.content.length <= INLINE_LIMIT) return false;
   const cursor = ParseContext.get()?.state.selection.main.head;
-  const inline = inlineParts(leaf.content, cursor === undefined ? undefined : cursor - leaf.start).flatMap(([from, to]) =>
-    cx.parser.parseInline(leaf.content.slice(from, to), leaf.start + from),
+  const inline = inlineParts(leaf.content, cursor === undefined ? undefined : cursor - leaf.start).flatMap(
+    ([from, to]) => cx.parser.parseInline(leaf.content.slice(from, to), leaf.start + from),
   );
   cx.addLeafElement(leaf, cx.elt("Paragraph", leaf.start, leaf.start + leaf.content.length, inline));
   return true;

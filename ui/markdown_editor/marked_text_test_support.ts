@@ -11,5 +11,7 @@ export function unmark(marked: string): { doc: string; selection: EditorSelectio
 export function mark(state: EditorState): string {
   const { from, to } = state.selection.main;
   const doc = state.doc.toString();
-  return from === to ? `${doc.slice(0, from)}‸${doc.slice(from)}` : `${doc.slice(0, from)}«${doc.slice(from, to)}»${doc.slice(to)}`;
+  return from === to
+    ? `${doc.slice(0, from)}‸${doc.slice(from)}`
+    : `${doc.slice(0, from)}«${doc.slice(from, to)}»${doc.slice(to)}`;
 }

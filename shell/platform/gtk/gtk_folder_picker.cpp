@@ -35,7 +35,10 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
-void free_pending(gpointer data, GClosure*) { std::unique_ptr<std::shared_ptr<GtkFolderPicker::Pending>>(static_cast<std::shared_ptr<GtkFolderPicker::Pending>*>(data)); }
+void free_pending(gpointer data, GClosure*) {
+  std::unique_ptr<std::shared_ptr<GtkFolderPicker::Pending>>(
+      static_cast<std::shared_ptr<GtkFolderPicker::Pending>*>(data));
+}
 
 }  // namespace
 

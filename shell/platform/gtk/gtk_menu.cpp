@@ -100,10 +100,10 @@ Owned<GMenu> menu_bar(const MenuInfo& info) {
   add_submenu(bar.get(), name.c_str(),
               {section({{"About " + name, "app.about"}}), section({{"Quit " + name, "app.quit"}})});
   add_submenu(bar.get(), "_File", {section({{"Close Window", "app.close-window"}})});
-  add_submenu(bar.get(), "_Edit",
-              {section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}),
-               section({{"Cut", "app.cut"}, {"Copy", "app.copy"}, {"Paste", "app.paste"},
-                        {"Select All", "app.select-all"}})});
+  add_submenu(
+      bar.get(), "_Edit",
+      {section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}),
+       section({{"Cut", "app.cut"}, {"Copy", "app.copy"}, {"Paste", "app.paste"}, {"Select All", "app.select-all"}})});
   add_submenu(bar.get(), "_View", {section({{"Toggle Full Screen", "app.toggle-full-screen"}})});
   add_submenu(bar.get(), "_Window",
               {section({{"Minimize", "app.minimize"}, {"Maximize", "app.maximize"}}),

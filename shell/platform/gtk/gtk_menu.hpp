@@ -11,7 +11,7 @@ namespace velumark::platform::gtk {
 /// What the menu's actions act on; must outlive the application.
 struct MenuTarget {
   MenuInfo info;
-  GtkWidget* view = nullptr;  // the Edit items' web view, once it exists
+  GtkWidget* view = nullptr;   // the Edit items' web view, once it exists
   std::function<void()> quit;  // ends the application once the page has saved what it holds
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 #include <glib.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 

@@ -36,11 +36,14 @@ void PendingChanges::start() {
   for (const char* signal : {"map-event", "configure-event", "window-state-event"}) {
     handlers_.push_back(g_signal_connect(window_, signal, G_CALLBACK(on_event), this));
   }
-  bound_ = g_timeout_add(bound_ms, +[](gpointer self) -> gboolean {
-    as_waiter(self).bound_ = 0;
-    as_waiter(self).settle();
-    return G_SOURCE_REMOVE;
-  }, this);
+  bound_ = g_timeout_add(
+      bound_ms,
+      +[](gpointer self) -> gboolean {
+        as_waiter(self).bound_ = 0;
+        as_waiter(self).settle();
+        return G_SOURCE_REMOVE;
+      },
+      this);
   heard();
 }
 
@@ -48,19 +51,22 @@ void PendingChanges::start() {
 // answer) have been handed out and GTK has taken in the new geometry.
 void PendingChanges::heard() {
   if (idle_ != 0) return;
-  idle_ = g_idle_add(+[](gpointer self) -> gboolean {
-    auto& waiter = as_waiter(self);
-    waiter.idle_ = 0;
-    if (waiter.shows_what_was_asked()) waiter.settle();
-    return G_SOURCE_REMOVE;
-  }, this);
+  idle_ = g_idle_add(
+      +[](gpointer self) -> gboolean {
+        auto& waiter = as_waiter(self);
+        waiter.idle_ = 0;
+        if (waiter.shows_what_was_asked()) waiter.settle();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 bool PendingChanges::shows_what_was_asked() const {
   GdkWindow* surface = window_ != nullptr ? gtk_widget_get_window(window_) : nullptr;
   if (surface == nullptr || !gdk_window_is_viewable(surface)) return false;
   if (maximize_ || fullscreen_) {
-    return (!maximize_ || has_state(GDK_WINDOW_STATE_MAXIMIZED)) && (!fullscreen_ || has_state(GDK_WINDOW_STATE_FULLSCREEN));
+    return (!maximize_ || has_state(GDK_WINDOW_STATE_MAXIMIZED)) &&
+           (!fullscreen_ || has_state(GDK_WINDOW_STATE_FULLSCREEN));
   }
   Pair position{};
   gtk_window_get_position(GTK_WINDOW(window_), &position.a, &position.b);

@@ -77,14 +77,13 @@ WebKitWebContext* make_web_context(const WebStorageDirs& dirs, SchemeHandler* ha
 GtkWidget* make_web_view(WebKitWebContext* context, const std::string& label, const std::string& bridge_script) {
   const Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const char* const pages[] = {"velumark://localhost/*", nullptr};
-  WebKitUserScript* bridge =
-      webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pages, nullptr);
+  WebKitUserScript* bridge = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pages, nullptr);
   webkit_user_content_manager_add_script(content.get(), bridge);
   webkit_user_script_unref(bridge);
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content.get(), "is-controlled-by-automation", automation_allowed(),
-                                            nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
+                              "is-controlled-by-automation", automation_allowed(), nullptr));
   g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   return view;

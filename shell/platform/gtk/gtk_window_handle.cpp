@@ -10,8 +10,7 @@ using Done = Result<std::monostate>;
 
 class GtkWindowHandle final : public WindowHandle {
  public:
-  GtkWindowHandle(GtkWindow* window, std::string label)
-      : window_(window), label_(std::move(label)), pending_(window) {}
+  GtkWindowHandle(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)), pending_(window) {}
 
   [[nodiscard]] std::string label() const override { return label_; }
 
@@ -44,8 +43,9 @@ class GtkWindowHandle final : public WindowHandle {
       GdkRectangle area;
       gdk_monitor_get_geometry(monitor, &area);
       const int factor = gdk_monitor_get_scale_factor(monitor);
-      areas.push_back({{area.x * factor, area.y * factor},
-                       {static_cast<std::uint32_t>(area.width * factor), static_cast<std::uint32_t>(area.height * factor)}});
+      areas.push_back(
+          {{area.x * factor, area.y * factor},
+           {static_cast<std::uint32_t>(area.width * factor), static_cast<std::uint32_t>(area.height * factor)}});
     }
     return areas;
   }

@@ -61,10 +61,13 @@ class GtkWindowShell final : public WindowShell {
     window_options_ = &main_window;
     menu_.info = menu;
     const Owned<GtkApplication> app(gtk_application_new(identifier_.c_str(), G_APPLICATION_NON_UNIQUE));
-    connect(app.get(), "startup", +[](GtkApplication* a, gpointer self) { as_shell(self).startup(a); }, this);
-    connect(app.get(), "activate", +[](GtkApplication* a, gpointer self) { as_shell(self).activate(a); }, this);
+    connect(
+        app.get(), "startup", +[](GtkApplication* a, gpointer self) { as_shell(self).startup(a); }, this);
+    connect(
+        app.get(), "activate", +[](GtkApplication* a, gpointer self) { as_shell(self).activate(a); }, this);
     // "shutdown" comes after the loop ended and before GTK takes the windows down.
-    connect(app.get(), "shutdown", +[](GtkApplication*, gpointer self) { as_shell(self).shutdown(); }, this);
+    connect(
+        app.get(), "shutdown", +[](GtkApplication*, gpointer self) { as_shell(self).shutdown(); }, this);
     return g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   }
 
@@ -115,18 +118,27 @@ class GtkWindowShell final : public WindowShell {
   void follow(GtkWindow* window, const std::string& label) {
     window_ = make_window_handle(window, label);
     label_ = label;
-    connect(window, "configure-event", +[](GtkWindow*, GdkEvent*, gpointer self) -> gboolean {
-      as_shell(self).configured();
-      return FALSE;
-    }, this);
-    connect(window, "delete-event", +[](GtkWindow* closing, GdkEvent*, gpointer self) -> gboolean {
-      return as_shell(self).close_requested(closing);
-    }, this);
-    connect(window, "destroy", +[](GtkWindow*, gpointer self) {
-      as_shell(self).menu_.view = nullptr;
-      as_shell(self).picker_.set_parent(nullptr);
-      as_shell(self).window_.reset();
-    }, this);
+    connect(
+        window, "configure-event",
+        +[](GtkWindow*, GdkEvent*, gpointer self) -> gboolean {
+          as_shell(self).configured();
+          return FALSE;
+        },
+        this);
+    connect(
+        window, "delete-event",
+        +[](GtkWindow* closing, GdkEvent*, gpointer self) -> gboolean {
+          return as_shell(self).close_requested(closing);
+        },
+        this);
+    connect(
+        window, "destroy",
+        +[](GtkWindow*, gpointer self) {
+          as_shell(self).menu_.view = nullptr;
+          as_shell(self).picker_.set_parent(nullptr);
+          as_shell(self).window_.reset();
+        },
+        this);
   }
 
   // GTK reports moves and resizes together; pass on only what changed.

@@ -1,12 +1,4 @@
-import { createBridge, type Callback, type VelumarkBridge } from "./create_bridge.ts";
-
-declare global {
-  interface Window {
-    /** Present only inside the desktop shell, which injects this script. */
-    __VELUMARK__?: VelumarkBridge;
-    [callback: `_${number}`]: Callback | undefined;
-  }
-}
+import { createBridge } from "./create_bridge.ts";
 
 // The shell replaces this literal with the launch's secret token before injecting the script.
 const token = "__VELUMARK_LAUNCH_TOKEN__";

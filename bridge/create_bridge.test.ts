@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { createBridge, type CallbackStore, type InvokeArgs, type InvokeOptions } from "./create_bridge.ts";
+import type { CallbackStore, InvokeArgs, InvokeOptions } from "./bridge_types.ts";
+import { createBridge } from "./create_bridge.ts";
 
 const TOKEN = "launch-token-1234";
 
@@ -29,7 +30,11 @@ const okJson = () => new Response('{"ok":true}', { headers: { "Content-Type": "a
 
 describe("invoke request", () => {
   it.each<{ name: string; args: Record<string, unknown> | undefined; body: string }>([
-    { name: "named arguments", args: { path: "/home/u/notes", recursive: false }, body: '{"path":"/home/u/notes","recursive":false}' },
+    {
+      name: "named arguments",
+      args: { path: "/home/u/notes", recursive: false },
+      body: '{"path":"/home/u/notes","recursive":false}',
+    },
     { name: "no arguments", args: undefined, body: "{}" },
   ])("posts $name as JSON with the launch token", async ({ args, body }) => {
     const { bridge, sent } = bridgeAnswering(okJson);
@@ -46,7 +51,11 @@ describe("invoke request", () => {
 
   const backing = new Uint8Array([9, 9, 104, 105, 226, 130, 172, 9]);
   it.each<{ name: string; args: InvokeArgs; bytes: number[] }>([
-    { name: "a Uint8Array over part of a larger buffer", args: backing.subarray(2, 7), bytes: [104, 105, 226, 130, 172] },
+    {
+      name: "a Uint8Array over part of a larger buffer",
+      args: backing.subarray(2, 7),
+      bytes: [104, 105, 226, 130, 172],
+    },
     { name: "a DataView", args: new DataView(backing.buffer, 1, 2), bytes: [9, 104] },
     { name: "an ArrayBuffer", args: new Uint8Array([1, 2, 3]).buffer, bytes: [1, 2, 3] },
     { name: "an empty view", args: new Uint8Array(0), bytes: [] },
@@ -64,7 +73,9 @@ describe("invoke request", () => {
 
   it("keeps its own content type and token over the caller's headers", async () => {
     const { bridge, sent } = bridgeAnswering(okJson);
-    const options: InvokeOptions = { headers: { "content-type": "text/plain", "x-velumark-token": "forged", options: "{}" } };
+    const options: InvokeOptions = {
+      headers: { "content-type": "text/plain", "x-velumark-token": "forged", options: "{}" },
+    };
     await bridge.invoke("store.set", { key: "a", value: 1 }, options);
 
     const [request] = sent;
@@ -82,9 +93,21 @@ describe("invoke request", () => {
 
 describe("invoke response", () => {
   it.each<{ name: string; response: () => Response; result: unknown }>([
-    { name: "JSON", response: () => new Response('{"entries":[1,2]}', { headers: { "Content-Type": "application/json" } }), result: { entries: [1, 2] } },
-    { name: "JSON with a charset", response: () => new Response('"text"', { headers: { "Content-Type": "application/json; charset=utf-8" } }), result: "text" },
-    { name: "an empty JSON body", response: () => new Response("", { headers: { "Content-Type": "application/json" } }), result: null },
+    {
+      name: "JSON",
+      response: () => new Response('{"entries":[1,2]}', { headers: { "Content-Type": "application/json" } }),
+      result: { entries: [1, 2] },
+    },
+    {
+      name: "JSON with a charset",
+      response: () => new Response('"text"', { headers: { "Content-Type": "application/json; charset=utf-8" } }),
+      result: "text",
+    },
+    {
+      name: "an empty JSON body",
+      response: () => new Response("", { headers: { "Content-Type": "application/json" } }),
+      result: null,
+    },
   ])("resolves $name to the parsed value", async ({ response, result }) => {
     const { bridge } = bridgeAnswering(response);
     await expect(bridge.invoke("fs.exists", { path: "/x" })).resolves.toEqual(result);
@@ -105,11 +128,27 @@ describe("invoke response", () => {
   });
 
   it.each<{ name: string; reply: () => Response | Promise<Response>; message: unknown }>([
-    { name: "a refused operation", reply: () => new Response("Command fs.rename not allowed by ACL", { status: 403 }), message: "Command fs.rename not allowed by ACL" },
-    { name: "a failed operation", reply: () => new Response("No such file or directory (os error 2)", { status: 500 }), message: "No such file or directory (os error 2)" },
+    {
+      name: "a refused operation",
+      reply: () => new Response("Command fs.rename not allowed by ACL", { status: 403 }),
+      message: "Command fs.rename not allowed by ACL",
+    },
+    {
+      name: "a failed operation",
+      reply: () => new Response("No such file or directory (os error 2)", { status: 500 }),
+      message: "No such file or directory (os error 2)",
+    },
     { name: "a non-200 success status", reply: () => new Response("created", { status: 201 }), message: "created" },
-    { name: "a network failure", reply: () => Promise.reject(new TypeError("Failed to fetch")), message: "Failed to fetch" },
-    { name: "a malformed JSON body", reply: () => new Response("{", { headers: { "Content-Type": "application/json" } }), message: expect.stringMatching(/JSON/) },
+    {
+      name: "a network failure",
+      reply: () => Promise.reject(new TypeError("Failed to fetch")),
+      message: "Failed to fetch",
+    },
+    {
+      name: "a malformed JSON body",
+      reply: () => new Response("{", { headers: { "Content-Type": "application/json" } }),
+      message: expect.stringMatching(/JSON/),
+    },
   ])("rejects $name with the message text as a string", async ({ reply, message }) => {
     const { bridge } = bridgeAnswering(reply);
     const error = await bridge.invoke("fs.rename", { from: "/a", to: "/b" }).catch((reason: unknown) => reason);
@@ -132,7 +171,11 @@ describe("transformCallback", () => {
     callbacks[`_${keptId}`]?.("b");
     callbacks[`_${keptId}`]?.("c");
     expect(callbacks[`_${keptId}`]).toBeTypeOf("function");
-    expect(calls).toEqual([["once", "a"], ["kept", "b"], ["kept", "c"]]);
+    expect(calls).toEqual([
+      ["once", "a"],
+      ["kept", "b"],
+      ["kept", "c"],
+    ]);
   });
 });
 

@@ -1,33 +1,11 @@
-/** Arguments of a host operation: named JSON arguments, or raw bytes (arguments then travel in headers). */
-export type InvokeArgs = Record<string, unknown> | ArrayBuffer | ArrayBufferView;
-
-/** Per-request options; `headers` carry the arguments of a raw-bytes request. */
-export interface InvokeOptions {
-  headers?: Record<string, string>;
-}
-
-/** A script function the host can call by its numeric id. */
-export type Callback = (payload: unknown) => void;
-
-/** Where callbacks live: the host reaches callback `id` as the global `_<id>`. */
-export type CallbackStore = Record<`_${number}`, Callback | undefined>;
-
-/** Which callbacks listen to which host events. */
-export interface ListenerRegistry {
-  registerListener(event: string, eventId: number, handlerId: number): void;
-  unregisterListener(event: string, eventId: number): void;
-  listeners(event: string): number[];
-}
-
-/** The page's side of the request channel to the desktop shell. */
-export interface VelumarkBridge {
-  invoke(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<unknown>;
-  transformCallback(fn: Callback, once?: boolean): number;
-  event: ListenerRegistry;
-}
-
-/** The subset of `fetch` the bridge uses. */
-export type FetchFunction = (url: string, init: RequestInit) => Promise<Response>;
+import type {
+  Callback,
+  CallbackStore,
+  FetchFunction,
+  InvokeArgs,
+  InvokeOptions,
+  VelumarkBridge,
+} from "./bridge_types.ts";
 
 const IPC_URL = "velumark://localhost/ipc/";
 const TOKEN_HEADER = "X-Velumark-Token";
@@ -47,7 +25,11 @@ export function createBridge(token: string, fetchFn: FetchFunction, callbacks: C
     return id;
   }
 
-  async function request(cmd: string, args: InvokeArgs | undefined, options: InvokeOptions | undefined): Promise<unknown> {
+  async function request(
+    cmd: string,
+    args: InvokeArgs | undefined,
+    options: InvokeOptions | undefined,
+  ): Promise<unknown> {
     const headers = new Headers(options?.headers);
     let body: string | ArrayBuffer;
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
@@ -69,7 +51,8 @@ export function createBridge(token: string, fetchFn: FetchFunction, callbacks: C
   }
 
   return {
-    invoke: (cmd, args, options) => request(cmd, args, options).catch((error: unknown) => Promise.reject(messageOf(error))),
+    invoke: (cmd, args, options) =>
+      request(cmd, args, options).catch((error: unknown) => Promise.reject(messageOf(error))),
     transformCallback,
     event: {
       registerListener(event, eventId, handlerId) {

@@ -8,11 +8,11 @@ const fromRoot = (path: string): string => fileURLToPath(new URL(path, import.me
 export default defineConfig({
   publicDir: false,
   build: {
-    outDir: fromRoot("build/bridge"),
+    outDir: fromRoot("../build/bridge"),
     emptyOutDir: true,
     minify: false,
     lib: {
-      entry: fromRoot("ui/bridge/install_bridge.ts"),
+      entry: fromRoot("install_bridge.ts"),
       formats: ["iife"],
       name: "velumarkBridge",
       fileName: () => "bridge.js",
