@@ -353,6 +353,24 @@ describe("markdown editor spell checking", () => {
     expect(view.contentDOM.querySelectorAll("[spellcheck]")).toHaveLength(0);
   });
 
+  it.each<{ name: string; text: string; caret: number | [number, number]; selected: string }>([
+    { name: "a caret in a word selects the word", text: "The plan teh week", caret: 10, selected: "teh" },
+    { name: "a caret at a word's end selects the word", text: "The plan teh week", caret: 12, selected: "teh" },
+    { name: "a range stays as it is", text: "The plan teh week", caret: [4, 12], selected: "plan teh" },
+    { name: "a caret between spaces selects nothing", text: "The  plan", caret: 4, selected: "" },
+  ])("on right-click, $name, so the web view offers to learn its spelling", ({ text, caret, selected }) => {
+    const { view } = open(`${text}‸`, { spellCheck: true });
+    const [from, to] = typeof caret === "number" ? [caret, caret] : caret;
+    // Where the press put the selection, in the editor and in the page.
+    view.dispatch({ selection: { anchor: from, head: to } });
+    const start = view.domAtPos(from);
+    const end = view.domAtPos(to);
+    document.getSelection()?.setBaseAndExtent(start.node, start.offset, end.node, end.offset);
+    view.contentDOM.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    const { main } = view.state.selection;
+    expect(view.state.sliceDoc(main.from, main.to)).toBe(selected);
+  });
+
   it("follows the text as it changes", () => {
     const { view } = open("Teh plan‸", { spellCheck: true });
     type(view, " `tehcode`");

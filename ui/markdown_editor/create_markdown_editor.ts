@@ -7,6 +7,7 @@ import { continueListItem } from "./continue_list_item.ts";
 import { editorTheme } from "./editor_theme.ts";
 import { highlightStyle } from "./highlight_style.ts";
 import { longParagraphs } from "./long_paragraphs.ts";
+import { selectWordOnContextMenu } from "./select_word_on_context_menu.ts";
 import { uncheckedMarkup } from "./unchecked_markup.ts";
 
 /** What the owner gives a new editor: where it lives, its first text, and whom it tells of changes and closing. */
@@ -73,7 +74,9 @@ export function createMarkdownEditor({
         }
       }),
       EditorView.lineWrapping,
-      spellCheck ? [EditorView.contentAttributes.of({ spellcheck: "true" }), uncheckedMarkup] : [],
+      spellCheck
+        ? [EditorView.contentAttributes.of({ spellcheck: "true" }), uncheckedMarkup, selectWordOnContextMenu]
+        : [],
     ],
   });
   const view = new EditorView({ state, parent });
