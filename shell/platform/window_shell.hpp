@@ -29,8 +29,8 @@ struct WindowOptions {
   std::vector<std::uint8_t> icon_png;
   std::string bridge_script;  // injected into the top frame of the shell's pages before their scripts
   ViewSettings view;          // in force from the first paint of the start page on
-  std::vector<std::string>
-      spelling_languages;  // the dictionaries to try, most wanted first; the first that loads serves
+  // The spelling dictionaries to try, most wanted first; the first that loads serves.
+  std::vector<std::string> spelling_languages;
 };
 
 /// The application's name and version, for the default menu and its About item.
