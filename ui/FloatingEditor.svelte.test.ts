@@ -50,10 +50,10 @@ describe("FloatingEditor", () => {
     unmount(component);
   });
 
-  it.each<{ name: string; bridge: boolean; title: string | null; text: string }>([
-    { name: "on the desktop", bridge: true, title: "true", text: "true" },
-    { name: "in a browser, which keeps its own defaults", bridge: false, title: null, text: "false" },
-  ])("asks for spell checking of the title and the text $name", async ({ bridge, title, text }) => {
+  it.each<{ name: string; bridge: boolean; title: string | null; text: string; rightClicked: string }>([
+    { name: "on the desktop", bridge: true, title: "true", text: "true", rightClicked: "Plan" },
+    { name: "in a browser, which keeps its own defaults", bridge: false, title: null, text: "false", rightClicked: "" },
+  ])("asks for spell checking of the title and the text $name", async ({ bridge, title, text, rightClicked }) => {
     if (bridge) window.__VELUMARK__ = desktopBridge();
     editorContent.set("The plan");
     editingSnippetId.set({ date: "2024-05-01", title: "Plan" });
@@ -62,6 +62,11 @@ describe("FloatingEditor", () => {
     await vi.waitFor(() => expect(document.querySelector(".cm-content")).not.toBeNull());
     expect(document.querySelector(".title-input")?.getAttribute("spellcheck")).toBe(title);
     expect(document.querySelector(".cm-content")?.getAttribute("spellcheck")).toBe(text);
+    // On the desktop a right-click widens the caret to its word, for the web view's spelling menu.
+    const field = document.querySelector<HTMLInputElement>(".title-input");
+    field?.setSelectionRange(2, 2);
+    field?.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    expect(field?.value.slice(field.selectionStart ?? 0, field.selectionEnd ?? 0)).toBe(rightClicked);
     unmount(component);
   });
 });
