@@ -21,6 +21,8 @@
 #include "shell/platform/window_shell.hpp"
 #include "shell/request_router.hpp"
 #include "shell/scheme_server.hpp"
+#include "shell/spelling_languages.hpp"
+#include "shell/view_settings.hpp"
 #include "shell/worker_pool.hpp"
 
 namespace velumark {
@@ -30,7 +32,8 @@ namespace {
 constexpr std::size_t worker_threads = 4;
 constexpr int fatal_status = 101;
 
-platform::WindowOptions main_window_options(const AppContext& context, const std::string& token) {
+platform::WindowOptions main_window_options(const AppContext& context, const std::string& token,
+                                            const ViewSettings& view) {
   const auto& window = context.main_window;
   return platform::WindowOptions{
       .label = std::string(window.label),
@@ -42,16 +45,46 @@ platform::WindowOptions main_window_options(const AppContext& context, const std
       .start_url = std::string(shell_origin) + std::string(window.start_page),
       .icon_png = context.assets->get(window.icon_key).value_or(std::vector<std::uint8_t>{}),
       .bridge_script = bridge_script_with_token(embedded_bridge_script(), token),
+      .view = view,
+      .spelling_languages = spelling_languages(process_locale()),
   };
 }
 
-platform::WindowEvents window_events(WindowStateTracker& window_state) {
+// The page's settings file, opened as the page opens it (same file, same options), so the page's load finds this
+// store open: the shell's keys and the page's share one cache and one writer.
+std::shared_ptr<Store> open_settings_file(OpenStores& stores) {
+  const auto rid = stores.load(settings_file, StoreLoadOptions{});
+  if (!rid.ok()) {
+    std::cerr << "velumark: cannot open " << settings_file << ": " << rid.error() << std::endl;
+    return nullptr;
+  }
+  const auto store = stores.find(rid.value());
+  return store.ok() ? store.value() : nullptr;
+}
+
+ViewSettings view_settings_in(const std::shared_ptr<Store>& settings) {
+  if (!settings) return ViewSettings{};
+  const auto members = settings->read([](const nlohmann::json& cache) { return cache; });
+  if (!members.ok()) return ViewSettings{};
+  const auto read = read_view_settings(members.value());
+  for (const auto& problem : read.problems) std::cerr << "velumark: " << problem << std::endl;
+  return read.settings;
+}
+
+// A failed write stays with the store, which tries again after the next change and at exit.
+void keep_setting(const std::shared_ptr<Store>& settings, std::string_view key, nlohmann::json value) {
+  if (settings) (void)settings->set(std::string(key), std::move(value));
+}
+
+platform::WindowEvents window_events(WindowStateTracker& window_state, const std::shared_ptr<Store>& settings) {
   return platform::WindowEvents{
       .ready = [&window_state](const std::shared_ptr<WindowHandle>& window) { window_state.window_ready(window); },
       .resized = [&window_state](std::string_view label,
                                  PhysicalSize size) { window_state.window_resized(label, size); },
       .moved = [&window_state](std::string_view label, PhysicalPosition at) { window_state.window_moved(label, at); },
       .close_requested = [&window_state](std::string_view label) { window_state.window_close_requested(label); },
+      .zoomed = [&settings](double level) { keep_setting(settings, zoom_level_key, level); },
+      .spell_checking_set = [&settings](bool enabled) { keep_setting(settings, spell_checking_key, enabled); },
   };
 }
 
@@ -71,18 +104,19 @@ int run_application() {
   router.add(store_service(settings));
   router.add(app_info_service(context.config));
   router.initialize_services();
+  const auto page_settings = open_settings_file(settings);
 
   const std::string token = make_launch_token();
   std::optional<WorkerPool> workers(std::in_place, worker_threads);
   const SchemeServer server(*context.assets, router, *workers, token, post_to_main);
 
   const auto outcome = shell->run(
-      main_window_options(context, token),
+      main_window_options(context, token, view_settings_in(page_settings)),
       platform::MenuInfo{std::string(context.config.product_name), std::string(context.config.version)},
       [&server](platform::SchemeRequest request, std::unique_ptr<platform::SchemeResponder> responder) {
         server.handle(std::move(request), std::move(responder));
       },
-      window_events(window_state),
+      window_events(window_state, page_settings),
       [&workers, &router] {
         // Requests already asked for finish before the services write their state.
         workers.reset();

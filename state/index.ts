@@ -44,6 +44,7 @@ export { knownModifiedTimes, resetKnownModifiedTimes } from "./known_modified_ti
 export { pickNewFolder, type PickForm } from "./pick_new_folder.ts";
 export { dropRecentFolder, openRecentFolder } from "./recent_folder_operations.ts";
 export { resync } from "./resync.ts";
+export { asksForSpellChecking } from "./spell_checking.ts";
 export { onSnippetDeleted, onSnippetRenamed, onSnippetSaved } from "./snippet_updates.ts";
 export { handleGlobalKeydown, listenToWindow, resyncOnFocus } from "./window_events.ts";
 export { confirmDelete } from "./confirm_delete.ts";

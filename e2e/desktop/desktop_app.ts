@@ -17,6 +17,8 @@ export function makeHome(): Promise<TestHome> {
 /** The test flavour of the application, driven through WebKitWebDriver. */
 export interface DrivenApp {
   session: WebDriverSession;
+  /** The X id of its main window. */
+  window(): Promise<string>;
   /** Ends the session, which closes the application. */
   quit(): Promise<void>;
   /** Quits through the application menu's key, as a user would, and ends the driver. */
@@ -27,6 +29,7 @@ export async function launchDriven(home: TestHome): Promise<DrivenApp> {
   const app = await startDriven(home, TEST_APP_BINARY, []);
   return {
     session: app.session,
+    window: () => mainWindow(home, app.pid),
     quit: () => app.quit(),
     async quitWithKeys() {
       const window = await mainWindow(home, app.pid);
@@ -61,6 +64,12 @@ export async function pressKeys(home: TestHome, window: string, keys: string): P
   await xdotool(home, ["windowactivate", "--sync", window]);
   await xdotool(home, ["windowfocus", "--sync", window]);
   await xdotool(home, ["key", "--clearmodifiers", keys]);
+}
+
+/** Opens a menu of the menu bar by its mnemonic chord (Alt+E: Edit) and presses `keys` in it, as a user picks an item. */
+export async function useMenu(home: TestHome, window: string, menu: string, keys: string[]): Promise<void> {
+  await pressKeys(home, window, menu);
+  for (const key of keys) await xdotool(home, ["key", key]);
 }
 
 /**

@@ -39,6 +39,10 @@ describe("the installed package", () => {
     for (const name of ["libwebkit2gtk-4.1-0", "libbrotli1", "libgtk-3-0", "libc6"]) expect(depends).toContain(name);
   });
 
+  it("recommends the dictionary that spell checking falls back to", async () => {
+    expect((await run("dpkg-deb", ["--field", PACKAGE, "Recommends"])).trim()).toBe("hunspell-en-us");
+  });
+
   it("installs a binary whose every shared library resolves", async () => {
     const libraries = await run("ldd", [join(root, "usr/bin/velumark")]);
     expect(libraries).toContain("libwebkit2gtk-4.1.so.0");

@@ -13,6 +13,7 @@
 #include "host/fs/user_dirs.hpp"
 #include "host/window_state/window_handle.hpp"
 #include "shell/platform/scheme_request.hpp"
+#include "shell/view_settings.hpp"
 
 namespace velumark::platform {
 
@@ -27,6 +28,9 @@ struct WindowOptions {
   std::string start_url;
   std::vector<std::uint8_t> icon_png;
   std::string bridge_script;  // injected into the top frame of the shell's pages before their scripts
+  ViewSettings view;          // in force from the first paint of the start page on
+  // The spelling dictionaries to try, most wanted first; the first that loads serves.
+  std::vector<std::string> spelling_languages;
 };
 
 /// The application's name and version, for the default menu and its About item.
@@ -41,6 +45,8 @@ struct WindowEvents {
   std::function<void(std::string_view label, PhysicalSize inner)> resized;
   std::function<void(std::string_view label, PhysicalPosition outer)> moved;
   std::function<void(std::string_view label)> close_requested;
+  std::function<void(double zoom_level)> zoomed;         // the user zoomed the page from the menu or its keys
+  std::function<void(bool enabled)> spell_checking_set;  // the user turned spell checking on or off
 };
 
 /// One window with a web view on the shell's scheme, the default menu and the event loop.

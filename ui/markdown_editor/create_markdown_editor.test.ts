@@ -14,7 +14,7 @@ afterEach(() => {
 });
 
 /** An editor over `marked` (see `unmark`) that records what it tells its owner. */
-function open(marked: string) {
+function open(marked: string, { spellCheck = false } = {}) {
   const parent = document.body.appendChild(document.createElement("div"));
   const { doc, selection } = unmark(marked);
   const changes: string[] = [];
@@ -22,6 +22,7 @@ function open(marked: string) {
   const editor = createMarkdownEditor({
     parent,
     text: doc,
+    spellCheck,
     onChange: (text) => changes.push(text),
     onClose: () => (closes += 1),
   });
@@ -295,5 +296,84 @@ describe("markdown editor lifecycle", () => {
     const parent = view.dom.parentElement;
     editor.destroy();
     expect(parent?.childElementCount).toBe(0);
+  });
+});
+
+describe("markdown editor spell checking", () => {
+  /** Whether the web view checks the spelling at the start of `part` of the text, as the nearest spellcheck attribute says. */
+  function checked(view: EditorView, part: string): boolean {
+    const at = view.state.doc.toString().indexOf(part);
+    if (at < 0) throw new Error(`no "${part}" in the text`);
+    const { node } = view.domAtPos(at + 1);
+    const element = node instanceof Element ? node : node.parentElement;
+    return element?.closest("[spellcheck]")?.getAttribute("spellcheck") === "true";
+  }
+
+  it.each<{ name: string; text: string; prose: string[]; notProse: string[] }>([
+    { name: "code spans", text: "Teh plan `tehcode()` ends", prose: ["Teh", "plan", "ends"], notProse: ["tehcode"] },
+    {
+      name: "fenced code",
+      text: "Intro\n\n```js\nconst teh = 1;\nlet tehh;\n```\n\nOutro",
+      prose: ["Intro", "Outro"],
+      notProse: ["js", "const teh", "let tehh"],
+    },
+    {
+      name: "indented code",
+      text: "Para\n\n    indented tehh\n\nAfter",
+      prose: ["Para", "After"],
+      notProse: ["indented"],
+    },
+    {
+      name: "link addresses",
+      text: "[the link text](https://example.org/tehh) and <https://auto.example/x>",
+      prose: ["link text", "and"],
+      notProse: ["example.org/tehh", "auto.example"],
+    },
+    {
+      name: "HTML tags and comments",
+      text: 'Say <span class="tehh">hi</span> now\n\n<!-- teh note -->',
+      prose: ["Say", "hi", "now"],
+      notProse: ["class", "teh note"],
+    },
+    {
+      name: "headings, emphasis and lists",
+      text: "# Teh title\n\n*emphasised teh* and **strong**\n\n- item tehh\n> quoted",
+      prose: ["title", "emphasised", "strong", "item", "quoted"],
+      notProse: [],
+    },
+  ])("checks the prose and leaves out $name", ({ text, prose, notProse }) => {
+    const { view } = open(`${text}‸`, { spellCheck: true });
+    expect(prose.filter((part) => !checked(view, part))).toEqual([]);
+    expect(notProse.filter((part) => checked(view, part))).toEqual([]);
+  });
+
+  it("keeps the editor's own default, no checking, unless asked", () => {
+    const { view } = open("Teh plan `tehcode()`‸");
+    expect(view.contentDOM.getAttribute("spellcheck")).toBe("false");
+    expect(view.contentDOM.querySelectorAll("[spellcheck]")).toHaveLength(0);
+  });
+
+  it.each<{ name: string; text: string; caret: number | [number, number]; selected: string }>([
+    { name: "a caret in a word selects the word", text: "The plan teh week", caret: 10, selected: "teh" },
+    { name: "a caret at a word's end selects the word", text: "The plan teh week", caret: 12, selected: "teh" },
+    { name: "a range stays as it is", text: "The plan teh week", caret: [4, 12], selected: "plan teh" },
+    { name: "a caret between spaces selects nothing", text: "The  plan", caret: 4, selected: "" },
+  ])("on right-click, $name, so the web view offers to learn its spelling", ({ text, caret, selected }) => {
+    const { view } = open(`${text}‸`, { spellCheck: true });
+    const [from, to] = typeof caret === "number" ? [caret, caret] : caret;
+    // Where the press put the selection, in the editor and in the page.
+    view.dispatch({ selection: { anchor: from, head: to } });
+    const start = view.domAtPos(from);
+    const end = view.domAtPos(to);
+    document.getSelection()?.setBaseAndExtent(start.node, start.offset, end.node, end.offset);
+    view.contentDOM.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    const { main } = view.state.selection;
+    expect(view.state.sliceDoc(main.from, main.to)).toBe(selected);
+  });
+
+  it("follows the text as it changes", () => {
+    const { view } = open("Teh plan‸", { spellCheck: true });
+    type(view, " `tehcode`");
+    expect([checked(view, "plan"), checked(view, "tehcode")]).toEqual([true, false]);
   });
 });

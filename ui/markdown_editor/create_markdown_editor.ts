@@ -7,6 +7,8 @@ import { continueListItem } from "./continue_list_item.ts";
 import { editorTheme } from "./editor_theme.ts";
 import { highlightStyle } from "./highlight_style.ts";
 import { longParagraphs } from "./long_paragraphs.ts";
+import { selectWordOnContextMenu } from "./select_word_on_context_menu.ts";
+import { uncheckedMarkup } from "./unchecked_markup.ts";
 
 /** What the owner gives a new editor: where it lives, its first text, and whom it tells of changes and closing. */
 export interface MarkdownEditorOptions {
@@ -14,6 +16,8 @@ export interface MarkdownEditorOptions {
   text: string;
   /** Refuses the user's changes; the owner's `replace` still works. */
   readOnly?: boolean;
+  /** Asks the web view to check the spelling of the prose (code and markup aside). */
+  spellCheck?: boolean;
   onChange: (text: string) => void;
   onClose: () => void;
 }
@@ -35,6 +39,7 @@ export function createMarkdownEditor({
   parent,
   text,
   readOnly = false,
+  spellCheck = false,
   onChange,
   onClose,
 }: MarkdownEditorOptions): MarkdownEditor {
@@ -69,6 +74,9 @@ export function createMarkdownEditor({
         }
       }),
       EditorView.lineWrapping,
+      spellCheck
+        ? [EditorView.contentAttributes.of({ spellcheck: "true" }), uncheckedMarkup, selectWordOnContextMenu]
+        : [],
     ],
   });
   const view = new EditorView({ state, parent });

@@ -3,8 +3,10 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/zoom_steps.hpp"
 
 namespace velumark::platform::gtk {
 namespace {
@@ -72,12 +74,38 @@ void edit(GSimpleAction*, GVariant*, gpointer data) {
   if (target.view != nullptr) webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(target.view), command);
 }
 
+template <ZoomChange change>
+void zoom(GSimpleAction*, GVariant*, gpointer data) {
+  const auto& target = *static_cast<MenuTarget*>(data);
+  if (target.view == nullptr) return;
+  WebKitWebView* view = WEBKIT_WEB_VIEW(target.view);
+  const double level = changed_zoom(webkit_web_view_get_zoom_level(view), change);
+  if (level == webkit_web_view_get_zoom_level(view)) return;
+  webkit_web_view_set_zoom_level(view, level);
+  if (target.zoomed) target.zoomed(level);
+}
+
+// Also what activating the item does: a boolean action without a parameter toggles its state.
+void check_spelling(GSimpleAction* action, GVariant* state, gpointer data) {
+  const auto& target = *static_cast<MenuTarget*>(data);
+  const bool enabled = g_variant_get_boolean(state);
+  g_simple_action_set_state(action, state);
+  if (target.context != nullptr) webkit_web_context_set_spell_checking_enabled(target.context, enabled);
+  if (target.spell_checking_set) target.spell_checking_set(enabled);
+}
+
 constexpr char undo[] = WEBKIT_EDITING_COMMAND_UNDO;
 constexpr char redo[] = WEBKIT_EDITING_COMMAND_REDO;
 constexpr char cut[] = WEBKIT_EDITING_COMMAND_CUT;
 constexpr char copy[] = WEBKIT_EDITING_COMMAND_COPY;
 constexpr char paste[] = WEBKIT_EDITING_COMMAND_PASTE;
 constexpr char select_all[] = WEBKIT_EDITING_COMMAND_SELECT_ALL;
+
+void set_keys(GtkApplication* app, const char* action, std::initializer_list<const char*> keys) {
+  std::vector<const char*> terminated(keys);
+  terminated.push_back(nullptr);
+  gtk_application_set_accels_for_action(app, action, terminated.data());
+}
 
 GMenu* section(std::initializer_list<std::pair<std::string, const char*>> items) {
   GMenu* menu = g_menu_new();
@@ -103,8 +131,11 @@ Owned<GMenu> menu_bar(const MenuInfo& info) {
   add_submenu(
       bar.get(), "_Edit",
       {section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}),
-       section({{"Cut", "app.cut"}, {"Copy", "app.copy"}, {"Paste", "app.paste"}, {"Select All", "app.select-all"}})});
-  add_submenu(bar.get(), "_View", {section({{"Toggle Full Screen", "app.toggle-full-screen"}})});
+       section({{"Cut", "app.cut"}, {"Copy", "app.copy"}, {"Paste", "app.paste"}, {"Select All", "app.select-all"}}),
+       section({{"Check Spelling", "app.check-spelling"}})});
+  add_submenu(bar.get(), "_View",
+              {section({{"Zoom In", "app.zoom-in"}, {"Zoom Out", "app.zoom-out"}, {"Actual Size", "app.zoom-reset"}}),
+               section({{"Toggle Full Screen", "app.toggle-full-screen"}})});
   add_submenu(bar.get(), "_Window",
               {section({{"Minimize", "app.minimize"}, {"Maximize", "app.maximize"}}),
                section({{"Close Window", "app.close-window"}})});
@@ -131,12 +162,18 @@ void install_default_menu(GtkApplication* app, MenuTarget& target) {
       {"copy", edit<copy>, nullptr, nullptr, nullptr, {}},
       {"paste", edit<paste>, nullptr, nullptr, nullptr, {}},
       {"select-all", edit<select_all>, nullptr, nullptr, nullptr, {}},
+      {"zoom-in", zoom<ZoomChange::in>, nullptr, nullptr, nullptr, {}},
+      {"zoom-out", zoom<ZoomChange::out>, nullptr, nullptr, nullptr, {}},
+      {"zoom-reset", zoom<ZoomChange::reset>, nullptr, nullptr, nullptr, {}},
+      {"check-spelling", nullptr, nullptr, target.spell_checking ? "true" : "false", check_spelling, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app), target_actions, G_N_ELEMENTS(target_actions), &target);
-  const char* const quit_keys[] = {"<Primary>q", nullptr};
-  gtk_application_set_accels_for_action(app, "app.quit", quit_keys);
-  const char* const full_screen_keys[] = {"F11", nullptr};
-  gtk_application_set_accels_for_action(app, "app.toggle-full-screen", full_screen_keys);
+  set_keys(app, "app.quit", {"<Primary>q"});
+  set_keys(app, "app.toggle-full-screen", {"F11"});
+  // Ctrl++ is Ctrl+Shift+= on most layouts, so Ctrl+= zooms in too, as in browsers.
+  set_keys(app, "app.zoom-in", {"<Primary>equal", "<Primary>plus", "<Primary>KP_Add"});
+  set_keys(app, "app.zoom-out", {"<Primary>minus", "<Primary>KP_Subtract"});
+  set_keys(app, "app.zoom-reset", {"<Primary>0", "<Primary>KP_0"});
   gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar(target.info).get()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 
@@ -11,8 +12,12 @@ namespace velumark::platform::gtk {
 /// What the menu's actions act on; must outlive the application.
 struct MenuTarget {
   MenuInfo info;
-  GtkWidget* view = nullptr;   // the Edit items' web view, once it exists
-  std::function<void()> quit;  // ends the application once the page has saved what it holds
+  GtkWidget* view = nullptr;                     // the Edit and View items' web view, once it exists
+  std::function<void()> quit;                    // ends the application once the page has saved what it holds
+  WebKitWebContext* context = nullptr;           // whose spell checking the Check Spelling item turns on and off
+  bool spell_checking = true;                    // the Check Spelling item's state at start
+  std::function<void(double)> zoomed;            // told each zoom level the user chose
+  std::function<void(bool)> spell_checking_set;  // told each change of the Check Spelling item
 };
 
 /// Installs the default menu bar with its actions and their keys.

@@ -12,6 +12,7 @@
 #include "shell/platform/gtk/gtk_main_thread.hpp"
 #include "shell/platform/gtk/gtk_menu.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/platform/gtk/gtk_spell_checking.hpp"
 #include "shell/platform/gtk/gtk_user_dirs.hpp"
 #include "shell/platform/gtk/gtk_web_view.hpp"
 #include "shell/platform/gtk/gtk_window_handle.hpp"
@@ -60,6 +61,9 @@ class GtkWindowShell final : public WindowShell {
     on_exit_ = std::move(on_exit);
     window_options_ = &main_window;
     menu_.info = menu;
+    menu_.spell_checking = main_window.view.spell_checking;
+    menu_.zoomed = events_.zoomed;
+    menu_.spell_checking_set = events_.spell_checking_set;
     const Owned<GtkApplication> app(gtk_application_new(identifier_.c_str(), G_APPLICATION_NON_UNIQUE));
     connect(
         app.get(), "startup", +[](GtkApplication* a, gpointer self) { as_shell(self).startup(a); }, this);
@@ -83,6 +87,8 @@ class GtkWindowShell final : public WindowShell {
     const UserDirs dirs = user_dirs();
     const WebStorageDirs storage{in_folder(dirs.app_data_dir, "webview"), in_folder(dirs.app_cache_dir, "webview")};
     context_.reset(make_web_context(storage, &handler_));
+    set_up_spell_checking(context_.get(), window_options_->view.spell_checking, window_options_->spelling_languages);
+    menu_.context = context_.get();
   }
 
   void activate(GtkApplication* app) {
@@ -108,6 +114,8 @@ class GtkWindowShell final : public WindowShell {
     picker_.set_parent(GTK_WINDOW(window));
     gtk_container_add(GTK_CONTAINER(window), view);
     follow(GTK_WINDOW(window), options.label);
+    // Set before the first load, the page never paints at another zoom; the web view keeps it across pages.
+    webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), options.view.zoom_level);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), options.start_url.c_str());
     events_.ready(window_);
     // A window without a saved state (or whose restore failed) still opens, where the platform puts it.
