@@ -52,11 +52,14 @@ describe("a feed taller than a browser can lay out", () => {
 
   it("scrolls px for px through a card in the middle of the feed", async () => {
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
-    await expect
-      .poll(() => feed().evaluate((area) => area.querySelectorAll(".loading").length), { timeout: 30_000 })
-      .toBe(0);
-    await settled();
-    const atTop = (await drawn()).cards.find((card) => card.top <= 0 && card.bottom > 0)!;
+    // The jump is taken in at the next frames: until then the cards drawn are the old ones, all loaded.
+    const coveringTop = async () => {
+      await settled();
+      const loading = await feed().evaluate((area) => area.querySelectorAll(".loading").length);
+      return loading > 0 ? undefined : (await drawn()).cards.find((card) => card.top <= 0 && card.bottom > 0);
+    };
+    await expect.poll(coveringTop, { timeout: 30_000 }).toBeDefined();
+    const atTop = (await coveringTop())!;
     for (let step = 0; step < 10; step++) {
       await feed().evaluate((area) => area.scrollBy(0, 100));
       await settled();
