@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 
 namespace velumark {
 namespace {
@@ -17,9 +16,9 @@ double step_above(double level) {
 }
 
 double step_below(double level) {
-  const auto below = steps | std::views::reverse;
-  const auto found = std::ranges::find_if(below, [level](double step) { return step < level - tolerance; });
-  return found == below.end() ? steps.front() : *found;
+  const auto found =
+      std::find_if(steps.rbegin(), steps.rend(), [level](double step) { return step < level - tolerance; });
+  return found == steps.rend() ? steps.front() : *found;
 }
 
 }  // namespace
