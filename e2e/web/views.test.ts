@@ -598,8 +598,17 @@ describe("lazy loading and following the selection", () => {
         );
         return found ? found.getBoundingClientRect().top : null;
       }, title);
-    for (let top = await drawnTop(farTitle); top === null || top > area.bottom + 400; top = await drawnTop(farTitle))
-      await feed.evaluate((element) => element.scrollBy(0, 100));
+    // Each step waits for the frames that draw it, so the look after it sees the cards it brought: scrolling on
+    // past a card not drawn yet would carry the ones below it into the loading margin too.
+    for (let top = await drawnTop(farTitle); top === null || top > area.bottom + 400; top = await drawnTop(farTitle)) {
+      await feed.evaluate(
+        (element) =>
+          new Promise((drawn) => {
+            element.scrollBy(0, 100);
+            requestAnimationFrame(() => requestAnimationFrame(drawn));
+          }),
+      );
+    }
     await poll(() => isRead(farTitle)).toBe(true);
     await poll(() => loaded(farTitle)).toBe(true);
     const beyond = titles[titles.indexOf(farTitle) + 4]!;
