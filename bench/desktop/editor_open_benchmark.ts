@@ -43,12 +43,6 @@ const OPEN_IN_EDITOR = `
   return ms;
 `;
 
-// When the editor's code had arrived (null while it has not), and the page's clock now, in ms.
-const EDITOR_CODE = `
-  const entry = performance.getEntriesByType("resource").find((e) => /MarkdownEditor-[^/]*\\.js$/u.test(e.name));
-  return { arrived: entry ? entry.responseEnd : null, now: performance.now() };
-`;
-
 /** One paragraph of links on one line, `size` characters long. */
 function linkParagraph(size: number): string {
   let text = "";
@@ -83,14 +77,11 @@ const key = (note: { date: string; title: string }): string => `${note.date}|${n
 async function firstOpenings(home: TestHome): Promise<ResultRow> {
   await writeFolder(home, "First", [SHORT]);
   const times: number[] = [];
-  const codeBeforeClick: string[] = [];
   for (let i = 0; i < FIRST_OPEN.starts; i++) {
     const app = await launchBenchApp(home);
     try {
       await app.session.navigate(APP_PAGE);
       await app.runLong(CARDS_LOADED, key(SHORT));
-      const code = await app.session.run<{ arrived: number | null; now: number }>(EDITOR_CODE);
-      codeBeforeClick.push(code.arrived === null ? "not yet" : `${(code.now - code.arrived).toFixed(0)} ms`);
       times.push(await app.runLong<number>(OPEN_IN_EDITOR, key(SHORT)));
     } finally {
       await app.quit();
@@ -106,7 +97,7 @@ async function firstOpenings(home: TestHome): Promise<ResultRow> {
     target: { text: `≤ ${FIRST_OPEN.targetMs} ms`, met: summary.median <= FIRST_OPEN.targetMs },
     note:
       `click on the card's Edit button to the frame that shows the editor's text, as soon as the card shows; ${FIRST_OPEN.starts} fresh starts ` +
-      `(${times.map((ms) => ms.toFixed(0)).join(", ")} ms), the first in a new home; the editor's code had arrived before the click by ${codeBeforeClick.join(", ")}`,
+      `(${times.map((ms) => ms.toFixed(0)).join(", ")} ms), the first in a new home`,
   };
 }
 
