@@ -6,6 +6,14 @@ export type InvokeArgs = Record<string, unknown> | ArrayBuffer | ArrayBufferView
 /** Per-request options; `headers` carry the arguments of a raw-bytes request. */
 export interface InvokeOptions {
   headers?: Record<string, string>;
+  /** Answer with the reply's headers too, as a `RepliedWithHeaders` (the host tells a file's version in one). */
+  withHeaders?: boolean;
+}
+
+/** A reply with its headers, names in lower case; what `invoke` gives when asked `withHeaders`. */
+export interface RepliedWithHeaders {
+  value: unknown;
+  headers: Record<string, string>;
 }
 
 /** A script function the host can call by its numeric id. */

@@ -127,6 +127,21 @@ describe("invoke response", () => {
     expect([...new Uint8Array(result as ArrayBuffer)]).toEqual([...bytes]);
   });
 
+  it("answers with the reply's headers when asked, and sends no such option to the host", async () => {
+    const reply = () =>
+      new Response(new Uint8Array([7]), {
+        headers: { "Content-Type": "application/octet-stream", "X-Velumark-Version": "12.1.9" },
+      });
+    const { bridge, sent } = bridgeAnswering(reply);
+    const answer = (await bridge.invoke("fs.read_text_file", { path: "/x" }, { withHeaders: true })) as {
+      value: ArrayBuffer;
+      headers: Record<string, string>;
+    };
+    expect([...new Uint8Array(answer.value)]).toEqual([7]);
+    expect(answer.headers["x-velumark-version"]).toBe("12.1.9");
+    expect([...(sent[0]?.headers.keys() ?? [])]).not.toContain("withheaders");
+  });
+
   it.each<{ name: string; reply: () => Response | Promise<Response>; message: unknown }>([
     {
       name: "a refused operation",

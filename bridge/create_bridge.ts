@@ -4,6 +4,7 @@ import type {
   FetchFunction,
   InvokeArgs,
   InvokeOptions,
+  RepliedWithHeaders,
   VelumarkBridge,
 } from "./bridge_types.ts";
 
@@ -43,11 +44,10 @@ export function createBridge(token: string, fetchFn: FetchFunction, callbacks: C
 
     const response = await fetchFn(IPC_URL + encodeURI(cmd), { method: "POST", headers, body });
     if (response.status !== 200) throw await response.text();
-    if (isJson(response.headers.get("Content-Type"))) {
-      const text = await response.text();
-      return text === "" ? null : JSON.parse(text);
-    }
-    return response.arrayBuffer();
+    const value = await replyValue(response);
+    if (options?.withHeaders !== true) return value;
+    const replied: RepliedWithHeaders = { value, headers: Object.fromEntries(response.headers) };
+    return replied;
   }
 
   return {
@@ -70,6 +70,12 @@ export function createBridge(token: string, fetchFn: FetchFunction, callbacks: C
       listeners: (event) => [...(listenersByEvent.get(event)?.values() ?? [])],
     },
   };
+}
+
+async function replyValue(response: Response): Promise<unknown> {
+  if (!isJson(response.headers.get("Content-Type"))) return response.arrayBuffer();
+  const text = await response.text();
+  return text === "" ? null : JSON.parse(text);
 }
 
 // WebKitGTK's body reader crashes on Blob/File bodies, so bytes always go as an ArrayBuffer of exactly the view's range.

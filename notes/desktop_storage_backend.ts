@@ -1,5 +1,7 @@
+import type { RepliedWithHeaders } from "../bridge/bridge_types.ts";
 import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
+import { recogniseChanged, type Expected, type FileVersion } from "./file_version.ts";
 import { invokeHost } from "./host_request.ts";
 import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
@@ -10,12 +12,14 @@ interface DirectoryEntry {
   isDirectory: boolean;
   isFile: boolean;
   isSymlink: boolean;
-  // The host tells a listed file's modification time where a status request would; null elsewhere.
+  // The host tells a listed file's modification time and version where a status request would; null elsewhere.
   mtime?: number | null;
+  version?: FileVersion | null;
 }
 
 interface PathStatus {
   mtime: number | null;
+  version?: FileVersion | null;
 }
 
 const TAG = "[DesktopStorage]";
@@ -23,6 +27,8 @@ const TAG = "[DesktopStorage]";
 // busy, few enough not to flood the channel.
 const STATUS_REQUESTS_IN_FLIGHT = 32;
 const CREATE_NEW = JSON.stringify({ createNew: true });
+// The reply header in which the host tells the version of the file it read or wrote.
+const VERSION_HEADER = "x-velumark-version";
 // The host's text for a write that failed after it had opened the file.
 const WRITE_FAILED = "failed to write bytes to file at path: ";
 
@@ -52,11 +58,12 @@ export class DesktopStorageBackend implements StorageBackend {
     const path = folderPath(folder);
     const entries = await invokeHost<DirectoryEntry[]>("fs.read_dir", { path });
     const notes = entries.filter((entry) => entry.isFile && entry.name.endsWith(".md"));
-    const files = await mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) => ({
-      name: entry.name,
-      lastModified: typeof entry.mtime === "number" ? entry.mtime : await this.#modifiedTime(`${path}/${entry.name}`),
-    }));
-    return files.filter((file): file is FileEntry => file.lastModified !== null);
+    const files = await mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) =>
+      typeof entry.mtime === "number"
+        ? { name: entry.name, lastModified: entry.mtime, version: entry.version ?? "" }
+        : this.#statusEntry(path, entry.name),
+    );
+    return files.filter((file): file is FileEntry => file !== null);
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {
@@ -67,7 +74,8 @@ export class DesktopStorageBackend implements StorageBackend {
     const path = filePath(folder, name);
     return this.#queue.run(path, async () => {
       try {
-        return decodeFileText(await invokeHost<ArrayBuffer>("fs.read_text_file", { path }));
+        const read = await invokeHost<RepliedWithHeaders>("fs.read_text_file", { path }, { withHeaders: true });
+        return decodeFileText(read.value as ArrayBuffer, versionOf(read));
       } catch (error) {
         console.error(`${TAG} Failed to read file: ${path}`, error);
         throw error;
@@ -75,34 +83,30 @@ export class DesktopStorageBackend implements StorageBackend {
     });
   }
 
-  async writeFile(folder: FolderHandle, name: string, text: string): Promise<void> {
+  async writeFile(folder: FolderHandle, name: string, text: string, expected?: Expected): Promise<FileVersion> {
     const path = filePath(folder, name);
+    const options = expected === undefined || expected === "" ? {} : { options: JSON.stringify({ expectVersion: expected }) };
     return this.#queue.run(path, async () => {
       try {
-        const bytes = new TextEncoder().encode(text);
-        await invokeHost<null>("fs.write_text_file", bytes, { headers: { path: encodeURIComponent(path) } });
+        return await this.#write(path, text, options);
       } catch (error) {
         console.error(`${TAG} Failed to write file: ${path}`, error);
-        throw error;
+        throw recogniseChanged(error);
       }
     });
   }
 
-  async createFile(folder: FolderHandle, name: string, text: string): Promise<boolean> {
+  async createFile(folder: FolderHandle, name: string, text: string): Promise<FileVersion | null> {
     const path = filePath(folder, name);
     return this.#queue.run(path, async () => {
       try {
-        const bytes = new TextEncoder().encode(text);
-        await invokeHost<null>("fs.write_text_file", bytes, {
-          headers: { path: encodeURIComponent(path), options: CREATE_NEW },
-        });
-        return true;
+        return await this.#write(path, text, { options: CREATE_NEW });
       } catch (error) {
         if (String(error).startsWith(WRITE_FAILED)) {
           // The exclusive open made this file, so the half-written copy is ours to take away.
           await invokeHost<null>("fs.remove", { path }).catch(() => undefined);
         } else if (await invokeHost<boolean>("fs.exists", { path }).catch(() => false)) {
-          return false;
+          return null;
         }
         console.error(`${TAG} Failed to write file: ${path}`, error);
         throw error;
@@ -110,9 +114,15 @@ export class DesktopStorageBackend implements StorageBackend {
     });
   }
 
-  async deleteFile(folder: FolderHandle, name: string): Promise<void> {
+  async deleteFile(folder: FolderHandle, name: string, expected?: FileVersion): Promise<void> {
     const path = filePath(folder, name);
-    return this.#queue.run(path, () => invokeHost<null>("fs.remove", { path }).then(() => undefined));
+    const args = expected === undefined || expected === "" ? { path } : { path, expectVersion: expected };
+    return this.#queue.run(path, () =>
+      invokeHost<null>("fs.remove", args).then(
+        () => undefined,
+        (error: unknown) => Promise.reject(recogniseChanged(error)),
+      ),
+    );
   }
 
   async fileExists(folder: FolderHandle, name: string): Promise<boolean> {
@@ -120,16 +130,32 @@ export class DesktopStorageBackend implements StorageBackend {
     return this.#queue.run(path, () => invokeHost<boolean>("fs.exists", { path }));
   }
 
+  async #write(path: string, text: string, headers: Record<string, string>): Promise<FileVersion> {
+    const bytes = new TextEncoder().encode(text);
+    const written = await invokeHost<RepliedWithHeaders>("fs.write_text_file", bytes, {
+      headers: { path: encodeURIComponent(path), ...headers },
+      withHeaders: true,
+    });
+    return versionOf(written);
+  }
+
   // Null for a file gone since the folder was read (a sync client replaces files so): it is no longer there to list.
-  #modifiedTime(path: string): Promise<number | null> {
+  #statusEntry(folder: string, name: string): Promise<FileEntry | null> {
+    const path = `${folder}/${name}`;
     return this.#queue.run(path, async () => {
       try {
-        return (await invokeHost<PathStatus>("fs.stat", { path })).mtime ?? Date.now();
+        const status = await invokeHost<PathStatus>("fs.stat", { path });
+        return { name, lastModified: status.mtime ?? Date.now(), version: status.version ?? "" };
       } catch {
-        return (await invokeHost<boolean>("fs.exists", { path }).catch(() => true)) ? Date.now() : null;
+        const there = await invokeHost<boolean>("fs.exists", { path }).catch(() => true);
+        return there ? { name, lastModified: Date.now(), version: "" } : null;
       }
     });
   }
+}
+
+function versionOf(replied: RepliedWithHeaders): FileVersion {
+  return replied.headers[VERSION_HEADER] ?? "";
 }
 
 function folderPath(folder: FolderHandle): string {

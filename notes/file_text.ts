@@ -1,9 +1,13 @@
+import type { FileVersion } from "./file_version.ts";
+
 /** A file's text as read, and whether it is exactly the file's bytes: malformed UTF-8 reads as U+FFFD, which a write would keep. */
 export interface FileText {
   text: string;
   exact: boolean;
   /** The file begins with a UTF-8 byte-order mark, which the text leaves out. */
   bom: boolean;
+  /** The version of the file these bytes were read from. */
+  version: FileVersion;
 }
 
 const strict = new TextDecoder("utf-8", { fatal: true });
@@ -11,12 +15,12 @@ const lenient = new TextDecoder("utf-8");
 const BOM = [0xef, 0xbb, 0xbf];
 
 /** Decodes a file's bytes as UTF-8 without its byte-order mark, malformed sequences as U+FFFD. */
-export function decodeFileText(bytes: ArrayBuffer | Uint8Array): FileText {
+export function decodeFileText(bytes: ArrayBuffer | Uint8Array, version: FileVersion = ""): FileText {
   const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
   const bom = BOM.every((byte, i) => view[i] === byte);
   try {
-    return { text: strict.decode(bytes), exact: true, bom };
+    return { text: strict.decode(bytes), exact: true, bom, version };
   } catch {
-    return { text: lenient.decode(bytes), exact: false, bom };
+    return { text: lenient.decode(bytes), exact: false, bom, version };
   }
 }

@@ -13,6 +13,29 @@ export interface RecordedRequest {
 
 type Operation = (args: Record<string, unknown>, request: RecordedRequest) => Promise<unknown>;
 
+/** An operation's answer with the reply headers the host would add (the file's version). */
+class WithHeaders {
+  constructor(
+    readonly value: unknown,
+    readonly headers: Record<string, string>,
+  ) {}
+}
+
+const CHANGED = "the file changed on disk since it was read: ";
+
+/** The version the host tells for a file: modification time in ns, size and inode; null when there is no file. */
+export async function hostVersion(path: string): Promise<string | null> {
+  const status = await stat(path, { bigint: true }).catch(() => null);
+  return status === null ? null : `${status.mtimeNs}.${status.size}.${status.ino}`;
+}
+
+// Like the host: a file that is no longer the expected version (or is there at all, for "absent") is refused.
+async function checkExpected(path: string, expected: unknown): Promise<void> {
+  if (typeof expected !== "string") return;
+  const current = await hostVersion(path);
+  if (current !== null && (expected === "absent" || current !== expected)) return Promise.reject(`${CHANGED}${path}`);
+}
+
 /** A stand-in for the desktop host that serves the file operations from a real temp folder and records each request. */
 export interface FsBridgeDouble {
   folder: string;
@@ -49,10 +72,12 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
             isFile: entry.isFile(),
             isSymlink: entry.isSymbolicLink(),
             // Like the host: a regular file's time, except where a status request would be refused.
-            mtime:
-              entry.isFile() && !entry.name.startsWith(".")
-                ? Math.trunc((await lstat(join(String(path), entry.name))).mtimeMs)
-                : null,
+            ...(entry.isFile() && !entry.name.startsWith(".")
+              ? {
+                  mtime: Math.trunc((await lstat(join(String(path), entry.name))).mtimeMs),
+                  version: await hostVersion(join(String(path), entry.name)),
+                }
+              : { mtime: null, version: null }),
           })),
         );
       },
@@ -61,32 +86,42 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
       "fs.stat",
       async ({ path }) => {
         const status = await stat(String(path)).catch(failure("failed to get metadata of path", String(path)));
-        return { isFile: status.isFile(), isDirectory: status.isDirectory(), mtime: Math.trunc(status.mtimeMs) };
+        return {
+          isFile: status.isFile(),
+          isDirectory: status.isDirectory(),
+          mtime: Math.trunc(status.mtimeMs),
+          version: await hostVersion(String(path)),
+        };
       },
     ],
     [
       "fs.read_text_file",
       async ({ path }) => {
         const bytes = await readFile(String(path)).catch(failure("failed to open file at path", String(path)));
-        return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+        const version = (await hostVersion(String(path))) ?? "";
+        return new WithHeaders(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), {
+          "x-velumark-version": version,
+        });
       },
     ],
     [
       "fs.write_text_file",
       async (_, request) => {
         const path = decodeURIComponent(request.headers?.path ?? "");
-        const { createNew } = JSON.parse(request.headers?.options ?? "{}") as { createNew?: boolean };
-        const flag = createNew ? "wx" : "w";
+        const options = JSON.parse(request.headers?.options ?? "{}") as { createNew?: boolean; expectVersion?: string };
+        await checkExpected(path, options.expectVersion);
+        const flag = options.createNew ? "wx" : "w";
         await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(
           failure("failed to open file at path", path),
         );
-        return null;
+        return new WithHeaders(null, { "x-velumark-version": (await hostVersion(path)) ?? "" });
       },
     ],
     [
       "fs.remove",
-      async ({ path }) => {
+      async ({ path, expectVersion }) => {
         await lstat(String(path)).catch(failure("failed to get metadata of path", String(path)));
+        await checkExpected(String(path), expectVersion);
         await unlink(String(path)).catch(failure("failed to remove path", String(path)));
         return null;
       },
@@ -113,7 +148,9 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
     const operation = operations.get(cmd);
     if (!operation) return Promise.reject(`no such operation in the double: ${cmd}`);
     try {
-      return await operation(named, request);
+      const answer = await operation(named, request);
+      const replied = answer instanceof WithHeaders ? answer : new WithHeaders(answer, {});
+      return options?.withHeaders === true ? { value: replied.value, headers: replied.headers } : replied.value;
     } finally {
       timeline.push(`end ${cmd} ${path}`);
     }

@@ -1,12 +1,14 @@
 import type { FileText } from "./file_text.ts";
+import type { Expected, FileVersion } from "./file_version.ts";
 
 /** A notes folder as only its backend reads it: a path on the desktop, a directory handle in a browser. */
 export type FolderHandle = string | FileSystemDirectoryHandle;
 
-/** One listed ".md" file: its own name inside the folder and its modification time in ms. */
+/** One listed ".md" file: its own name inside the folder, its modification time in ms and its version. */
 export interface FileEntry {
   name: string;
   lastModified: number;
+  version: FileVersion;
 }
 
 /** Every access to a notes folder goes through one of these, chosen once per run for the platform. */
@@ -16,11 +18,16 @@ export interface StorageBackend {
   getFolderName(folder: FolderHandle): string;
   listFiles(folder: FolderHandle): Promise<FileEntry[]>;
   readFile(folder: FolderHandle, name: string): Promise<string>;
-  /** The file's text with whether it holds the file's bytes exactly (well-formed UTF-8). */
+  /** The file's text with whether it holds the file's bytes exactly (well-formed UTF-8), and the version read. */
   readFileText(folder: FolderHandle, name: string): Promise<FileText>;
-  writeFile(folder: FolderHandle, name: string, text: string): Promise<void>;
-  /** Creates the file with `text` unless a file of that name exists: then it answers false and writes nothing. */
-  createFile(folder: FolderHandle, name: string, text: string): Promise<boolean>;
-  deleteFile(folder: FolderHandle, name: string): Promise<void>;
+  /**
+   * Replaces the file's text and answers the version written. With `expected`, a file that is no longer that
+   * version (or exists at all, for `ABSENT`) is left as it is and the write fails with a `FileChangedError`.
+   */
+  writeFile(folder: FolderHandle, name: string, text: string, expected?: Expected): Promise<FileVersion>;
+  /** Creates the file with `text` unless a file of that name exists: then it answers null and writes nothing. */
+  createFile(folder: FolderHandle, name: string, text: string): Promise<FileVersion | null>;
+  /** Removes the file; with `expected`, a file that is no longer that version stays and this fails with a `FileChangedError`. */
+  deleteFile(folder: FolderHandle, name: string, expected?: FileVersion): Promise<void>;
   fileExists(folder: FolderHandle, name: string): Promise<boolean>;
 }

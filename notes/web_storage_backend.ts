@@ -1,5 +1,6 @@
 import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
+import { ABSENT, FileChangedError, type Expected, type FileVersion } from "./file_version.ts";
 import { PathQueue } from "./path_queue.ts";
 import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
 
@@ -34,7 +35,7 @@ export class WebStorageBackend implements StorageBackend {
     for await (const entry of directory(folder).values()) {
       if (entry.kind !== "file" || !entry.name.endsWith(".md")) continue;
       const file = await entry.getFile().catch(goneAsNull);
-      if (file !== null) files.push({ name: entry.name, lastModified: file.lastModified });
+      if (file !== null) files.push({ name: entry.name, lastModified: file.lastModified, version: versionOf(file) });
     }
     return files;
   }
@@ -45,31 +46,36 @@ export class WebStorageBackend implements StorageBackend {
 
   async readFileText(folder: FolderHandle, name: string): Promise<FileText> {
     return this.#inTurn(folder, name, async () => {
-      const handle = await fileHandle(folder, name);
-      return decodeFileText(await (await handle.getFile()).arrayBuffer());
+      const file = await (await fileHandle(folder, name)).getFile();
+      return decodeFileText(await file.arrayBuffer(), versionOf(file));
     });
   }
 
-  async writeFile(folder: FolderHandle, name: string, text: string): Promise<void> {
+  async writeFile(folder: FolderHandle, name: string, text: string, expected?: Expected): Promise<FileVersion> {
     return this.#inTurn(folder, name, async () => {
+      // File System Access locks nothing: the check comes as late as it can, right before the stream opens.
+      if (expected !== undefined && expected !== "") await expectVersion(folder, name, expected);
       const handle = await fileHandle(folder, name, true);
       const stream = await handle.createWritable();
       await stream.write(text);
       await stream.close();
+      return versionOf(await handle.getFile());
     });
   }
 
-  async createFile(folder: FolderHandle, name: string, text: string): Promise<boolean> {
+  async createFile(folder: FolderHandle, name: string, text: string): Promise<FileVersion | null> {
     // File System Access has no exclusive create: a file made between this test and the write is replaced.
-    if (await this.fileExists(folder, name)) return false;
-    await this.writeFile(folder, name, text);
-    return true;
+    if (await this.fileExists(folder, name)) return null;
+    return this.writeFile(folder, name, text);
   }
 
-  async deleteFile(folder: FolderHandle, name: string): Promise<void> {
+  async deleteFile(folder: FolderHandle, name: string, expected?: FileVersion): Promise<void> {
     const parent = directory(folder);
     checkFileName(name);
-    return this.#inTurn(folder, name, () => parent.removeEntry(name));
+    return this.#inTurn(folder, name, async () => {
+      if (expected !== undefined && expected !== "") await expectVersion(folder, name, expected);
+      await parent.removeEntry(name);
+    });
   }
 
   async fileExists(folder: FolderHandle, name: string): Promise<boolean> {
@@ -89,6 +95,19 @@ export class WebStorageBackend implements StorageBackend {
     if (queue === undefined) this.#queues.set(parent, (queue = new PathQueue()));
     return queue.run(name, operation);
   }
+}
+
+function versionOf(file: File): FileVersion {
+  return `${file.lastModified}.${file.size}`;
+}
+
+// A file gone meanwhile loses nothing by being written again; only another version on disk refuses.
+async function expectVersion(folder: FolderHandle, name: string, expected: Expected): Promise<void> {
+  const file = await fileHandle(folder, name)
+    .then((handle) => handle.getFile())
+    .catch(goneAsNull);
+  if (file === null) return;
+  if (expected === ABSENT || versionOf(file) !== expected) throw new FileChangedError(name);
 }
 
 // A file gone since the folder was read (a sync client replaces files so) is no longer there to list.

@@ -168,6 +168,11 @@ export class FullTextIndex {
     return true;
   }
 
+  /** The ids of every document held. */
+  documentIds(): IterableIterator<string> {
+    return this.slots.keys();
+  }
+
   /** The `ts` stored with the document of this id; undefined when the index does not hold it. */
   timestampOf(id: string): number | undefined {
     const slot = this.slots.get(id);

@@ -8,6 +8,14 @@ import { indexingProgress } from "./search_stores.ts";
 const BATCH_SIZE = 5;
 const BATCH_PAUSE_MS = 50;
 
+/** How the pass reaches the folder's notes. */
+export interface PassNotes {
+  /** Reads a note's file and hands the text to `index`, which it may skip when a newer text is on its way. */
+  read(snippet: Snippet, index: (text: string) => void): Promise<void>;
+  /** Whether a note missing from the pass's listing was listed since (made meanwhile), so its document stays. */
+  listedSince(key: string): boolean;
+}
+
 /** A folder's search cache being read: its cached index text and its file records. */
 export interface FolderCacheRead {
   index: Promise<string | null>;
@@ -29,10 +37,10 @@ export async function indexFolder(
   folder: FolderHandle,
   list: readonly Snippet[],
   cache = readFolderCache(folder),
+  notes: PassNotes = directNotes(folder),
 ): Promise<void> {
   const token = takePassToken();
-  const service = new SnippetService(folder);
-  const folderId = service.name();
+  const folderId = new SnippetService(folder).name();
 
   const loaded = await searchIndex.loadFromIndexedDB(folderId, cache.index);
   // A pass overtaken while it waited must not touch the index or the progress of the next one.
@@ -41,9 +49,10 @@ export async function indexFolder(
   const meta = await cache.meta;
   if (token.aborted) return;
 
+  // Every document of a file not listed goes, whichever folder last recorded it.
   const listed = new Set(list.map(snippetKey));
-  for (const key of meta.keys()) {
-    if (!listed.has(key)) searchIndex.removeDocument(splitSnippetKey(key));
+  for (const key of [...searchIndex.documentIds()]) {
+    if (!listed.has(key) && !notes.listedSince(key)) searchIndex.removeDocument(splitSnippetKey(key));
   }
 
   // Without a usable cached index the records tell nothing about what the index holds.
@@ -60,7 +69,7 @@ export async function indexFolder(
   for (let start = 0; start < total; start += BATCH_SIZE) {
     if (token.aborted) return;
     await Promise.all(
-      candidates.slice(start, start + BATCH_SIZE).map((snippet) => indexSnippet(service, snippet, token)),
+      candidates.slice(start, start + BATCH_SIZE).map((snippet) => indexSnippet(notes, snippet, token)),
     );
     if (token.aborted) return;
     indexingProgress.set({ total, indexed: Math.min(start + BATCH_SIZE, total), isIndexing: true });
@@ -78,12 +87,17 @@ function needsReading(snippet: Snippet, record: StoredFileMeta | undefined, inde
   return ts !== 0 && (ts !== record.ts || ts !== indexedTs);
 }
 
-async function indexSnippet(service: SnippetService, snippet: Snippet, token: AbortSignal): Promise<void> {
+function directNotes(folder: FolderHandle): PassNotes {
+  const service = new SnippetService(folder);
+  return { read: async (snippet, index) => index(await service.readSnippet(snippet)), listedSince: () => false };
+}
+
+async function indexSnippet(notes: PassNotes, snippet: Snippet, token: AbortSignal): Promise<void> {
   if (token.aborted) return;
   try {
-    const text = await service.readSnippet(snippet);
-    if (token.aborted) return;
-    searchIndex.addDocument(snippet, text);
+    await notes.read(snippet, (text) => {
+      if (!token.aborted) searchIndex.addDocument(snippet, text);
+    });
   } catch (error) {
     console.error(`Failed to index ${snippet.date} ${snippet.title}:`, error);
   }

@@ -63,6 +63,11 @@ export class SearchIndex {
     if (this.index.remove(id)) this.scheduleSave();
   }
 
+  /** The ids of every document the index holds. */
+  documentIds(): IterableIterator<string> {
+    return this.index.documentIds();
+  }
+
   /** The `ts` of the snippet's document as it was indexed; undefined when the index does not hold it. */
   documentTs(snippet: Snippet): number | undefined {
     return this.index.timestampOf(snippetKey(snippet));

@@ -13,15 +13,6 @@ export function updateSearchIndex(snippet: Snippet, content: string): void {
   searchIndex.updateDocument(snippet, content);
 }
 
-/**
- * Indexes a text read from the snippet's file, unless the index holds that version of the file already:
- * re-indexing it would change nothing but cost a cache write for every card the feed reads.
- */
-export function indexReadText(snippet: Snippet, content: string): void {
-  if (snippet.ts !== undefined && searchIndex.documentTs(snippet) === snippet.ts) return;
-  searchIndex.updateDocument(snippet, content);
-}
-
 /** Drops the snippet from the index. */
 export function removeFromSearchIndex(snippet: Snippet): void {
   searchIndex.removeDocument(snippet);

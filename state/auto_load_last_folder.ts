@@ -9,6 +9,7 @@ import type { FolderHandle } from "../notes/storage_backend.ts";
 import { readFolderCache } from "../search/index_folder.ts";
 import { startIndexing } from "./folder_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
+import { startNotes } from "./note_sequences.ts";
 import { currentFolder, folderName, isLoading, leftPanelWidth, snippetList } from "./stores.ts";
 
 const PANEL_WIDTH = { min: 250, max: 600 };
@@ -28,12 +29,13 @@ export async function autoLoadLastFolder(): Promise<void> {
     if (last === null) return;
     // The search cache is read while the folder is listed.
     const cache = readFolderCache(last.folder);
-    const list = await new SnippetService(last.folder).listSnippetRecords();
+    const { records, versions } = await new SnippetService(last.folder).listSnippets();
+    startNotes(last.folder, versions);
     currentFolder.set(last.folder);
     folderName.set(last.name);
-    snippetList.set(list);
-    resetKnownModifiedTimes(list);
-    startIndexing(last.folder, list, cache);
+    snippetList.set(records);
+    resetKnownModifiedTimes(records);
+    startIndexing(last.folder, records, cache);
   } catch (error) {
     console.warn("[App] Failed to auto-load last folder:", error);
   } finally {

@@ -1,4 +1,5 @@
 import { get, type Readable } from "svelte/store";
+import type { ChangedKeys } from "./contents_store.ts";
 import { loadingSnippetIds, snippetContents } from "./stores.ts";
 
 type Listener = (text: string | undefined) => void;
@@ -12,8 +13,10 @@ let following = false;
 const textOf = (key: string): string | undefined =>
   get(loadingSnippetIds).has(key) ? undefined : get(snippetContents).get(key);
 
-function notifyChanged(): void {
-  for (const [key, keyListeners] of listeners) {
+function notifyChanged(keys: ChangedKeys = null): void {
+  for (const key of keys ?? listeners.keys()) {
+    const keyListeners = listeners.get(key);
+    if (keyListeners === undefined) continue;
     const text = textOf(key);
     if (text === shown.get(key)) continue;
     shown.set(key, text);
@@ -24,8 +27,8 @@ function notifyChanged(): void {
 function follow(): void {
   if (following) return;
   following = true;
-  snippetContents.subscribe(notifyChanged);
-  loadingSnippetIds.subscribe(notifyChanged);
+  snippetContents.onChange(notifyChanged);
+  loadingSnippetIds.subscribe(() => notifyChanged());
 }
 
 /** The text a card shows for a snippet key: undefined while it is loading or not loaded yet. */

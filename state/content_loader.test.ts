@@ -2,12 +2,13 @@ import { writeFile } from "node:fs/promises";
 import { basename, join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFsBridge, type FsBridgeDouble } from "../notes/fs_bridge_test_support.ts";
+import { hostVersion, installFsBridge, type FsBridgeDouble } from "../notes/fs_bridge_test_support.ts";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { getStorage } from "../notes/storage.ts";
 import { searchIndex } from "../search/search_index.ts";
 import { emptySearchDatabase } from "../search/search_database_test_support.ts";
 import { createContentLoader, loadSnippetContent } from "./content_loader.ts";
+import { startNotes } from "./note_sequences.ts";
 import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
 
 let host: FsBridgeDouble;
@@ -65,10 +66,32 @@ describe("loadSnippetContent", () => {
   });
 
   it.each([
-    { name: "indexes a file changed since it was indexed", indexedTs: 1, fileTs: 2, found: { zebra: 1, old: 0 } },
-    { name: "leaves the index alone for the version it holds", indexedTs: 1, fileTs: 1, found: { zebra: 0, old: 1 } },
-  ])("$name", async ({ indexedTs, fileTs, found }) => {
+    {
+      name: "indexes a file changed since it was indexed",
+      indexedTs: 1,
+      fileTs: 2,
+      listed: true,
+      found: { zebra: 1, old: 0 },
+    },
+    {
+      name: "leaves the index alone for the version it holds",
+      indexedTs: 1,
+      fileTs: 1,
+      listed: true,
+      found: { zebra: 0, old: 1 },
+    },
+    // A sync client wrote the file after the listing, while the window kept the focus.
+    {
+      name: "indexes a file changed since it was listed",
+      indexedTs: 1,
+      fileTs: 1,
+      listed: false,
+      found: { zebra: 1, old: 0 },
+    },
+  ])("$name", async ({ indexedTs, fileTs, listed, found }) => {
     const plan = await put("Plan", "zebra");
+    const version = listed ? ((await hostVersion(join(host.folder, "2024-05-01 Plan.md"))) ?? "") : "an older version";
+    startNotes(host.folder, new Map([[snippetKey(plan), version]]));
     searchIndex.addDocument({ ...plan, ts: indexedTs }, "old words");
     const scheduled = vi.spyOn(searchIndex, "scheduleSave");
     await loadSnippetContent({ ...plan, ts: fileTs });

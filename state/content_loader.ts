@@ -1,8 +1,7 @@
 import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
-import { SnippetService } from "../notes/snippet_service.ts";
-import { indexReadText } from "../search/search_operations.ts";
 import { failureText } from "./failure_text.ts";
+import { readNote } from "./read_note.ts";
 import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
 
 const MAX_RUNNING = 3;
@@ -19,15 +18,13 @@ export async function loadSnippetContent(snippet: Snippet): Promise<void> {
   }
   loadingSnippetIds.update((keys) => new Set(keys).add(key));
   try {
-    const text = await new SnippetService(folder).readSnippet(snippet);
-    // A text read for a folder that is no longer open belongs to no snippet on screen.
-    if (get(currentFolder) !== folder) return;
-    snippetContents.update((contents) => new Map(contents).set(key, text));
-    indexReadText(snippet, text);
+    // Taken in by the note's sequence, for the open folder only, unless a newer text was asked to be written meanwhile.
+    await readNote(folder, snippet);
   } catch (error) {
     console.error("[ContentPanel] Failed to load snippet:", snippet.date, snippet.title, error);
-    if (get(currentFolder) !== folder) return;
-    snippetContents.update((contents) => new Map(contents).set(key, `[Error loading content: ${failureText(error)}]`));
+    // A text read for a folder that is no longer open belongs to no snippet on screen.
+    if (get(currentFolder) !== folder || get(snippetContents).has(key)) return;
+    snippetContents.put(key, `[Error loading content: ${failureText(error)}]`);
   } finally {
     loadingSnippetIds.update((keys) => {
       const left = new Set(keys);

@@ -2,11 +2,12 @@ import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
-import { conflictHolding } from "./conflict_question.ts";
 import { failureText } from "./failure_text.ts";
 import { isLoadErrorText } from "./load_error_text.ts";
+import { notesOf } from "./note_sequences.ts";
+import { readNote } from "./read_note.ts";
 import { refreshSearchResults } from "./refresh_search_results.ts";
-import { startSave, takeSave } from "./save_order.ts";
+import { writeChecked } from "./save_note.ts";
 import { onSnippetSaved } from "./snippet_updates.ts";
 import {
   currentFolder,
@@ -36,7 +37,11 @@ export async function openEditor(snippet: Snippet): Promise<void> {
   if (text === undefined || isLoadErrorText(text) || text.includes(REPLACEMENT_CHARACTER)) {
     if (folder === null) return;
     try {
-      ({ text, exact } = await new SnippetService(folder).readSnippetText(snippet));
+      const { read, taken } = await readNote(folder, snippet);
+      // A newer text asked to be written meanwhile is the one to edit.
+      ({ text, exact } = taken
+        ? read
+        : { text: get(snippetContents).get(snippetKey(snippet)) ?? read.text, exact: true });
     } catch (error) {
       console.error("[App] Failed to open snippet:", error);
       return;
@@ -68,29 +73,38 @@ export function stopEditing(): void {
   finishEditing().catch(() => undefined);
 }
 
-/** Closes the editor and waits until its unsaved text is written; on failure the editor holds it again, unsaved, and this rejects. */
+/**
+ * Closes the editor and waits until its unsaved text is written in the note's sequence (after a rename in flight, to
+ * the renamed file); on failure the editor holds it again, unsaved, and this rejects.
+ */
 export async function finishEditing(): Promise<void> {
   const snippet = get(editingSnippetId);
   const text = get(editorContent);
   const dirty = get(isDirty);
   editingSnippetId.set(null);
   if (snippet === null || !dirty) return;
-  takeSave(snippet, startSave());
-  onSnippetSaved(snippet, text);
   const folder = get(currentFolder);
-  if (folder === null) return;
+  if (folder === null) {
+    onSnippetSaved(snippet, text);
+    return;
+  }
+  const sequence = notesOf(folder).of(snippet);
+  // Taken in now: a read of the note still in flight brings an older text and is not taken in after this.
+  const asked = sequence.askWrite();
+  onSnippetSaved(snippet, text);
   try {
-    // The user chose the file's version of a note changed on disk: the closed editor's text is not written over it.
-    const held = conflictHolding(snippet);
-    if (held !== null && (await held) === "disk") return;
-    await new SnippetService(folder).writeSnippet(snippet, text);
+    await sequence.run(async () => {
+      // The user chose the file's version of this note meanwhile: the closed editor's text is not written over it.
+      if (sequence.diskChosenSince(asked)) return;
+      if ((await writeChecked(folder, sequence, text)) === "written") sequence.indexedVersion = sequence.version;
+    });
   } catch (error) {
     console.error("[App] Failed to save snippet:", error);
     // The text exists nowhere else: it comes back into the editor, unsaved, with the reason, unless another snippet took the editor.
     if (get(currentFolder) === folder && get(editingSnippetId) === null) {
       editorReadOnly.set(false);
       saveFailure.set(failureText(error));
-      editingSnippetId.set(snippet);
+      editingSnippetId.set(sequence.snippet);
       editorContent.set(text);
       isDirty.set(true);
     }
@@ -109,12 +123,13 @@ export async function createNewSnippet(): Promise<void> {
   console.log("[App] Creating snippet in folder:", folder);
   if (!(await leaveEditedSnippet())) return;
   try {
-    const created = await new SnippetService(folder).createSnippet();
+    const { record: created, version } = await new SnippetService(folder).createNote();
     console.log("[App] Created snippet:", created);
     // The file belongs to the folder it was made in; another folder opened meanwhile does not list it.
     if (get(currentFolder) !== folder) return;
+    const sequence = notesOf(folder).made(created, version);
     snippetList.update((list) => [...list, created]);
-    snippetContents.update((contents) => new Map(contents).set(snippetKey(created), ""));
+    snippetContents.put(snippetKey(created), "");
     console.log("[App] Opening editor for new snippet");
     // A snippet opened while the file was made is left as any other: its text written first.
     if (!(await leaveEditedSnippet())) return;
@@ -123,6 +138,7 @@ export async function createNewSnippet(): Promise<void> {
     editingSnippetId.set(created);
     editorContent.set("");
     updateSearchIndex(created, "");
+    sequence.indexedVersion = version;
     refreshSearchResults();
   } catch (error) {
     console.error("[App] Failed to create snippet:", error);

@@ -1,12 +1,14 @@
 import { get } from "svelte/store";
 import { addRecentFolder } from "../notes/config/recent_folders.ts";
-import type { Snippet } from "../notes/snippet.ts";
-import { SnippetService } from "../notes/snippet_service.ts";
+import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { SnippetService, type SnippetListing } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
-import { indexFolder, readFolderCache, type FolderCacheRead } from "../search/index_folder.ts";
+import { indexFolder, readFolderCache, type FolderCacheRead, type PassNotes } from "../search/index_folder.ts";
 import { searchIndex } from "../search/search_index.ts";
 import { finishEditing, stopEditing } from "./editor_operations.ts";
 import { resetKnownModifiedTimes } from "./known_modified_times.ts";
+import { startNotes } from "./note_sequences.ts";
+import { readNoteForIndex } from "./read_note.ts";
 import {
   currentFolder,
   editingSnippetId,
@@ -20,13 +22,20 @@ import {
 /** Opens a notes folder: lists it, shows it, records it as the most recent folder and starts its indexing pass. */
 export async function openFolder(folder: FolderHandle, name: string, path: string): Promise<void> {
   // The search cache is read while the folder is listed: neither waits for the other.
-  const cache = readFolderCache(folder);
-  const list = await new SnippetService(folder).listSnippetRecords();
+  const service = new SnippetService(folder);
+  let cache = readFolderCache(folder);
+  const listing = await service.listSnippets();
+  const reopening = searchIndex.folderId !== "" && searchIndex.folderId === service.name();
   // The edited text is written before its folder goes; a failed write keeps that folder open, the text in the editor.
   if (get(editingSnippetId) !== null) await finishEditing();
-  showFolder(folder, name, list);
+  // Reopening the open folder: the cache read above may be older than the index in memory, which is written first.
+  if (reopening) {
+    await searchIndex.flushSave();
+    cache = readFolderCache(folder);
+  }
+  showFolder(folder, name, listing);
   // The folder is on screen whether or not it can be recorded; its search need not wait for the record.
-  startIndexing(folder, list, cache);
+  startIndexing(folder, listing.records, cache);
   await addRecentFolder({ name, path, lastOpened: Date.now() });
 }
 
@@ -43,19 +52,35 @@ export async function closeFolder(): Promise<void> {
 }
 
 /** Puts a listed folder on screen in place of the open one, whose unsaved text is written to it first. */
-export function showFolder(folder: FolderHandle, name: string, list: Snippet[]): void {
+export function showFolder(folder: FolderHandle, name: string, listing: SnippetListing): void {
   if (get(editingSnippetId) !== null) stopEditing();
   snippetContents.set(new Map());
   void searchIndex.leaveFolder();
+  startNotes(folder, listing.versions);
   currentFolder.set(folder);
   folderName.set(name);
-  snippetList.set(list);
+  snippetList.set(listing.records);
   selectedSnippetId.set(null);
   searchQuery.set("");
-  resetKnownModifiedTimes(list);
+  resetKnownModifiedTimes(listing.records);
 }
 
 /** Starts the folder's indexing pass without waiting for it, on its search cache as read already, if it was. */
 export function startIndexing(folder: FolderHandle, list: readonly Snippet[], cache?: FolderCacheRead): void {
-  indexFolder(folder, list, cache).catch((error: unknown) => console.error("Failed to index folder:", error));
+  indexFolder(folder, list, cache, passNotes(folder)).catch((error: unknown) =>
+    console.error("Failed to index folder:", error),
+  );
+}
+
+// The pass reads each note in its sequence, so a read in flight never puts an older text back into the index.
+function passNotes(folder: FolderHandle): PassNotes {
+  let listedNow: Set<string> | undefined;
+  return {
+    read: (snippet, index) => readNoteForIndex(folder, snippet, index),
+    listedSince(key) {
+      if (get(currentFolder) !== folder) return false;
+      listedNow ??= new Set(get(snippetList).map(snippetKey));
+      return listedNow.has(key);
+    },
+  };
 }

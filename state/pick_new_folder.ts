@@ -26,10 +26,10 @@ async function pickForWelcomeDialog(): Promise<void> {
   const folder = await selectStorageFolder();
   if (folder === null) return;
   const name = currentStorage().getFolderName(folder);
-  const list = await new SnippetService(folder).listSnippetRecords();
+  const listing = await new SnippetService(folder).listSnippets();
   await addRecentFolder({ name, path: await recentFolderPath(folder, name), lastOpened: Date.now() });
-  showFolder(folder, name, list);
-  startIndexing(folder, list);
+  showFolder(folder, name, listing);
+  startIndexing(folder, listing.records);
 }
 
 // A browser's directory handle has no path: it is kept under a pseudo-path that the recent folder records.

@@ -129,7 +129,8 @@ describe("resync", () => {
   });
 
   it.each([
-    { choice: "local" as const, editor: "unsaved plan", dirty: true, contents: undefined },
+    // The contents keep the text the editor was opened from.
+    { choice: "local" as const, editor: "unsaved plan", dirty: true, contents: "walrus plan" },
     { choice: "disk" as const, editor: "zebra plan", dirty: false, contents: "zebra plan" },
   ])(
     "asks about a change that meets unsaved edits; $choice settles it and is not asked again",

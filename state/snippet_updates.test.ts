@@ -63,15 +63,16 @@ describe("onSnippetRenamed", () => {
     expect(get(state.selectedSnippetId)).toEqual(plan);
   });
 
-  it("leaves a closed editor closed, makes no contents entry, and indexes the renamed file", async () => {
+  it("leaves a closed editor closed, makes no contents entry, and indexes the text the rename carried", async () => {
     const { state } = run;
     await search("plan");
-    const renamed = await run.service(notes).renameSnippet(plan, plan.date, "Idea");
-    state.onSnippetRenamed(plan, renamed);
+    const { record: renamed, moved } = await run.service(notes).moveSnippet(plan, plan.date, "Idea");
+    state.onSnippetRenamed(plan, renamed, moved.text);
     expect(get(state.editingSnippetId)).toBeNull();
     expect(get(state.snippetContents).size).toBe(0);
-    expect(get(state.displayedList)).toEqual([]);
-    await vi.waitFor(() => expect(titles("walrus").sort()).toEqual(["Idea", "Trip"]));
+    // The active search follows the renamed note at once: its text holds the query word.
+    expect(get(state.displayedList)).toEqual([renamed]);
+    expect(titles("walrus").sort()).toEqual(["Idea", "Trip"]);
   });
 });
 

@@ -2,6 +2,7 @@ import { derived, writable, type Readable } from "svelte/store";
 import { compareDisplayOrder, type Snippet } from "../notes/snippet.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { searchQuery, searchResults } from "../search/search_stores.ts";
+import { contentsStore } from "./contents_store.ts";
 
 // Svelte's writable already follows our notify rule: an equal text, number or yes/no is no change,
 // while a list, map, set or record notifies on every setting, also when set again after a change in place.
@@ -29,8 +30,8 @@ export const currentFolder = writable<FolderHandle | null>(null);
 export const folderName = writable("");
 /** Every snippet of the open folder, in listing order, later arrivals appended. */
 export const snippetList = writable<Snippet[]>([]);
-/** The texts read or written so far in the open folder, by snippet key. */
-export const snippetContents = writable<Map<string, string>>(new Map());
+/** The texts read or written so far in the open folder, by snippet key; changed in place, entry by entry. */
+export const snippetContents = contentsStore();
 /** Keys whose file the content panel is reading. */
 export const loadingSnippetIds = writable<Set<string>>(new Set());
 /** The highlighted snippet in the list and the feed. */

@@ -44,8 +44,17 @@ export async function saveBeforeLeaving(): Promise<void> {
  */
 export async function beforeQuit(): Promise<boolean> {
   if (get(conflictStore).show) return false;
-  await saveBeforeLeaving();
-  return true;
+  // A save that finds the file changed on disk asks, and the window stays while it does.
+  let stop = (): void => {};
+  const asked = new Promise<void>((resolve) => {
+    stop = conflictStore.subscribe((conflict) => conflict.show && resolve());
+  });
+  try {
+    await Promise.race([saveBeforeLeaving(), asked]);
+  } finally {
+    stop();
+  }
+  return !get(conflictStore).show;
 }
 
 // A browser tab may be closed while the question waits: the browser's own "leave?" question stands in for the answer.
