@@ -44,8 +44,12 @@ export interface FsBridgeDouble {
   timeline: string[];
   /** Replaces the host's answer to one operation. */
   answer(cmd: string, operation: Operation): void;
-  /** Holds the next request of `cmd` until the returned function is called. */
-  hold(cmd: string): () => void;
+  /** The host's answer to one operation as it stands, to wrap or put back. */
+  operation(cmd: string): Operation;
+  /** Holds the next request of `cmd` (on a path holding `path`, if given) until the returned function is called. */
+  hold(cmd: string, path?: string): () => void;
+  /** Whether a held request has arrived and waits. */
+  isHolding(cmd: string): boolean;
   remove(): Promise<void>;
 }
 
@@ -54,7 +58,7 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
   const folder = await mkdtemp(join(tmpdir(), "velumark-notes-"));
   const requests: RecordedRequest[] = [];
   const timeline: string[] = [];
-  const held = new Map<string, Promise<void>>();
+  const held: { cmd: string; path: string | undefined; release: Promise<void>; reached: boolean }[] = [];
 
   const failure = (what: string, path: string) => (error: unknown) =>
     Promise.reject(`${what}: ${path} with error: ${error instanceof Error ? error.message : String(error)}`);
@@ -142,9 +146,12 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
     const named = isNamed(args) ? args : {};
     const path = typeof named.path === "string" ? named.path : decodeURIComponent(options?.headers?.path ?? "");
     timeline.push(`start ${cmd} ${path}`);
-    const hold = held.get(cmd);
-    held.delete(cmd);
-    await hold;
+    const hold = held.find((entry) => !entry.reached && entry.cmd === cmd && path.includes(entry.path ?? ""));
+    if (hold !== undefined) {
+      hold.reached = true;
+      await hold.release;
+      held.splice(held.indexOf(hold), 1);
+    }
     const operation = operations.get(cmd);
     if (!operation) return Promise.reject(`no such operation in the double: ${cmd}`);
     try {
@@ -162,11 +169,17 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
     requests,
     timeline,
     answer: (cmd, operation) => operations.set(cmd, operation),
-    hold(cmd) {
+    operation(cmd) {
+      const operation = operations.get(cmd);
+      if (operation === undefined) throw new Error(`no such operation in the double: ${cmd}`);
+      return operation;
+    },
+    hold(cmd, path) {
       let release = () => {};
-      held.set(cmd, new Promise<void>((resolve) => (release = resolve)));
+      held.push({ cmd, path, release: new Promise<void>((resolve) => (release = resolve)), reached: false });
       return () => release();
     },
+    isHolding: (cmd) => held.some((entry) => entry.reached && entry.cmd === cmd),
     async remove() {
       vi.unstubAllGlobals();
       await rm(folder, { recursive: true, force: true });
