@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,10 +24,12 @@ struct HostRequest {
   RequestSource source;
 };
 
-/// A successful answer: JSON, or raw bytes for operations that return file contents.
+/// A successful answer: JSON, or raw bytes for operations that return file contents, and the
+/// response headers that say more about it (the version of a file read or written).
 struct HostReply {
   std::string content_type;
   std::vector<std::uint8_t> body;
+  std::vector<std::pair<std::string, std::string>> headers{};
 
   static HostReply json(const nlohmann::json& value);
   static HostReply bytes(std::vector<std::uint8_t> body);

@@ -21,12 +21,25 @@ std::string header(const platform::SchemeRequest& request, std::string_view name
 
 bool on_shell_scheme(std::string_view uri) { return uri.starts_with(std::string(shell_origin) + "/"); }
 
+// The reply's own headers, exposed by name: without that the page's fetch may not read them.
+std::vector<std::pair<std::string, std::string>> reply_headers(const HostReply& reply) {
+  auto headers = allow_shell_origin();
+  if (reply.headers.empty()) return headers;
+  std::string names;
+  for (const auto& [name, value] : reply.headers) {
+    headers.emplace_back(name, value);
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  headers.emplace_back("Access-Control-Expose-Headers", names);
+  return headers;
+}
+
 platform::SchemeResponse to_response(const Result<HostReply>& outcome) {
   if (!outcome.ok()) {
     const auto& message = outcome.error();
     return {400, "text/plain", allow_shell_origin(), std::vector<std::uint8_t>(message.begin(), message.end())};
   }
-  return {200, outcome.value().content_type, allow_shell_origin(), outcome.value().body};
+  return {200, outcome.value().content_type, reply_headers(outcome.value()), outcome.value().body};
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ class SchemeServerTest : public ::testing::Test {
                                             [](const HostRequest& request, const FileScope&) -> Result<HostReply> {
                                               return HostReply::json(nlohmann::json::parse(request.body));
                                             }},
+                                           {"read_text_file",
+                                            [](const HostRequest&, const FileScope&) -> Result<HostReply> {
+                                              auto reply = HostReply::bytes({'n'});
+                                              reply.headers = {{"X-Velumark-Version", "1714521600000000000.1.42"}};
+                                              return reply;
+                                            }},
                                            {"write_text_file",
                                             [this](const HostRequest& request, const FileScope&) -> Result<HostReply> {
                                               written_.emplace_back(request.body.begin(), request.body.end());
@@ -97,6 +103,17 @@ TEST_F(SchemeServerTest, RunsAnOperationForTheShellsOwnPage) {
   EXPECT_EQ(response.content_type, "application/json");
   EXPECT_EQ(text(response), R"({"path":"/home/a/notes"})");
   EXPECT_EQ(serve(operation("fs%2Eexists")).status, 200);
+}
+
+TEST_F(SchemeServerTest, PassesTheReplysHeadersOnAndLetsThePageReadThem) {
+  const auto response = serve(operation("fs.read_text_file"));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(text(response), "n");
+  const std::vector<std::pair<std::string, std::string>> headers{
+      {"Access-Control-Allow-Origin", "velumark://localhost"},
+      {"X-Velumark-Version", "1714521600000000000.1.42"},
+      {"Access-Control-Expose-Headers", "X-Velumark-Version"}};
+  EXPECT_EQ(response.headers, headers);
 }
 
 TEST_F(SchemeServerTest, RefusesRequestsItCannotTraceToTheShellsPage) {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
+#include "host/common/link_end.hpp"
 #include "host/common/temp_file.hpp"
 #include "host/common/unique_fd.hpp"
 #include "host/common/write_all.hpp"
@@ -15,26 +15,6 @@ namespace velumark {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int max_link_hops = 40;
-
-// Where a chain of symbolic links ends, or the link it broke off at and why.
-struct LinkEnd {
-  fs::path path;
-  int error_number = 0;
-};
-
-LinkEnd link_end(fs::path path) {
-  for (int hops = 0; hops <= max_link_hops; ++hops) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {path};
-    std::error_code error;
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) return {path, error.value()};
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return {path, ELOOP};
-}
 
 // The file being replaced, opened for writing: the system answers whether this user may write it,
 // exactly as for a plain write. No fd when there is no regular file: a missing file, or a folder or
@@ -80,8 +60,15 @@ std::optional<ReplaceFailure> fill(TempFile& temp, std::string_view bytes) {
   return std::nullopt;
 }
 
+std::optional<ReplaceFailure> refused(const ReplacePrecondition& precondition, const fs::path& target) {
+  if (!precondition || precondition(target)) return std::nullopt;
+  return ReplaceFailure{ReplaceStep::precondition, target, 0};
+}
+
 // Not crash-safe, as a plain write is not; kept for files a rename would turn into another file.
-std::optional<ReplaceFailure> write_in_place(UniqueFd& file, const fs::path& path, std::string_view bytes) {
+std::optional<ReplaceFailure> write_in_place(UniqueFd& file, const fs::path& path, std::string_view bytes,
+                                             const ReplacePrecondition& precondition) {
+  if (auto failed = refused(precondition, path)) return failed;
   const auto failed = [&path](ReplaceStep step, int error_number) { return ReplaceFailure{step, path, error_number}; };
   if (::ftruncate(file.get(), 0) != 0) return failed(ReplaceStep::write, errno);
   if (const int error = write_all(file.get(), bytes); error != 0) return failed(ReplaceStep::write, error);
@@ -98,8 +85,8 @@ void sync_folder(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<ReplaceFailure> atomic_file_replace(const fs::path& target, std::string_view bytes,
-                                                  mode_t new_file_mode) {
+std::optional<ReplaceFailure> atomic_file_replace(const fs::path& target, std::string_view bytes, mode_t new_file_mode,
+                                                  const ReplacePrecondition& precondition) {
   const LinkEnd end = link_end(target);
   if (end.error_number != 0) return ReplaceFailure{ReplaceStep::follow_link, end.path, end.error_number};
   const fs::path& real = end.path;
@@ -107,16 +94,16 @@ std::optional<ReplaceFailure> atomic_file_replace(const fs::path& target, std::s
   if (old.open_error != 0) return ReplaceFailure{ReplaceStep::open, real, old.open_error};
   const bool exists = old.fd.valid();
   // A rename would leave the other names with the old text.
-  if (exists && old.status.st_nlink > 1) return write_in_place(old.fd, real, bytes);
+  if (exists && old.status.st_nlink > 1) return write_in_place(old.fd, real, bytes, precondition);
   // Created no more open than the file it becomes, so the new text is never readable more widely.
   TempFile temp(real.parent_path(), exists ? old.status.st_mode & 07777 : new_file_mode);
   if (temp.open_error() != 0) {
-    if (exists && folder_refuses_entries(temp.open_error())) return write_in_place(old.fd, real, bytes);
+    if (exists && folder_refuses_entries(temp.open_error())) return write_in_place(old.fd, real, bytes, precondition);
     return ReplaceFailure{ReplaceStep::create, temp.path(), temp.open_error()};
   }
   if (exists) {
     // Replaced by a file of another owner, the file would no longer be its owner's.
-    if (!took_owner(temp, old.status)) return write_in_place(old.fd, real, bytes);
+    if (!took_owner(temp, old.status)) return write_in_place(old.fd, real, bytes, precondition);
     // The old bits exactly, not narrowed by the file-creation mask; set after the owner, whose change
     // clears the set-user-id bits.
     if (::fchmod(temp.fd(), old.status.st_mode & 07777) != 0) {
@@ -124,6 +111,9 @@ std::optional<ReplaceFailure> atomic_file_replace(const fs::path& target, std::s
     }
   }
   if (auto failed = fill(temp, bytes)) return failed;
+  // Checked after the fill, which can take long, so what the check saw is what the rename replaces;
+  // a refusal drops the temporary file with `temp`.
+  if (auto failed = refused(precondition, real)) return failed;
   // Only now is the target's own name used, so a name the folder cannot take fails here.
   if (const int error = temp.rename_over(real); error != 0) return ReplaceFailure{ReplaceStep::rename, real, error};
   sync_folder(real.parent_path());

@@ -177,6 +177,65 @@ ino_t inode_of(const fs::path& file) {
   return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
+std::string mtime_of(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return "none";
+  return std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+TEST(AtomicFileReplace, ThePreconditionIsAskedLastAndItsRefusalTouchesNothing) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> old_text;
+    bool second_link;
+    // The texts in the file's folder when the check runs: the old one and the filled temporary file.
+    std::vector<std::string> seen;
+  };
+  const std::vector<Case> cases{
+      {"a replacement by rename", "old", false, {"new", "old"}},
+      {"a new file", std::nullopt, false, {"new"}},
+      {"a write in place", "old", true, {"old"}},
+  };
+  for (const bool allow : {false, true}) {
+    for (const auto& c : cases) {
+      const ScratchFolder scratch;
+      const auto folder = scratch.path() / "notes";
+      const auto file = folder / "note.md";
+      fs::create_directories(folder);
+      if (c.old_text) write_text(file, *c.old_text);
+      if (c.second_link) fs::create_hard_link(file, scratch.path() / "linked.md");
+      fs::create_symlink("notes/note.md", scratch.path() / "link.md");
+      const std::string mtime_before = mtime_of(file);
+      std::vector<fs::path> asked;
+      std::vector<std::string> seen;
+      const auto check = [&](const fs::path& target) {
+        asked.push_back(target);
+        for (const auto& entry : fs::directory_iterator(folder)) seen.push_back(read_text(entry.path()));
+        std::ranges::sort(seen);
+        return allow;
+      };
+
+      const auto failed = atomic_file_replace(scratch.path() / "link.md", "new", 0644, check);
+
+      EXPECT_EQ(asked, std::vector{file}) << c.name;
+      EXPECT_EQ(seen, c.seen) << c.name;
+      EXPECT_EQ(names_in(folder),
+                c.old_text || allow ? std::vector<std::string>{"note.md"} : std::vector<std::string>{})
+          << c.name;
+      if (allow) {
+        EXPECT_EQ(outcome_of(failed), "done") << c.name;
+        EXPECT_EQ(read_text(file), "new") << c.name;
+        continue;
+      }
+      ASSERT_TRUE(failed) << c.name;
+      EXPECT_EQ(failed->step, ReplaceStep::precondition) << c.name;
+      EXPECT_EQ(failed->file, file) << c.name;
+      EXPECT_EQ(mtime_of(file), mtime_before) << c.name;
+      EXPECT_EQ(c.old_text ? read_text(file) : "none", c.old_text.value_or("none")) << c.name;
+    }
+  }
+}
+
 TEST(AtomicFileReplace, TheFilesOwnPermissionsBindAsForAPlainWrite) {
   const UnprivilegedUser user;
   struct Case {

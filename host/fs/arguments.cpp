@@ -33,6 +33,15 @@ Result<Options> read_options(const nlohmann::json& arguments, std::string_view o
   return options;
 }
 
+Result<std::optional<ExpectedVersion>> read_expected(const nlohmann::json& arguments, std::string_view operation) {
+  std::optional<std::string> text;
+  JsonFields fields(arguments);
+  fields.read("expectVersion", text);
+  if (fields.error()) return invalid_args("expectVersion", operation, *fields.error());
+  if (!text) return std::optional<ExpectedVersion>();
+  return std::optional(expected_version(std::move(*text)));
+}
+
 }  // namespace
 
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs) {
@@ -44,10 +53,12 @@ Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs
   if (!path.ok()) return Failure{path.error()};
   const auto options = read_options(arguments, request.operation);
   if (!options.ok()) return Failure{options.error()};
-  if (!options.value().base) return FsArguments{path.value(), options.value().recursive};
+  const auto expected = read_expected(arguments, request.operation);
+  if (!expected.ok()) return Failure{expected.error()};
+  if (!options.value().base) return FsArguments{path.value(), options.value().recursive, expected.value()};
   auto resolved = resolve_against(*options.value().base, dirs, path.value());
   if (!resolved.ok()) return Failure{resolved.error()};
-  return FsArguments{std::move(resolved.value()), options.value().recursive};
+  return FsArguments{std::move(resolved.value()), options.value().recursive, expected.value()};
 }
 
 }  // namespace velumark

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "core/host_request.hpp"
 #include "core/result.hpp"
+#include "host/fs/expected_version.hpp"
 #include "host/fs/user_dirs.hpp"
 
 namespace velumark {
 
-/// The named arguments of a file operation with a JSON body: `path` and `options`.
+/// The named arguments of a file operation with a JSON body: `path`, `options` and `expectVersion`.
 struct FsArguments {
-  std::filesystem::path path;  // resolved against `options.baseDir` when given
-  bool recursive = false;      // `options.recursive`, read by `remove` only
+  std::filesystem::path path;               // resolved against `options.baseDir` when given
+  bool recursive = false;                   // `options.recursive`, read by `remove` only
+  std::optional<ExpectedVersion> expected;  // `expectVersion`, read by `remove` only
 };
 
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs);

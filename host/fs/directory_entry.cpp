@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/percent_decode.hpp"
+#include "host/fs/file_version.hpp"
 #include "host/fs/io_failure.hpp"
 #include "host/fs/path_status.hpp"
 
@@ -28,11 +29,17 @@ std::optional<unsigned char> entry_type(DIR* dir, const dirent& entry) {
   return IFTODT(status.st_mode);
 }
 
-// The same milliseconds `stat` reports; a regular file is no link, so not following changes nothing.
-std::optional<std::int64_t> modified_time(DIR* dir, const char* name) {
+// The same milliseconds and version `stat` reports; a regular file is no link, so not following
+// changes nothing.
+void add_file_status(DIR* dir, DirectoryEntry& entry) {
   struct statx status {};
-  if (::statx(::dirfd(dir), name, AT_SYMLINK_NOFOLLOW, STATX_MTIME, &status) != 0) return std::nullopt;
-  return milliseconds(status, STATX_MTIME, status.stx_mtime);
+  if (::statx(::dirfd(dir), entry.name.c_str(), AT_SYMLINK_NOFOLLOW, file_version_fields, &status) != 0) return;
+  entry.mtime = milliseconds(status, STATX_MTIME, status.stx_mtime);
+  entry.version = file_version(status);
+}
+
+nlohmann::ordered_json nullable(const auto& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
@@ -42,7 +49,8 @@ nlohmann::ordered_json to_json(const DirectoryEntry& entry) {
           {"isDirectory", entry.is_directory},
           {"isFile", entry.is_file},
           {"isSymlink", entry.is_symlink},
-          {"mtime", entry.mtime ? nlohmann::ordered_json(*entry.mtime) : nlohmann::ordered_json(nullptr)}};
+          {"mtime", nullable(entry.mtime)},
+          {"version", nullable(entry.version)}};
 }
 
 Result<std::vector<DirectoryEntry>> read_directory(const std::filesystem::path& path) {
@@ -54,9 +62,10 @@ Result<std::vector<DirectoryEntry>> read_directory(const std::filesystem::path& 
     if (name == "." || name == ".." || to_valid_utf8(name) != name) continue;
     const auto type = entry_type(dir.get(), *entry);
     if (!type) continue;
-    const bool is_file = *type == DT_REG;
-    entries.push_back({name, *type == DT_DIR, is_file, *type == DT_LNK,
-                       is_file ? modified_time(dir.get(), entry->d_name) : std::nullopt});
+    DirectoryEntry listed{
+        .name = name, .is_directory = *type == DT_DIR, .is_file = *type == DT_REG, .is_symlink = *type == DT_LNK};
+    if (listed.is_file) add_file_status(dir.get(), listed);
+    entries.push_back(std::move(listed));
   }
   return entries;
 }

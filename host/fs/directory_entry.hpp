@@ -19,8 +19,10 @@ struct DirectoryEntry {
   bool is_directory = false;
   bool is_file = false;
   bool is_symlink = false;
-  // A regular file's modification time, so a folder lists without a status request per file.
-  std::optional<std::int64_t> mtime;
+  // A regular file's modification time and version, so a folder lists without a status request
+  // per file.
+  std::optional<std::int64_t> mtime{};
+  std::optional<std::string> version{};
 };
 
 nlohmann::ordered_json to_json(const DirectoryEntry& entry);

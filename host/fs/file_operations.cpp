@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "host/fs/directory_entry.hpp"
+#include "host/fs/file_version.hpp"
 #include "host/fs/json_reply.hpp"
 #include "host/fs/path_status.hpp"
 #include "host/fs/read_file.hpp"
@@ -11,6 +12,14 @@
 #include "host/fs/write_request.hpp"
 
 namespace velumark {
+namespace {
+
+HostReply with_version(HostReply reply, const std::optional<std::string>& version) {
+  if (version) reply.headers.emplace_back(file_version_header, *version);
+  return reply;
+}
+
+}  // namespace
 
 FileOperations::FileOperations(const RuntimeScope& runtime, const UserDirs& dirs)
     : dirs_(dirs), check_(runtime, dirs) {}
@@ -30,8 +39,11 @@ Result<HostReply> FileOperations::read_dir(const HostRequest& request, const Fil
   if (!entries.ok()) return Failure{entries.error()};
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (auto& entry : entries.value()) {
-    // A time is only told where `stat` would tell it.
-    if (entry.mtime && !check_.check(arguments.value().path / entry.name, scope).ok()) entry.mtime.reset();
+    // A time or version is only told where `stat` would tell it.
+    if (entry.mtime && !check_.check(arguments.value().path / entry.name, scope).ok()) {
+      entry.mtime.reset();
+      entry.version.reset();
+    }
     list.push_back(to_json(entry));
   }
   return ordered_json_reply(list);
@@ -48,9 +60,9 @@ Result<HostReply> FileOperations::stat(const HostRequest& request, const FileSco
 Result<HostReply> FileOperations::read_text_file(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
-  auto bytes = read_file(arguments.value().path);
-  if (!bytes.ok()) return Failure{bytes.error()};
-  return HostReply::bytes(std::move(bytes.value()));
+  auto contents = read_file(arguments.value().path);
+  if (!contents.ok()) return Failure{contents.error()};
+  return with_version(HostReply::bytes(std::move(contents.value().bytes)), contents.value().version);
 }
 
 Result<HostReply> FileOperations::write_text_file(const HostRequest& request, const FileScope& scope) const {
@@ -68,13 +80,13 @@ Result<HostReply> FileOperations::write_text_file(const HostRequest& request, co
   if (!allowed.ok()) return Failure{allowed.error()};
   const auto written = write_file(target.value().path, bytes, target.value().options);
   if (!written.ok()) return Failure{written.error()};
-  return HostReply::json(nullptr);
+  return with_version(HostReply::json(nullptr), written.value());
 }
 
 Result<HostReply> FileOperations::remove(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
-  const auto removed = remove_path(arguments.value().path, arguments.value().recursive);
+  const auto removed = remove_path(arguments.value().path, arguments.value().recursive, arguments.value().expected);
   if (!removed.ok()) return Failure{removed.error()};
   return HostReply::json(nullptr);
 }

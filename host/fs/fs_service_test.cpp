@@ -37,18 +37,25 @@ TEST_F(FsServiceTest, ReadDirReportsEachEntryByItsOwnType) {
   std::map<std::string, json> by_name;
   for (const auto& entry : json_of(outcome.value())) by_name[entry["name"]] = entry;
   ASSERT_EQ(by_name.size(), 3u);
-  const json file_time = json_of(call("fs.stat", {{"path", (notes() / "2024-05-01 A.md").native()}}).value())["mtime"];
+  const json file_status = json_of(call("fs.stat", {{"path", (notes() / "2024-05-01 A.md").native()}}).value());
   EXPECT_EQ(by_name["2024-05-01 A.md"], json({{"name", "2024-05-01 A.md"},
                                               {"isDirectory", false},
                                               {"isFile", true},
                                               {"isSymlink", false},
-                                              {"mtime", file_time}}));
-  EXPECT_EQ(
-      by_name["sub"],
-      json({{"name", "sub"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}, {"mtime", nullptr}}));
-  EXPECT_EQ(
-      by_name["link.md"],
-      json({{"name", "link.md"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}, {"mtime", nullptr}}));
+                                              {"mtime", file_status["mtime"]},
+                                              {"version", file_status["version"]}}));
+  EXPECT_EQ(by_name["sub"], json({{"name", "sub"},
+                                  {"isDirectory", true},
+                                  {"isFile", false},
+                                  {"isSymlink", false},
+                                  {"mtime", nullptr},
+                                  {"version", nullptr}}));
+  EXPECT_EQ(by_name["link.md"], json({{"name", "link.md"},
+                                      {"isDirectory", false},
+                                      {"isFile", false},
+                                      {"isSymlink", true},
+                                      {"mtime", nullptr},
+                                      {"version", nullptr}}));
   const std::string text = fs_test::text_of(outcome.value().body);
   EXPECT_LT(text.find("\"name\""), text.find("\"isDirectory\""));
   EXPECT_LT(text.find("\"isFile\""), text.find("\"isSymlink\""));
@@ -89,6 +96,49 @@ TEST_F(FsServiceTest, ReadTextFileAnswersTheBytesUnchanged) {
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   EXPECT_EQ(fs_test::text_of(outcome.value().body), bytes);
   EXPECT_EQ(outcome.value().content_type, "application/octet-stream");
+}
+
+TEST_F(FsServiceTest, ReadStatAndListingTellOneVersion) {
+  const fs::path note = notes() / "2024-05-01 A.md";
+  const auto read = call("fs.read_text_file", {{"path", note.native()}});
+  ASSERT_TRUE(read.ok()) << read.error();
+  const auto version = fs_test::version_of(read.value());
+  ASSERT_TRUE(version);
+  EXPECT_EQ(json_of(call("fs.stat", {{"path", note.native()}}).value())["version"], *version);
+  EXPECT_EQ(json_of(call("fs.stat", {{"path", (notes() / "link.md").native()}}).value())["version"], *version);
+  EXPECT_EQ(listed(notes(), note.filename())["version"], *version);
+  EXPECT_TRUE(json_of(call("fs.stat", {{"path", notes().native()}}).value())["version"].is_string());
+}
+
+TEST_F(FsServiceTest, RemoveNamingAVersionTakesOnlyThatVersion) {
+  struct Case {
+    std::string name;
+    std::string remove;  // the path removed; the note is "note.md", reached directly or through a link
+    std::string expect;  // "read": the version the page read
+    bool removed;
+  };
+  const std::vector<Case> cases{
+      {"the version read", "note.md", "read", true},
+      {"the version read, the link removed", "to-note.md", "read", true},
+      {"another version", "note.md", "1.5.1", false},
+      {"no file expected", "note.md", "absent", false},
+  };
+  for (const auto& c : cases) {
+    write_text(notes() / "note.md", "mine");
+    fs::remove(notes() / "to-note.md");
+    fs::create_symlink("note.md", notes() / "to-note.md");
+    const std::string version = json_of(call("fs.stat", {{"path", (notes() / "note.md").native()}}).value())["version"];
+    const fs::path path = notes() / c.remove;
+
+    const auto outcome =
+        call("fs.remove", {{"path", path.native()}, {"expectVersion", c.expect == "read" ? version : c.expect}});
+
+    EXPECT_EQ(outcome.ok() ? "removed" : outcome.error(),
+              c.removed ? "removed" : "the file changed on disk since it was read: " + path.native())
+        << c.name;
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(notes() / "note.md"));
 }
 
 TEST_F(FsServiceTest, ExistsFollowsLinksAndRefusesPathsOutsideTheScope) {
@@ -166,6 +216,7 @@ TEST_F(FsServiceTest, HiddenNoteIsListedButNotRead) {
     if (entry["name"] != ".hidden.md") continue;
     listed = true;
     EXPECT_EQ(entry["mtime"], nullptr) << "the listing must not tell what stat refuses";
+    EXPECT_EQ(entry["version"], nullptr) << "the listing must not tell what stat refuses";
   }
   EXPECT_TRUE(listed);
   const std::string hidden = (notes() / ".hidden.md").native();
@@ -217,6 +268,9 @@ TEST_F(FsServiceTest, MalformedArgumentsGetTheArgumentError) {
        "`baseDir`"},
       {R"({"path": ")" + file + R"(", "options": {"recursive": "yes"}})",
        "invalid args `options` for command `fs.stat`: invalid type: string, expected a boolean at `recursive`"},
+      {R"({"path": ")" + file + R"(", "expectVersion": 5})",
+       "invalid args `expectVersion` for command `fs.stat`: invalid type: number, expected a string at "
+       "`expectVersion`"},
   };
   for (const auto& c : cases) {
     auto request = fs_test::json_request("fs.stat", json::object());

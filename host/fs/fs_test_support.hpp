@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "core/file_scope.hpp"
 #include "core/host_service.hpp"
 #include "host/common/scratch_folder_test_support.hpp"
+#include "host/fs/file_version.hpp"
 #include "host/fs/fs_service.hpp"
 #include "host/fs/runtime_scope.hpp"
 #include "host/fs/user_dirs.hpp"
@@ -75,6 +77,17 @@ class FsFixture {
     return run(json_request(operation, arguments));
   }
 
+  /// The entry `name` as the listing of `folder` gives it; null when it is not listed.
+  nlohmann::json listed(const std::filesystem::path& folder, const std::string& name) const {
+    const auto listing = call("fs.read_dir", {{"path", folder.native()}});
+    if (!listing.ok()) return nullptr;
+    const auto entries = nlohmann::json::parse(listing.value().body.begin(), listing.value().body.end());
+    for (const auto& entry : entries) {
+      if (entry["name"] == name) return entry;
+    }
+    return nullptr;
+  }
+
  private:
   ScratchFolder root_;
   RuntimeScope runtime_;
@@ -84,6 +97,14 @@ class FsFixture {
 
 inline nlohmann::json json_of(const HostReply& reply) {
   return nlohmann::json::parse(reply.body.begin(), reply.body.end());
+}
+
+/// The file version the reply's header carries; nothing when it carries none.
+inline std::optional<std::string> version_of(const HostReply& reply) {
+  for (const auto& [name, value] : reply.headers) {
+    if (name == file_version_header) return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace velumark::fs_test

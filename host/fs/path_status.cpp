@@ -6,12 +6,13 @@
 
 #include <cerrno>
 
+#include "host/fs/file_version.hpp"
 #include "host/fs/io_failure.hpp"
 
 namespace velumark {
 namespace {
 
-nlohmann::ordered_json nullable(const std::optional<std::int64_t>& value) {
+nlohmann::ordered_json nullable(const auto& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
@@ -29,6 +30,7 @@ nlohmann::ordered_json to_json(const PathStatus& status) {
           {"isSymlink", status.is_symlink},
           {"size", status.size},
           {"mtime", nullable(status.mtime)},
+          {"version", nullable(status.version)},
           {"atime", nullable(status.atime)},
           {"birthtime", nullable(status.birthtime)},
           {"readonly", status.readonly},
@@ -55,6 +57,7 @@ Result<PathStatus> read_path_status(const std::filesystem::path& path) {
       .is_symlink = S_ISLNK(status.stx_mode),
       .size = status.stx_size,
       .mtime = milliseconds(status, STATX_MTIME, status.stx_mtime),
+      .version = file_version(status),
       .atime = milliseconds(status, STATX_ATIME, status.stx_atime),
       .birthtime = milliseconds(status, STATX_BTIME, status.stx_btime),
       .readonly = (status.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0,

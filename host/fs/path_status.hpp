@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -13,13 +14,15 @@
 namespace velumark {
 
 /// The status of a path, links followed. Times are milliseconds since 1970-01-01T00:00:00Z,
-/// absent where the file system keeps no such time.
+/// absent where the file system keeps no such time. `version` is given for folders too, not only
+/// for files, and is absent with the modification time.
 struct PathStatus {
   bool is_file = false;
   bool is_directory = false;
   bool is_symlink = false;
   std::uint64_t size = 0;
   std::optional<std::int64_t> mtime;
+  std::optional<std::string> version;
   std::optional<std::int64_t> atime;
   std::optional<std::int64_t> birthtime;
   bool readonly = false;

@@ -7,21 +7,39 @@
 #include <cerrno>
 
 #include "host/common/unique_fd.hpp"
+#include "host/fs/file_version.hpp"
 #include "host/fs/io_failure.hpp"
 
 namespace velumark {
+namespace {
 
-Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return io_failure("failed to open file at path: ", path.native(), errno);
+constexpr int read_attempts = 4;
+
+Result<std::vector<std::uint8_t>> read_all(int fd, const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 64 * 1024> chunk{};
   while (true) {
-    const ssize_t count = ::read(file.get(), chunk.data(), chunk.size());
+    const ssize_t count = ::read(fd, chunk.data(), chunk.size());
     if (count == 0) return bytes;
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return io_failure("failed to read file as text at path: ", path.native(), errno);
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
+  }
+}
+
+}  // namespace
+
+Result<FileContents> read_file(const std::filesystem::path& path) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return io_failure("failed to open file at path: ", path.native(), errno);
+  for (int attempt = 1;; ++attempt) {
+    auto before = file_version_of(file.get());
+    auto bytes = read_all(file.get(), path);
+    if (!bytes.ok()) return Failure{bytes.error()};
+    // A pipe cannot be read from the start again; what came is all there is.
+    if (file_version_of(file.get()) == before || attempt == read_attempts || ::lseek(file.get(), 0, SEEK_SET) != 0) {
+      return FileContents{std::move(bytes.value()), std::move(before)};
+    }
   }
 }
 

@@ -2,13 +2,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/result.hpp"
 
 namespace velumark {
 
-/// The file's bytes, unchanged.
-Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path);
+/// A file's bytes and the version they were read from.
+struct FileContents {
+  std::vector<std::uint8_t> bytes;
+  std::optional<std::string> version;
+};
+
+/// The file's bytes, unchanged, with the version of exactly those bytes: a file that changes while
+/// it is read is read again, a few times at most. One that never holds still gets the version from
+/// before its last read, so a save against it is refused rather than let over a change unseen.
+Result<FileContents> read_file(const std::filesystem::path& path);
 
 }  // namespace velumark

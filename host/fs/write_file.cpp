@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <string_view>
+#include <variant>
 
 #include "host/common/atomic_file_replace.hpp"
+#include "host/common/path_lock.hpp"
 #include "host/common/unique_fd.hpp"
 #include "host/common/write_all.hpp"
+#include "host/fs/file_version.hpp"
 #include "host/fs/io_failure.hpp"
 
 namespace velumark {
@@ -48,6 +51,8 @@ Failure replace_failure(const fs::path& path, const ReplaceFailure& failure) {
     case ReplaceStep::create:
     case ReplaceStep::rename:
       return io_failure(open_failed, path.native(), failure.error_number);
+    case ReplaceStep::precondition:
+      return changed_on_disk(path);
     case ReplaceStep::set_mode:
     case ReplaceStep::write:
     case ReplaceStep::flush:
@@ -57,16 +62,33 @@ Failure replace_failure(const fs::path& path, const ReplaceFailure& failure) {
   return io_failure(write_failed, path.native(), failure.error_number);
 }
 
-}  // namespace
+ReplacePrecondition still_expected(const WriteOptions& options) {
+  if (!options.expected) return {};
+  return [expected = *options.expected](const fs::path& target) { return holds_expected(target, expected); };
+}
 
-Result<std::monostate> write_file(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                  const WriteOptions& options) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+Result<std::monostate> write_checked(const fs::path& path, std::string_view text, const WriteOptions& options) {
+  const ReplacePrecondition unchanged = still_expected(options);
   if (options.append || options.create_new || !options.create || !replaceable(path)) {
+    if (unchanged && !unchanged(path)) return changed_on_disk(path);
     return write_in_place(path, text, options);
   }
-  if (const auto failed = atomic_file_replace(path, text, options.mode)) return replace_failure(path, *failed);
+  if (const auto failed = atomic_file_replace(path, text, options.mode, unchanged)) {
+    return replace_failure(path, *failed);
+  }
   return std::monostate{};
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> write_file(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                              const WriteOptions& options) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const PathLock lock(path);
+  const auto written = write_checked(path, text, options);
+  if (!written.ok()) return Failure{written.error()};
+  // Read under the lock: this write's version, not a later one's from another thread.
+  return file_version_of(path);
 }
 
 }  // namespace velumark

@@ -27,7 +27,10 @@ Result<WriteOptions> read_write_options(const std::optional<std::string>& header
   fields.read("create", options.create);
   fields.read("createNew", options.create_new);
   fields.read_mode("mode", options.mode);
+  std::optional<std::string> expected;
+  fields.read("expectVersion", expected);
   if (fields.error()) return Failure{*fields.error()};
+  if (expected) options.expected = expected_version(std::move(*expected));
   return options;
 }
 

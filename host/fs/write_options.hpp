@@ -5,6 +5,7 @@
 
 #include "core/result.hpp"
 #include "host/fs/base_directory.hpp"
+#include "host/fs/expected_version.hpp"
 
 namespace velumark {
 
@@ -15,6 +16,8 @@ struct WriteOptions {
   bool create = true;
   bool create_new = false;  // fail when the file exists
   unsigned mode = 0666;     // permission bits of a new file, before the file-creation mask
+  // What the write may replace, checked right before it lands; none: whatever is there.
+  std::optional<ExpectedVersion> expected;
 };
 
 /// Reads the JSON text of the "options" request header; no header means the defaults. A header

@@ -4,6 +4,7 @@
 
 #include "host/common/file_size_limit_test_support.hpp"
 #include "host/common/unprivileged_user_test_support.hpp"
+#include "host/fs/file_version.hpp"
 #include "host/fs/fs_test_support.hpp"
 
 namespace velumark {
@@ -20,6 +21,12 @@ HostRequest write_request(const fs::path& path, std::string_view text, std::opti
                       .source = {.window_label = "main", .shell_page = true}};
   if (options) request.headers["options"] = *options;
   return request;
+}
+
+// The options with "{read}" put as the version the page read.
+std::string naming(std::string options, const std::string& read) {
+  if (const auto at = options.find("{read}"); at != std::string::npos) options.replace(at, 6, read);
+  return options;
 }
 
 class WriteTextFileTest : public FsFixture, public testing::Test {
@@ -228,6 +235,8 @@ TEST_F(WriteTextFileTest, RefusesBadHeadersAndPathsOutsideTheScope) {
        invalid_options + "invalid value: 4096, expected Unix permission bits from 0 to 4095 at `mode`"},
       {uri_component(note().native()), "{\"append\": true}\n",
        invalid_options + "the header holds characters other than visible ASCII and tabs"},
+      {uri_component(note().native()), R"({"expectVersion": 5})",
+       invalid_options + "invalid type: number, expected a string at `expectVersion`"},
   };
   for (const auto& c : cases) {
     const auto outcome = with_path_header(c.path_header, c.options);
@@ -237,6 +246,81 @@ TEST_F(WriteTextFileTest, RefusesBadHeadersAndPathsOutsideTheScope) {
   EXPECT_EQ(read_text(outside() / "x.md"), "outside");
   EXPECT_FALSE(fs::exists(outside() / "new.md"));
   EXPECT_FALSE(fs::exists(note()));
+}
+
+TEST_F(WriteTextFileTest, AWriteOverAVersionThePageHasNotSeenIsRefusedAndTouchesNothing) {
+  struct Case {
+    std::string name;
+    std::string options;  // "{read}" stands for the version the page read
+  };
+  const std::vector<Case> cases{
+      {"a replacement", R"({"expectVersion": "{read}"})"},
+      {"an append", R"({"append": true, "expectVersion": "{read}"})"},
+      {"a write in place", R"({"create": false, "expectVersion": "{read}"})"},
+      {"a new file expected", R"({"expectVersion": "absent"})"},
+  };
+  for (const auto& c : cases) {
+    write_text(note(), "as the page read it");
+    const auto read = run(fs_test::json_request("fs.read_text_file", {{"path", note().native()}}));
+    ASSERT_TRUE(read.ok()) << read.error();
+    // Another program (a sync client) saves its newer text by rename, as such programs do.
+    write_text(home() / "notes" / ".theirs", "their newer text");
+    fs::rename(home() / "notes" / ".theirs", note());
+    const auto theirs = file_version_of(note());
+    const auto outcome = write(note(), "ours", naming(c.options, fs_test::version_of(read.value()).value()));
+
+    ASSERT_FALSE(outcome.ok()) << c.name;
+    EXPECT_EQ(outcome.error(), "the file changed on disk since it was read: " + note().native()) << c.name;
+    EXPECT_EQ(read_text(note()), "their newer text") << c.name;
+    EXPECT_EQ(file_version_of(note()), theirs) << c.name;
+    EXPECT_EQ(names_in(home() / "notes"), std::vector<std::string>{note().filename()}) << c.name;
+  }
+}
+
+TEST_F(WriteTextFileTest, AWriteOverTheVersionReadLandsAndAnswersTheNewVersion) {
+  fs::create_symlink(note().filename(), home() / "notes" / "link.md");
+  struct Case {
+    std::string name;
+    fs::path path;
+    std::string options;  // "{read}" stands for the version the page read
+    std::string text;     // what the note holds after the write
+  };
+  const std::vector<Case> cases{
+      {"a replacement", note(), R"({"expectVersion": "{read}"})", "new"},
+      {"a replacement through a link", home() / "notes" / "link.md", R"({"expectVersion": "{read}"})", "new"},
+      {"an append", note(), R"({"append": true, "expectVersion": "{read}"})", "oldnew"},
+      {"a write in place", note(), R"({"create": false, "expectVersion": "{read}"})", "new"},
+  };
+  for (const auto& c : cases) {
+    write_text(note(), "old");
+    const auto read = run(fs_test::json_request("fs.read_text_file", {{"path", c.path.native()}}));
+    ASSERT_TRUE(read.ok()) << read.error();
+    const auto outcome = write(c.path, "new", naming(c.options, fs_test::version_of(read.value()).value()));
+
+    ASSERT_TRUE(outcome.ok()) << c.name << ": " << outcome.error();
+    EXPECT_EQ(read_text(note()), c.text) << c.name;
+    const auto written = fs_test::version_of(outcome.value());
+    ASSERT_TRUE(written) << c.name;
+    EXPECT_EQ(fs_test::json_of(call("fs.stat", {{"path", note().native()}}).value())["version"], *written) << c.name;
+    EXPECT_EQ(listed(note().parent_path(), note().filename())["version"], *written) << c.name;
+    // The page's next save names the version this one answered.
+    EXPECT_TRUE(write(c.path, "next", R"({"expectVersion": ")" + *written + R"("})").ok()) << c.name;
+    EXPECT_FALSE(write(c.path, "stale", R"({"expectVersion": ")" + *written + R"("})").ok()) << c.name;
+    EXPECT_EQ(read_text(note()), "next") << c.name;
+  }
+}
+
+TEST_F(WriteTextFileTest, WhereNoFileIsAnExpectedVersionStillCreatesIt) {
+  for (const std::string expect : {"absent", "1714521600000000000.3.42"}) {
+    fs::remove(note());
+    const auto outcome = write(note(), "created", R"({"expectVersion": ")" + expect + R"("})");
+    ASSERT_TRUE(outcome.ok()) << expect << ": " << outcome.error();
+    EXPECT_EQ(read_text(note()), "created") << expect;
+    EXPECT_EQ(fs_test::version_of(outcome.value()), file_version_of(note())) << expect;
+  }
+  const auto created_new = write(home() / "notes" / "fresh.md", "n", R"({"createNew": true})");
+  ASSERT_TRUE(created_new.ok()) << created_new.error();
+  EXPECT_EQ(fs_test::version_of(created_new.value()), file_version_of(home() / "notes" / "fresh.md"));
 }
 
 TEST_F(WriteTextFileTest, AFolderPickedOutsideHomeIsWritable) {

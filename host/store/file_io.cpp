@@ -24,6 +24,7 @@ std::string_view failed_to(ReplaceStep step) {
       return "cannot create";
     case ReplaceStep::open:
     case ReplaceStep::rename:
+    case ReplaceStep::precondition:
       return "cannot replace";
     case ReplaceStep::set_mode:
     case ReplaceStep::write:

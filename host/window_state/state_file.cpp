@@ -28,6 +28,7 @@ std::string_view doing(ReplaceStep step) {
       return "close";
     case ReplaceStep::open:
     case ReplaceStep::rename:
+    case ReplaceStep::precondition:
       break;
   }
   return "replace";
