@@ -85,7 +85,8 @@ export class DesktopStorageBackend implements StorageBackend {
 
   async writeFile(folder: FolderHandle, name: string, text: string, expected?: Expected): Promise<FileVersion> {
     const path = filePath(folder, name);
-    const options = expected === undefined || expected === "" ? {} : { options: JSON.stringify({ expectVersion: expected }) };
+    const options =
+      expected === undefined || expected === "" ? {} : { options: JSON.stringify({ expectVersion: expected }) };
     return this.#queue.run(path, async () => {
       try {
         return await this.#write(path, text, options);

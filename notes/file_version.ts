@@ -23,6 +23,7 @@ export class FileChangedError extends Error {
 
 /** The refusal the host answered, as the error the page recognises; any other failure passes unchanged. */
 export function recogniseChanged(error: unknown): unknown {
-  if (typeof error === "string" && error.startsWith(HOST_CHANGED)) return new FileChangedError(error.slice(HOST_CHANGED.length));
+  if (typeof error === "string" && error.startsWith(HOST_CHANGED))
+    return new FileChangedError(error.slice(HOST_CHANGED.length));
   return error;
 }

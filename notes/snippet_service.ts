@@ -157,7 +157,12 @@ export class SnippetService {
 
   // The old and the new name are one entry here, so a write would keep the old letter case on disk. The text
   // goes to a spare file first: the old entry is then removed and the new one made, and no step removes the only copy.
-  async #changeLetterCase(snippet: Snippet, moved: FileText, renamed: Snippet, form: FileForm | null): Promise<FileVersion> {
+  async #changeLetterCase(
+    snippet: Snippet,
+    moved: FileText,
+    renamed: Snippet,
+    form: FileForm | null,
+  ): Promise<FileVersion> {
     const spare = await this.#createSpare(renamed, moved.text, form);
     await this.#dropMovedFrom(snippet, moved.version, spare.record, spare.version);
     const version = await this.#createSnippetFile(renamed, moved.text, form);
