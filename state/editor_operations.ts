@@ -1,5 +1,5 @@
 import { get } from "svelte/store";
-import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
 import { failureText } from "./failure_text.ts";
@@ -128,7 +128,12 @@ export async function createNewSnippet(): Promise<void> {
     // The file belongs to the folder it was made in; another folder opened meanwhile does not list it.
     if (get(currentFolder) !== folder) return;
     const sequence = notesOf(folder).made(created, version);
-    snippetList.update((list) => [...list, created]);
+    // A resync that listed the new file meanwhile has listed it already: a key is never listed twice.
+    snippetList.update((list) =>
+      list.some((record) => sameSnippet(record, created))
+        ? list.map((record) => (sameSnippet(record, created) ? created : record))
+        : [...list, created],
+    );
     snippetContents.put(snippetKey(created), "");
     console.log("[App] Opening editor for new snippet");
     // A snippet opened while the file was made is left as any other: its text written first.
