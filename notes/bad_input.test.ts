@@ -2,7 +2,7 @@ import { createHash } from "node:crypto";
 import { readdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { hostVersion, installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
 import { parseSnippetFileName, snippetKey, splitSnippetKey } from "./snippet.ts";
 import { SnippetService } from "./snippet_service.ts";
 import { getStorage } from "./storage.ts";
@@ -106,7 +106,12 @@ describe("notes whose bytes are not plain UTF-8 text", () => {
       await writeFile(join(host.folder, file), bytes);
       const before = await hashes();
 
-      expect(await service.readSnippetText(bad)).toEqual({ text, exact, bom });
+      expect(await service.readSnippetText(bad)).toEqual({
+        text,
+        exact,
+        bom,
+        version: await hostVersion(join(host.folder, file)),
+      });
       const renamed = await service.renameSnippet(bad, bad.date, "Renamed").then(
         () => "renamed",
         (error: Error) => error.message,

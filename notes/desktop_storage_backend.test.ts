@@ -2,7 +2,8 @@ import { mkdir, readdir, readFile, rm, symlink, utimes, writeFile } from "node:f
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DesktopStorageBackend } from "./desktop_storage_backend.ts";
-import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { ABSENT, FileChangedError, type Expected } from "./file_version.ts";
+import { hostVersion, installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
 
 let host: FsBridgeDouble;
 let backend: DesktopStorageBackend;
@@ -48,7 +49,7 @@ describe("selectFolder", () => {
 });
 
 describe("listFiles", () => {
-  it("lists only the files named *.md, timed by the listing itself", async () => {
+  it("lists only the files named *.md, timed and versioned by the listing itself", async () => {
     await writeFile(join(host.folder, "a.md"), "a");
     await writeFile(join(host.folder, "b.MD"), "b");
     await writeFile(join(host.folder, "c.txt"), "c");
@@ -56,36 +57,51 @@ describe("listFiles", () => {
     await symlink(join(host.folder, "a.md"), join(host.folder, "e.md"));
     await utimes(join(host.folder, "a.md"), 1_714_550_400, 1_714_550_400.5);
 
-    expect(await backend.listFiles(host.folder)).toEqual([{ name: "a.md", lastModified: 1_714_550_400_500 }]);
+    expect(await backend.listFiles(host.folder)).toEqual([
+      { name: "a.md", lastModified: 1_714_550_400_500, version: await hostVersion(join(host.folder, "a.md")) },
+    ]);
     expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([["fs.read_dir", { path: host.folder }]]);
   });
 
-  it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number; asked: string[] }>([
+  it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number; version: string; asked: string[] }>([
     {
-      name: "gives a time",
+      name: "gives a time and a version",
+      stat: async () => ({ mtime: 1_714_550_400_123, version: "7.0.3" }),
+      lastModified: 1_714_550_400_123,
+      version: "7.0.3",
+      asked: [],
+    },
+    {
+      name: "gives a time but no version",
       stat: async () => ({ mtime: 1_714_550_400_123 }),
       lastModified: 1_714_550_400_123,
+      version: "",
       asked: [],
     },
     {
       name: "has no modification time",
-      stat: async () => ({ mtime: null }),
+      stat: async () => ({ mtime: null, version: null }),
       lastModified: 1_700_000_000_000,
+      version: "",
       asked: [],
     },
     {
       name: "cannot be read",
       stat: () => Promise.reject("failed to get metadata of path"),
       lastModified: 1_700_000_000_000,
+      version: "",
       asked: ["fs.exists"],
     },
-  ])("asks for the status of a file listed without a time, which $name", async ({ stat, lastModified, asked }) => {
-    vi.useFakeTimers({ now: 1_700_000_000_000, toFake: ["Date"] });
-    await writeFile(join(host.folder, ".2024-05-01 a.md"), "");
-    host.answer("fs.stat", stat);
-    expect(await backend.listFiles(host.folder)).toEqual([{ name: ".2024-05-01 a.md", lastModified }]);
-    expect(host.requests.map((r) => r.cmd)).toEqual(["fs.read_dir", "fs.stat", ...asked]);
-  });
+  ])(
+    "asks for the status of a file listed without a time, which $name",
+    async ({ stat, lastModified, version, asked }) => {
+      vi.useFakeTimers({ now: 1_700_000_000_000, toFake: ["Date"] });
+      await writeFile(join(host.folder, ".2024-05-01 a.md"), "");
+      host.answer("fs.stat", stat);
+      expect(await backend.listFiles(host.folder)).toEqual([{ name: ".2024-05-01 a.md", lastModified, version }]);
+      expect(host.requests.map((r) => r.cmd)).toEqual(["fs.read_dir", "fs.stat", ...asked]);
+    },
+  );
 
   it("leaves out a file that vanishes between the folder read and its status, as a sync client's replace does", async () => {
     await writeFile(join(host.folder, "2024-05-01 Kept.md"), "kept");
@@ -93,14 +109,14 @@ describe("listFiles", () => {
     // The host lists an entry without a time when its own status found it gone already.
     host.answer("fs.read_dir", async () => [
       { name: "2024-05-01 Gone.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null },
-      { name: "2024-05-01 Kept.md", isDirectory: false, isFile: true, isSymlink: false, mtime: 1 },
+      { name: "2024-05-01 Kept.md", isDirectory: false, isFile: true, isSymlink: false, mtime: 1, version: "1.4.7" },
     ]);
     const release = host.hold("fs.stat");
     const listing = backend.listFiles(host.folder);
     await vi.waitFor(() => expect(host.timeline).toContain(`start fs.stat ${host.folder}/2024-05-01 Gone.md`));
     await rm(join(host.folder, "2024-05-01 Gone.md"));
     release();
-    expect(await listing).toEqual([{ name: "2024-05-01 Kept.md", lastModified: 1 }]);
+    expect(await listing).toEqual([{ name: "2024-05-01 Kept.md", lastModified: 1, version: "1.4.7" }]);
   });
 
   it("fails as a whole when the folder cannot be read", async () => {
@@ -155,17 +171,18 @@ describe("reading and writing text", () => {
 
 describe("createFile", () => {
   it("creates a missing file exclusively, through the write's createNew option", async () => {
-    expect(await backend.createFile(host.folder, "n.md", "é")).toBe(true);
+    const version = await backend.createFile(host.folder, "n.md", "é");
+    expect(version).toBe(await hostVersion(join(host.folder, "n.md")));
     expect(host.requests.map((request) => [request.cmd, request.headers])).toEqual([
       ["fs.write_text_file", { path: encodeURIComponent(`${host.folder}/n.md`), options: '{"createNew":true}' }],
     ]);
     expect(await readFile(join(host.folder, "n.md"), "utf8")).toBe("é");
   });
 
-  it("answers false for a file that exists and leaves it as it was, without a log line", async () => {
+  it("answers null for a file that exists and leaves it as it was, without a log line", async () => {
     await writeFile(join(host.folder, "n.md"), "theirs");
     const log = vi.spyOn(console, "error");
-    expect(await backend.createFile(host.folder, "n.md", "ours")).toBe(false);
+    expect(await backend.createFile(host.folder, "n.md", "ours")).toBeNull();
     expect(await readFile(join(host.folder, "n.md"), "utf8")).toBe("theirs");
     expect(log).not.toHaveBeenCalled();
   });
@@ -207,7 +224,7 @@ describe("createFile", () => {
     const created = backend.createFile(host.folder, "n.md", "new");
     releaseWrite();
     await write;
-    expect(await created).toBe(false);
+    expect(await created).toBeNull();
     expect(await readFile(join(host.folder, "n.md"), "utf8")).toBe("saved");
   });
 });
@@ -225,6 +242,126 @@ describe("deleteFile and fileExists", () => {
     const log = vi.spyOn(console, "error");
     await expect(backend.deleteFile(host.folder, "missing.md")).rejects.toMatch("failed to get metadata of path");
     expect(log).not.toHaveBeenCalled();
+  });
+});
+
+describe("file versions", () => {
+  const file = () => join(host.folder, "n.md");
+  const write = (text: string, expected?: Expected) => backend.writeFile(host.folder, "n.md", text, expected);
+  const listed = async () => (await backend.listFiles(host.folder)).map((entry) => [entry.name, entry.version]);
+  // Longer than "ours", so its version differs from ours even where file times are coarse.
+  const THEIRS = "theirs, from another program";
+
+  it("a read answers the version of the bytes it read, a write the version it left, as the next listing and read tell", async () => {
+    await writeFile(file(), "old");
+    const read = await backend.readFileText(host.folder, "n.md");
+    expect(read).toEqual({ text: "old", exact: true, bom: false, version: await hostVersion(file()) });
+
+    const written = await write("new text", read.version);
+    expect(written).not.toBe(read.version);
+    expect(written).toBe(await hostVersion(file()));
+    expect(await listed()).toEqual([["n.md", written]]);
+    expect((await backend.readFileText(host.folder, "n.md")).version).toBe(written);
+  });
+
+  it.each<{ name: string; run: (current: string) => Promise<unknown>; after: string | null }>([
+    { name: "a write expecting the current version", run: (current) => write("mine", current), after: "mine" },
+    {
+      name: "a write expecting the version the write before it answered",
+      run: async (current) => write("mine", await write("first", current)),
+      after: "mine",
+    },
+    {
+      name: "a write expecting no file, where none is",
+      run: async () => {
+        await rm(file());
+        return write("mine", ABSENT);
+      },
+      after: "mine",
+    },
+    {
+      name: "a delete expecting the current version",
+      run: (current) => backend.deleteFile(host.folder, "n.md", current),
+      after: null,
+    },
+  ])("$name goes through, and the listing tells the version it answered", async ({ run, after }) => {
+    await writeFile(file(), "ours");
+    const answered = await run((await hostVersion(file())) ?? "");
+    expect(await readFile(file(), "utf8").catch(() => null)).toBe(after);
+    expect(await listed()).toEqual(after === null ? [] : [["n.md", answered]]);
+  });
+
+  it.each<{ name: string; run: (stale: string) => Promise<unknown> }>([
+    {
+      name: "a write expecting the version read before another program wrote",
+      run: (stale) => write("mine", stale),
+    },
+    { name: "a write expecting no file, over a file", run: () => write("mine", ABSENT) },
+    {
+      name: "a delete expecting the version read before another program wrote",
+      run: (stale) => backend.deleteFile(host.folder, "n.md", stale),
+    },
+  ])("$name is refused with a FileChangedError, leaving the other program's file as it was", async ({ run }) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await writeFile(file(), "ours");
+    const stale = (await hostVersion(file())) ?? "";
+    await writeFile(file(), THEIRS);
+    const theirs = await hostVersion(file());
+    expect(theirs).not.toBe(stale);
+
+    const error = await run(stale).then(
+      () => "went through",
+      (failure: unknown) => failure,
+    );
+    expect(error).toBeInstanceOf(FileChangedError);
+    expect(error).toMatchObject({
+      path: `${host.folder}/n.md`,
+      message: `the file changed on disk since it was read: ${host.folder}/n.md`,
+    });
+    expect(await readFile(file(), "utf8")).toBe(THEIRS);
+    expect(await hostVersion(file())).toBe(theirs);
+  });
+
+  const path = () => `${host.folder}/n.md`;
+  it.each<{ name: string; run: () => Promise<unknown>; sent: () => object }>([
+    {
+      name: "a write expecting a version names it in the options header",
+      run: () => write("x", "12.1.9"),
+      sent: () => ({
+        cmd: "fs.write_text_file",
+        headers: { path: encodeURIComponent(path()), options: '{"expectVersion":"12.1.9"}' },
+      }),
+    },
+    {
+      name: "a write expecting no file names that in the options header",
+      run: () => write("x", ABSENT),
+      sent: () => ({
+        cmd: "fs.write_text_file",
+        headers: { path: encodeURIComponent(path()), options: '{"expectVersion":"absent"}' },
+      }),
+    },
+    {
+      name: "a delete expecting a version names it in its arguments",
+      run: () => backend.deleteFile(host.folder, "n.md", "12.1.9"),
+      sent: () => ({ cmd: "fs.remove", args: { path: path(), expectVersion: "12.1.9" } }),
+    },
+    ...[undefined, ""].flatMap((expected) => [
+      {
+        name: `a write expecting ${JSON.stringify(expected)} sends no options`,
+        run: () => write("x", expected),
+        sent: () => ({ cmd: "fs.write_text_file", headers: { path: encodeURIComponent(path()) } }),
+      },
+      {
+        name: `a delete expecting ${JSON.stringify(expected)} sends only the path`,
+        run: () => backend.deleteFile(host.folder, "n.md", expected),
+        sent: () => ({ cmd: "fs.remove", args: { path: path() } }),
+      },
+    ]),
+  ])("$name", async ({ run, sent }) => {
+    await writeFile(file(), "ours");
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await run().catch(() => undefined);
+    expect(host.requests).toEqual([expect.objectContaining(sent())]);
   });
 });
 

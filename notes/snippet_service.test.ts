@@ -1,7 +1,8 @@
 import { readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { basename, join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { hostVersion, installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { snippetKey } from "./snippet.ts";
 import { SnippetService } from "./snippet_service.ts";
 import { getStorage } from "./storage.ts";
 
@@ -21,40 +22,40 @@ async function folder(): Promise<Record<string, string>> {
   );
 }
 
-/** Makes the double's folder act like one that ignores letter case: a path reaches the entry whose name differs from it only in case. */
+type Operation = Parameters<FsBridgeDouble["answer"]>[1];
+
+/**
+ * Makes the double's folder act like one that ignores letter case: a path reaches the entry whose name differs from
+ * it only in case. The double's own operations then run on that entry, so versions and their checks still hold.
+ */
 function ignoreLetterCase(): void {
   const entryFor = async (path: string): Promise<string> => {
     const wanted = basename(path).toLowerCase();
     const found = (await readdir(host.folder)).find((name) => name.toLowerCase() === wanted);
     return found === undefined ? path : join(host.folder, found);
   };
-  host.answer("fs.exists", async ({ path }) =>
-    stat(await entryFor(String(path))).then(
-      () => true,
-      () => false,
-    ),
+  const [exists, write, read, remove] = ["fs.exists", "fs.write_text_file", "fs.read_text_file", "fs.remove"].map(
+    (cmd) => host.operation(cmd),
+  ) as [Operation, Operation, Operation, Operation];
+  host.answer("fs.exists", async (args, request) =>
+    exists({ ...args, path: await entryFor(String(args.path)) }, request),
   );
-  host.answer("fs.write_text_file", async (_, request) => {
+  host.answer("fs.write_text_file", async (args, request) => {
     const path = await entryFor(decodeURIComponent(request.headers?.path ?? ""));
-    const flag = request.headers?.options === undefined ? "w" : "wx";
-    await writeFile(path, new Uint8Array(request.args as Uint8Array), { flag }).catch(() =>
-      Promise.reject(`failed to open file at path: ${path}`),
-    );
-    return null;
+    return write(args, { ...request, headers: { ...request.headers, path: encodeURIComponent(path) } });
   });
-  host.answer("fs.read_text_file", async ({ path }) => {
-    const bytes = await readFile(await entryFor(String(path)));
-    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-  });
-  host.answer("fs.remove", async ({ path }) => {
-    const entry = await entryFor(String(path));
+  host.answer("fs.read_text_file", async (args, request) =>
+    read({ ...args, path: await entryFor(String(args.path)) }, request),
+  );
+  host.answer("fs.remove", async (args, request) => {
+    const entry = await entryFor(String(args.path));
     const text = await readFile(entry, "utf8");
     const copies = Object.entries(await folder()).filter(
       ([name, other]) => other === text && join(host.folder, name) !== entry,
     );
+    const removed = await remove({ ...args, path: entry }, request);
     if (copies.length === 0) lonelyRemovals.push(basename(entry));
-    await rm(entry);
-    return null;
+    return removed;
   });
 }
 
@@ -89,6 +90,28 @@ describe("listing and file operations", () => {
       { date: "2024-05-02", title: "Two spaces", ts: 1 },
       { date: "2024-05-01", title: "Plan", ts: 2 },
     ]);
+  });
+
+  it("tells each listed snippet's version by its key, as the host tells it", async () => {
+    await files({ "2024-05-01 Plan.md": "plan", "2024-05-02 Trip.md": "trip", "notes.md": "" });
+    const listing = await service.listSnippets();
+    expect(listing.records.map(snippetKey).sort()).toEqual(["2024-05-01|Plan", "2024-05-02|Trip"]);
+    expect(listing.versions).toEqual(
+      new Map([
+        ["2024-05-01|Plan", await hostVersion(join(host.folder, "2024-05-01 Plan.md"))],
+        ["2024-05-02|Trip", await hostVersion(join(host.folder, "2024-05-02 Trip.md"))],
+      ]),
+    );
+  });
+
+  it("answers the version each write and each new note left, so the next write can expect it", async () => {
+    const { record, version } = await service.createNote(new Date(2024, 4, 1, 12));
+    const path = join(host.folder, "2024-05-01 Untitled.md");
+    expect(version).toBe(await hostVersion(path));
+    const saved = await service.writeSnippet(record, "first save", version);
+    expect(saved).toBe(await hostVersion(path));
+    expect(await service.writeSnippet(record, "second save", saved)).toBe(await hostVersion(path));
+    expect(await folder()).toEqual({ "2024-05-01 Untitled.md": "second save" });
   });
 
   it("lists nothing when no .md file is named as a snippet", async () => {
@@ -353,6 +376,95 @@ describe("renameSnippet", () => {
     await files({ "2024-05-01 Plan.md": "plan" });
     await service.renameSnippet(plan, "2024-13-45", "a | b  c");
     expect(await folder()).toEqual({ "2024-13-45 a | b  c.md": "plan" });
+  });
+});
+
+describe("moveSnippet", () => {
+  const plan = { date: "2024-05-01", title: "Plan" };
+
+  it.each<{ name: string; date: string; title: string; ignoreCase?: boolean; file: string }>([
+    { name: "another day", date: "2024-05-02", title: "Plan", file: "2024-05-02 Plan.md" },
+    { name: "another title", date: "2024-05-01", title: "Later", file: "2024-05-01 Later.md" },
+    { name: "the same name", date: "2024-05-01", title: "Plan", file: "2024-05-01 Plan.md" },
+    {
+      name: "another letter case where the file system ignores case",
+      date: "2024-05-01",
+      title: "PLAN",
+      ignoreCase: true,
+      file: "2024-05-01 PLAN.md",
+    },
+  ])(
+    "to $name answers the new file's version and the text it moved with the version read",
+    async ({ date, title, ignoreCase, file }) => {
+      await files({ "2024-05-01 Plan.md": "plan" });
+      const read = await hostVersion(join(host.folder, "2024-05-01 Plan.md"));
+      if (ignoreCase) ignoreLetterCase();
+      const moved = await service.moveSnippet(plan, date, title);
+      expect(moved).toEqual({
+        record: { date, title, ts: expect.any(Number) },
+        version: await hostVersion(join(host.folder, file)),
+        moved: { text: "plan", exact: true, bom: false, version: read },
+      });
+      expect(await folder()).toEqual({ [file]: "plan" });
+      expect((await service.listSnippets()).versions).toEqual(new Map([[`${date}|${title}`, moved.version]]));
+    },
+  );
+});
+
+describe("a rename while another program writes the old file after the rename read it", () => {
+  const plan = { date: "2024-05-01", title: "Plan" };
+  const old = () => join(host.folder, "2024-05-01 Plan.md");
+  const THEIRS = "theirs, written while the rename ran";
+  const changed = 'Cannot rename "2024-05-01 Plan.md": it changed on disk while it was being renamed';
+
+  it.each<{ name: string; title: string; date: string; ignoreCase?: boolean; moment: string; outcome: () => string }>([
+    { name: "to another day", date: "2024-05-02", title: "Plan", moment: "fs.remove", outcome: () => changed },
+    { name: "to another title", date: "2024-05-01", title: "Later", moment: "fs.remove", outcome: () => changed },
+    {
+      name: "to another letter case where the file system ignores case",
+      date: "2024-05-01",
+      title: "PLAN",
+      ignoreCase: true,
+      moment: "fs.remove",
+      outcome: () => changed,
+    },
+    {
+      name: "to the same name",
+      date: "2024-05-01",
+      title: "Plan",
+      moment: "fs.write_text_file",
+      outcome: () => `the file changed on disk since it was read: ${host.folder}/2024-05-01 Plan.md`,
+    },
+  ])(
+    "$name fails and leaves only the old file, with the other program's text",
+    async ({ date, title, ignoreCase, moment, outcome }) => {
+      await files({ "2024-05-01 Plan.md": "plan" });
+      if (ignoreCase) ignoreLetterCase();
+      const release = host.hold(moment, "2024-05-01 Plan.md");
+      const renaming = service.renameSnippet(plan, date, title).then(
+        () => "renamed",
+        (error: Error) => error.message,
+      );
+      await vi.waitFor(() => expect(host.isHolding(moment)).toBe(true));
+      await writeFile(old(), THEIRS);
+      release();
+      expect(await renaming).toBe(outcome());
+      expect(await folder()).toEqual({ "2024-05-01 Plan.md": THEIRS });
+    },
+  );
+
+  it("keeps the new copy too when another program wrote that as well", async () => {
+    await files({ "2024-05-01 Plan.md": "plan" });
+    const remove = host.operation("fs.remove");
+    host.answer("fs.remove", async (args, request) => {
+      if (args.path === `${host.folder}/2024-05-01 Plan.md`) {
+        await writeFile(old(), THEIRS);
+        await writeFile(join(host.folder, "2024-05-02 Plan.md"), "edited copy");
+      }
+      return remove(args, request);
+    });
+    await expect(service.renameSnippet(plan, "2024-05-02", "Plan")).rejects.toThrow();
+    expect(await folder()).toEqual({ "2024-05-01 Plan.md": THEIRS, "2024-05-02 Plan.md": "edited copy" });
   });
 });
 
