@@ -1,7 +1,7 @@
 import type { RepliedWithHeaders } from "../bridge/bridge_types.ts";
 import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
-import { recogniseChanged, type Expected, type FileVersion } from "./file_version.ts";
+import { FileChangedError, recogniseChanged, type Expected, type FileVersion } from "./file_version.ts";
 import { invokeHost } from "./host_request.ts";
 import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
@@ -91,8 +91,10 @@ export class DesktopStorageBackend implements StorageBackend {
       try {
         return await this.#write(path, text, options);
       } catch (error) {
-        console.error(`${TAG} Failed to write file: ${path}`, error);
-        throw recogniseChanged(error);
+        const recognised = recogniseChanged(error);
+        // A refusal over a newer version is a question for the user, not a failure.
+        if (!(recognised instanceof FileChangedError)) console.error(`${TAG} Failed to write file: ${path}`, error);
+        throw recognised;
       }
     });
   }

@@ -463,7 +463,9 @@ describe("a rename while another program writes the old file after the rename re
       }
       return remove(args, request);
     });
-    await expect(service.renameSnippet(plan, "2024-05-02", "Plan")).rejects.toThrow();
+    await expect(service.renameSnippet(plan, "2024-05-02", "Plan")).rejects.toThrow(
+      'Cannot rename "2024-05-01 Plan.md": it changed on disk while it was being renamed',
+    );
     expect(await folder()).toEqual({ "2024-05-01 Plan.md": THEIRS, "2024-05-02 Plan.md": "edited copy" });
   });
 });

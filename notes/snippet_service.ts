@@ -150,7 +150,8 @@ export class SnippetService {
       await this.deleteSnippet(snippet, read);
     } catch (error) {
       if (!(error instanceof FileChangedError)) throw error;
-      await this.deleteSnippet(copy, copyVersion);
+      // A copy another program has written to meanwhile is theirs now, and stays.
+      await this.deleteSnippet(copy, copyVersion).catch(() => undefined);
       throw new Error(`Cannot rename "${snippetFileName(snippet)}": it changed on disk while it was being renamed`);
     }
   }
