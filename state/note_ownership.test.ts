@@ -275,3 +275,17 @@ describe("the search index stays true to the files", () => {
     expect(hits("walrus")).toEqual(["Trip"]);
   });
 });
+
+describe("a note renamed away from a name another program then uses", () => {
+  it("reads the new file under that name, not the renamed note's", async () => {
+    await open();
+    await run.state.openEditor(plan);
+    expect(await run.state.commitEditorTitle("Renamed")).toBeNull();
+    run.state.stopEditing();
+    await writeNote(notes, "2024-05-01 Plan.md", "a new plan from elsewhere", NEWER);
+    await run.state.resync();
+    await run.state.loadSnippetContent(plan);
+    expect(contentOf("2024-05-01|Plan")).toBe("a new plan from elsewhere");
+    expect(contentOf("2024-05-01|Renamed")).toBe("walrus plan");
+  });
+});

@@ -152,6 +152,11 @@ export class FolderNotes {
     this.#byKey.set(newKey, sequence);
   }
 
+  /** A note of this key came from elsewhere (another program made its file): it is not the one renamed away from it. */
+  arrived(key: string): void {
+    this.#renamedTo.delete(key);
+  }
+
   /** Forgets a note whose file is gone; a later note of its name starts afresh. */
   forget(key: string): void {
     this.#byKey.delete(key);

@@ -167,6 +167,7 @@ function applyListChanges(
     // A rename in flight already lists its note under the new name once it ends.
     if (present.has(key) || notes.isRenameTarget(key)) continue;
     present.add(key);
+    notes.arrived(key);
     next.push(record);
   }
   snippetList.set(next);
