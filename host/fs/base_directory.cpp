@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/fs/path_length.hpp"
+
 namespace velumark {
 namespace {
 
@@ -46,7 +48,10 @@ Result<std::filesystem::path> resolve_against(const BaseDirectory& base, const U
                                               const std::string& path) {
   const std::string& folder = dirs.*(base.folder);
   if (folder.empty()) return Failure{"the base directory " + std::string(base.name) + " does not exist on this system"};
-  return std::filesystem::path(folder) / path;
+  auto joined = std::filesystem::path(folder) / path;
+  const auto checked = check_path_length(joined.native());
+  if (!checked.ok()) return Failure{checked.error()};
+  return joined;
 }
 
 }  // namespace velumark

@@ -25,7 +25,8 @@ std::optional<BaseDirectory> base_directory_by_code(long long code);
 /// Every base directory, in code order.
 std::span<const BaseDirectory> base_directories();
 
-/// `path` resolved against the folder `base` names (an absolute path stays as it is).
+/// `path` resolved against the folder `base` names (an absolute path stays as it is); fails when the
+/// system has no such folder or the joined path is too long for it.
 Result<std::filesystem::path> resolve_against(const BaseDirectory& base, const UserDirs& dirs, const std::string& path);
 
 }  // namespace velumark

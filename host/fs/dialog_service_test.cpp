@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "host/fs/fs_test_support.hpp"
 
 namespace velumark {
@@ -99,6 +101,8 @@ TEST_F(DialogServiceTest, RefusesWhatItCannotShowWithoutShowingAnything) {
       {{{"directory", true}, {"multiple", true}}, single},
       {{{"directory", true}, {"title", 5}}, "invalid type: number, expected a string at `title`"},
       {nullptr, "invalid type: null, expected a map"},
+      {{{"directory", true}, {"defaultPath", "/" + std::string(PATH_MAX - 1, 'a')}},
+       "path is too long: 4096 bytes, the system takes at most 4095 at `defaultPath`"},
   };
   for (const auto& c : cases) {
     const auto outcome = open(picker, c.options);

@@ -4,6 +4,7 @@
 
 #include "host/common/invalid_args.hpp"
 #include "host/fs/json_fields.hpp"
+#include "host/fs/path_length.hpp"
 
 namespace velumark {
 
@@ -24,6 +25,10 @@ Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& reques
   fields.read("recursive", options.recursive);
   fields.read("canCreateDirectories", options.can_create_directories);
   if (fields.error()) return invalid_args("options", request.operation, *fields.error());
+  if (options.default_path) {
+    const auto checked = check_path_length(*options.default_path);
+    if (!checked.ok()) return invalid_args("options", request.operation, checked.error() + " at `defaultPath`");
+  }
   if (!options.directory || options.multiple) {
     return invalid_args("options", request.operation,
                         "only the choice of a single folder is offered (directory true, multiple false)");

@@ -55,6 +55,17 @@ inline HostRequest json_request(std::string operation, const nlohmann::json& arg
                      .source = {.window_label = "main", .shell_page = true}};
 }
 
+/// A `write_text_file` request as the bridge sends it: the path in a header, the bytes as the body.
+inline HostRequest write_request(const std::filesystem::path& path, std::string_view text,
+                                 std::optional<std::string> options = {}) {
+  HostRequest request{.operation = "fs.write_text_file",
+                      .headers = {{"content-type", "application/octet-stream"}, {"path", uri_component(path.native())}},
+                      .body = {text.begin(), text.end()},
+                      .source = {.window_label = "main", .shell_page = true}};
+  if (options) request.headers["options"] = *options;
+  return request;
+}
+
 /// A home folder with the file service over it, the way the application scopes it.
 class FsFixture {
  public:

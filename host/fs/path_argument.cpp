@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/fs/file_url.hpp"
+#include "host/fs/path_length.hpp"
 
 namespace velumark {
 namespace {
@@ -30,6 +31,12 @@ bool has_parent_component(std::string_view path) {
   return false;
 }
 
+Result<std::string> within_length(std::string path) {
+  const auto checked = check_path_length(path);
+  if (!checked.ok()) return Failure{checked.error()};
+  return path;
+}
+
 }  // namespace
 
 Result<std::string> read_path_argument(std::string_view text) {
@@ -37,12 +44,12 @@ Result<std::string> read_path_argument(std::string_view text) {
   if (starts_with_scheme(text)) {
     auto path = file_url_path(text);
     if (!path) return Failure{"URL is not a valid path"};
-    return std::move(*path);
+    return within_length(std::move(*path));
   }
   if (has_parent_component(text)) {
     return Failure{"cannot traverse directory, rewrite the path without the use of `../`"};
   }
-  return std::string(text);
+  return within_length(std::string(text));
 }
 
 }  // namespace velumark

@@ -8,7 +8,8 @@
 namespace velumark {
 
 /// Reads the text of a path argument: a plain path, or a "file:" URL on this machine. A plain path
-/// with a ".." component is refused before anything touches it. Fails with the bare reason.
+/// with a ".." component is refused before anything touches it, and so is a path too long for
+/// the system (see `check_path_length`). Fails with the bare reason.
 Result<std::string> read_path_argument(std::string_view text);
 
 }  // namespace velumark

@@ -13,15 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using fs_test::FsFixture;
 using fs_test::uri_component;
-
-HostRequest write_request(const fs::path& path, std::string_view text, std::optional<std::string> options = {}) {
-  HostRequest request{.operation = "fs.write_text_file",
-                      .headers = {{"content-type", "application/octet-stream"}, {"path", uri_component(path.native())}},
-                      .body = {text.begin(), text.end()},
-                      .source = {.window_label = "main", .shell_page = true}};
-  if (options) request.headers["options"] = *options;
-  return request;
-}
+using fs_test::write_request;
 
 // The options with "{read}" put as the version the page read.
 std::string naming(std::string options, const std::string& read) {
