@@ -1,6 +1,7 @@
 #include "host/fs/arguments.hpp"
 
 #include "host/common/invalid_args.hpp"
+#include "host/common/named_arguments.hpp"
 #include "host/fs/json_fields.hpp"
 #include "host/fs/path_argument.hpp"
 
@@ -45,10 +46,9 @@ Result<std::optional<ExpectedVersion>> read_expected(const nlohmann::json& argum
 }  // namespace
 
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs) {
-  const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
-  if (!arguments.is_object()) {
-    return invalid_args("path", request.operation, kNotNamedArguments);
-  }
+  const auto parsed = read_named_arguments(request.body);
+  if (!parsed.ok()) return invalid_args("path", request.operation, parsed.error());
+  const nlohmann::json& arguments = parsed.value();
   const auto path = read_path(arguments, request.operation);
   if (!path.ok()) return Failure{path.error()};
   const auto options = read_options(arguments, request.operation);

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "core/json_nesting_test_support.hpp"
 #include "host/fs/fs_test_support.hpp"
 
 namespace velumark {
@@ -103,6 +104,8 @@ TEST_F(DialogServiceTest, RefusesWhatItCannotShowWithoutShowingAnything) {
       {nullptr, "invalid type: null, expected a map"},
       {{{"directory", true}, {"defaultPath", "/" + std::string(PATH_MAX - 1, 'a')}},
        "path is too long: 4096 bytes, the system takes at most 4095 at `defaultPath`"},
+      {{{"directory", true}, {"extra", json::parse(json_test::nested_arrays(600))}},
+       "the request body nests arrays and objects deeper than 512 levels"},
   };
   for (const auto& c : cases) {
     const auto outcome = open(picker, c.options);

@@ -3,16 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include "host/common/invalid_args.hpp"
+#include "host/common/named_arguments.hpp"
 #include "host/fs/json_fields.hpp"
 #include "host/fs/path_length.hpp"
 
 namespace velumark {
 
 Result<FolderPickerOptions> read_folder_picker_options(const HostRequest& request) {
-  const auto arguments = nlohmann::json::parse(request.body, nullptr, false);
-  if (!arguments.is_object()) {
-    return invalid_args("options", request.operation, kNotNamedArguments);
-  }
+  const auto parsed = read_named_arguments(request.body);
+  if (!parsed.ok()) return invalid_args("options", request.operation, parsed.error());
+  const nlohmann::json& arguments = parsed.value();
   const auto found = arguments.find("options");
   if (found == arguments.end()) return invalid_args("options", request.operation, "missing required key options");
   if (!found->is_object()) return invalid_args("options", request.operation, invalid_type(*found, "a map"));

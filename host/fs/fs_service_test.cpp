@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "core/json_nesting_test_support.hpp"
 #include "host/fs/fs_test_support.hpp"
 
 namespace velumark {
@@ -271,6 +272,8 @@ TEST_F(FsServiceTest, MalformedArgumentsGetTheArgumentError) {
       {R"({"path": ")" + file + R"(", "expectVersion": 5})",
        "invalid args `expectVersion` for command `fs.stat`: invalid type: number, expected a string at "
        "`expectVersion`"},
+      {R"({"path": ")" + file + R"(", "extra": )" + json_test::nested_arrays(600) + "}",
+       "invalid args `path` for command `fs.stat`: the request body nests arrays and objects deeper than 512 levels"},
   };
   for (const auto& c : cases) {
     auto request = fs_test::json_request("fs.stat", json::object());

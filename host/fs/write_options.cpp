@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_depth.hpp"
 #include "host/fs/json_fields.hpp"
 
 namespace velumark {
@@ -19,8 +20,10 @@ Result<WriteOptions> read_write_options(const std::optional<std::string>& header
   if (!std::ranges::all_of(*header, visible_ascii_or_tab)) {
     return Failure{"the header holds characters other than visible ASCII and tabs"};
   }
-  const auto json = nlohmann::json::parse(*header, nullptr, false);
-  if (!json.is_object()) return Failure{"the header is not a JSON object"};
+  const auto parsed = parse_json_within_depth(*header);
+  if (!parsed.ok() && parsed.error() == json_too_deep) return Failure{"the header " + std::string(json_too_deep)};
+  if (!parsed.ok() || !parsed.value().is_object()) return Failure{"the header is not a JSON object"};
+  const nlohmann::json& json = parsed.value();
   JsonFields fields(json);
   fields.read("baseDir", options.base);
   fields.read("append", options.append);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_depth.hpp"
 #include "core/percent_decode.hpp"
 #include "host/common/invalid_args.hpp"
 #include "host/fs/path_argument.hpp"
@@ -49,8 +50,9 @@ bool has_json_body(const HostRequest& request) {
 }
 
 std::optional<std::vector<std::uint8_t>> json_byte_array(std::span<const std::uint8_t> body) {
-  const auto array = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-  if (!array.is_array()) return std::nullopt;
+  const auto parsed = parse_json_within_depth(body);
+  if (!parsed.ok() || !parsed.value().is_array()) return std::nullopt;
+  const nlohmann::json& array = parsed.value();
   std::vector<std::uint8_t> bytes;
   bytes.reserve(array.size());
   for (const auto& element : array) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/json_nesting_test_support.hpp"
 #include "host/common/file_size_limit_test_support.hpp"
 #include "host/common/unprivileged_user_test_support.hpp"
 #include "host/fs/file_version.hpp"
@@ -181,7 +182,8 @@ TEST_F(WriteTextFileTest, ABodyMayBeAJsonArrayOfBytes) {
   ASSERT_TRUE(run(request).ok());
   EXPECT_EQ(read_text(note()), "hi!");
 
-  for (const std::string body : {"{}", "\"text\"", "not json"}) {
+  for (const std::string& body :
+       std::vector<std::string>{"{}", "\"text\"", "not json", json_test::nested_arrays(600)}) {
     request.body.assign(body.begin(), body.end());
     const auto outcome = run(request);
     ASSERT_FALSE(outcome.ok()) << body;
@@ -229,6 +231,8 @@ TEST_F(WriteTextFileTest, RefusesBadHeadersAndPathsOutsideTheScope) {
        invalid_options + "the header holds characters other than visible ASCII and tabs"},
       {uri_component(note().native()), R"({"expectVersion": 5})",
        invalid_options + "invalid type: number, expected a string at `expectVersion`"},
+      {uri_component(note().native()), R"({"append": true, "extra": )" + json_test::nested_arrays(600) + "}",
+       invalid_options + "the header nests arrays and objects deeper than 512 levels"},
   };
   for (const auto& c : cases) {
     const auto outcome = with_path_header(c.path_header, c.options);

@@ -3,18 +3,21 @@
 #include <limits>
 
 #include "host/common/invalid_args.hpp"
+#include "host/common/named_arguments.hpp"
 
 namespace velumark {
 
-StoreArguments::StoreArguments(std::string operation, nlohmann::json arguments)
-    : operation_(std::move(operation)), arguments_(std::move(arguments)) {}
+StoreArguments::StoreArguments(std::string operation, Result<nlohmann::json> arguments)
+    : operation_(std::move(operation)),
+      arguments_(arguments.ok() ? std::move(arguments.value()) : nlohmann::json()),
+      problem_(arguments.ok() ? "" : arguments.error()) {}
 
 StoreArguments StoreArguments::parse(const HostRequest& request) {
-  return StoreArguments(request.operation, nlohmann::json::parse(request.body, nullptr, false));
+  return StoreArguments(request.operation, read_named_arguments(request.body));
 }
 
 Result<ResourceId> StoreArguments::rid() const {
-  if (!arguments_.is_object()) return invalid_args("rid", operation_, kNotNamedArguments);
+  if (!arguments_.is_object()) return invalid_args("rid", operation_, problem_);
   const auto found = arguments_.find("rid");
   if (found == arguments_.end()) return invalid_args("rid", operation_, "missing required key rid");
   if (!found->is_number_unsigned() || found->get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
@@ -24,7 +27,7 @@ Result<ResourceId> StoreArguments::rid() const {
 }
 
 Result<std::string> StoreArguments::text(std::string_view name) const {
-  if (!arguments_.is_object()) return invalid_args(name, operation_, kNotNamedArguments);
+  if (!arguments_.is_object()) return invalid_args(name, operation_, problem_);
   const auto found = arguments_.find(name);
   if (found == arguments_.end()) return invalid_args(name, operation_, "missing required key " + std::string(name));
   if (!found->is_string()) return invalid_args(name, operation_, "expected a string");

@@ -14,7 +14,8 @@ namespace velumark {
 /// The named arguments of one store request (its JSON body), read with the shell's argument errors.
 class StoreArguments {
  public:
-  /// Never fails itself: a body that is no JSON object fails the first argument asked for.
+  /// Never fails itself: a body that holds no named arguments (see `read_named_arguments`) fails
+  /// the first argument asked for.
   static StoreArguments parse(const HostRequest& request);
 
   [[nodiscard]] const std::string& operation() const { return operation_; }
@@ -24,10 +25,11 @@ class StoreArguments {
   [[nodiscard]] nlohmann::json value(std::string_view name) const;
 
  private:
-  StoreArguments(std::string operation, nlohmann::json arguments);
+  StoreArguments(std::string operation, Result<nlohmann::json> arguments);
 
   std::string operation_;
-  nlohmann::json arguments_;
+  nlohmann::json arguments_;  // null when the body holds no named arguments
+  std::string problem_;       // why it holds none
 };
 
 }  // namespace velumark

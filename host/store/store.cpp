@@ -1,5 +1,6 @@
 #include "host/store/store.hpp"
 
+#include "core/json_depth.hpp"
 #include "host/store/contents.hpp"
 #include "host/store/file_io.hpp"
 
@@ -23,6 +24,11 @@ Result<nlohmann::json> Store::read(const Query& query) const {
 }
 
 Result<std::monostate> Store::set(const std::string& key, nlohmann::json value) {
+  // The file nests the value one level deeper, in the cache's object: it must still be readable.
+  if (json_depth(value) >= max_json_depth) {
+    return Failure{"the value nests arrays and objects too deep for the store file to be read again (" +
+                   std::to_string(max_json_depth) + " levels or more)"};
+  }
   return locked([&]() -> Result<std::monostate> {
     cache_[key] = std::move(value);
     announce(key, cache_[key], true);

@@ -38,6 +38,7 @@ class Store {
   /// Answers `query` from the cache under the store's lock.
   Result<nlohmann::json> read(const Query& query) const;
 
+  /// Refuses a value nested too deep for the store file to be read again, and keeps the cache.
   Result<std::monostate> set(const std::string& key, nlohmann::json value);
   /// Whether the key was there.
   Result<bool> remove(const std::string& key);

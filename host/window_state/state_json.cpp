@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_depth.hpp"
+
 namespace velumark {
 namespace {
 
@@ -80,8 +82,9 @@ std::string window_state_json(const WindowStateCache& cache) {
 }
 
 std::optional<WindowStateCache> parse_window_state_json(std::string_view text) {
-  const json document = json::parse(text, nullptr, false);
-  if (!document.is_object()) return std::nullopt;
+  const auto parsed = parse_json_within_depth(text);
+  if (!parsed.ok() || !parsed.value().is_object()) return std::nullopt;
+  const json& document = parsed.value();
   WindowStateCache cache;
   for (const auto& [label, record] : document.items()) {
     auto state = parse_record(record);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/json_nesting_test_support.hpp"
+
 namespace velumark {
 namespace {
 
@@ -95,6 +97,8 @@ TEST(WindowStateJson, AnyBadRecordMakesTheWholeFileUnreadable) {
       {"visible as null",
        main_record(with(numbers, R"("maximized": false, "visible": null, "decorated": true, "fullscreen": false)"))},
       {"one good record, one bad", R"({"main": {)" + with(numbers, flags) + R"(}, "other": {"width": 800}})"},
+      {"a member it does not know, nested too deep",
+       main_record(with(with(numbers, flags), R"("monitor": )" + json_test::nested_arrays(600)))},
   };
   for (const auto& test : cases) {
     EXPECT_EQ(parse_window_state_json(test.text), std::nullopt) << test.name;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/common/invalid_args.hpp"
+#include "host/common/named_arguments.hpp"
 #include "host/window_state/state_file.hpp"
 
 namespace velumark {
@@ -30,8 +31,9 @@ Result<HostReply> on_main_thread(const PostToMain& post_to_main, Work work) {
 }
 
 Result<std::string> label_argument(const HostRequest& request) {
-  const auto arguments = nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
-  if (!arguments.is_object()) return invalid_args("label", request.operation, kNotNamedArguments);
+  const auto parsed = read_named_arguments(request.body);
+  if (!parsed.ok()) return invalid_args("label", request.operation, parsed.error());
+  const nlohmann::json& arguments = parsed.value();
   const auto label = arguments.find("label");
   if (label == arguments.end()) return invalid_args("label", request.operation, "missing required key label");
   if (!label->is_string()) return invalid_args("label", request.operation, "expected a string");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json_nesting_test_support.hpp"
 #include "host/common/scratch_folder_test_support.hpp"
 #include "host/window_state/fake_window_handle_test_support.hpp"
 #include "host/window_state/state_file.hpp"
@@ -123,6 +124,8 @@ TEST_F(WindowStateHostServiceTest, RefusesARestoreWithoutAKnownLabel) {
       {"{}", bad_args + "missing required key label"},
       {R"({"label": 3})", bad_args + "expected a string"},
       {R"({"label": "other"})", "window not found: other"},
+      {R"({"label": "main", "extra": )" + json_test::nested_arrays(600) + "}",
+       bad_args + "the request body nests arrays and objects deeper than 512 levels"},
   };
   for (const auto& test : cases) {
     const auto answer = call("restore_state", test.body);
