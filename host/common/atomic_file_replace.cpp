@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "host/common/link_end.hpp"
+#include "host/common/open_nonblocking.hpp"
 #include "host/common/temp_file.hpp"
 #include "host/common/unique_fd.hpp"
 #include "host/common/write_all.hpp"
@@ -17,24 +18,26 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file being replaced, opened for writing: the system answers whether this user may write it,
-// exactly as for a plain write. No fd when there is no regular file: a missing file, or a folder or
-// pipe in the way, is no old version of the file.
+// exactly as for a plain write. No fd when there is no regular file: a missing file or a folder in
+// the way is no old version of the file (a rename over a folder fails by itself); a FIFO, device or
+// socket is refused, so it is neither waited on nor replaced by a file.
 struct OldFile {
   UniqueFd fd{-1};
   struct stat status {};
   int open_error = 0;
+  bool special = false;
 };
 
 OldFile open_old_file(const fs::path& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  // Non-blocking, so a pipe put there since the stat cannot hang the save.
-  OldFile old{UniqueFd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))};
-  if (!old.fd.valid()) {
-    if (errno == ENOENT) return {};
-    old.open_error = errno;
-    return old;
+  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
+  OpenedFile opened = open_nonblocking(path, O_WRONLY);
+  if (opened.special) return {.special = true};
+  if (!opened.fd.valid()) {
+    if (opened.error_number == ENOENT || opened.error_number == EISDIR) return {};
+    return {.open_error = opened.error_number};
   }
+  OldFile old{std::move(opened.fd)};
   if (::fstat(old.fd.get(), &old.status) != 0 || !S_ISREG(old.status.st_mode)) return {};
   return old;
 }
@@ -91,6 +94,7 @@ std::optional<ReplaceFailure> atomic_file_replace(const fs::path& target, std::s
   if (end.error_number != 0) return ReplaceFailure{ReplaceStep::follow_link, end.path, end.error_number};
   const fs::path& real = end.path;
   OldFile old = open_old_file(real);
+  if (old.special) return ReplaceFailure{ReplaceStep::special_file, real, 0};
   if (old.open_error != 0) return ReplaceFailure{ReplaceStep::open, real, old.open_error};
   const bool exists = old.fd.valid();
   // A rename would leave the other names with the old text.

@@ -12,7 +12,8 @@ namespace velumark {
 /// The step of a replacement that failed; each caller words its own failures from it.
 /// `open`: the file exists and the user may not write it. `precondition`: the caller's check
 /// refused the replacement.
-enum class ReplaceStep { follow_link, open, create, set_mode, write, flush, close, rename, precondition };
+/// `special_file`: a FIFO, device or socket is where the file should be, and stays.
+enum class ReplaceStep { follow_link, special_file, open, create, set_mode, write, flush, close, rename, precondition };
 
 struct ReplaceFailure {
   ReplaceStep step;
@@ -35,9 +36,9 @@ using ReplacePrecondition = std::function<bool(const std::filesystem::path& targ
 /// removed. The parent folder must exist. Nothing on success, else the failed step.
 ///
 /// The file's own permissions bind as they would a plain write: a file the user may not write is
-/// refused (`open`). An existing file is written in place, truncated and flushed, when a rename would
-/// change what it is: it has other hard links, the folder takes no new entries, or the system does
-/// not let the new file keep the old owner and group.
+/// refused (`open`). A FIFO, device or socket at the target is refused (`special_file`) and kept. An existing file is
+/// written in place, truncated and flushed, when a rename would change what it is: it has other hard links, the folder
+/// takes no new entries, or the system does not let the new file keep the old owner and group.
 ///
 /// With a `precondition`, the replacement lands only if it still holds at the last moment.
 [[nodiscard]] std::optional<ReplaceFailure> atomic_file_replace(const std::filesystem::path& target,

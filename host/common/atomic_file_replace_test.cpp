@@ -135,6 +135,8 @@ TEST(AtomicFileReplace, ReportsTheStepThatFailedAndLeavesNoTemporaryFile) {
   fs::create_directories(folder.path() / "a folder" / "inside");
   write_text(folder.path() / "a file", "kept");
   fs::create_symlink("loop", folder.path() / "loop");
+  make_fifo(folder.path() / "a fifo");
+  fs::create_symlink("a fifo", folder.path() / "to the fifo");
   struct Case {
     std::string name;
     fs::path target;
@@ -151,6 +153,9 @@ TEST(AtomicFileReplace, ReportsTheStepThatFailedAndLeavesNoTemporaryFile) {
       {"the name is too long", folder.path() / std::string(300, 'n'), ReplaceStep::rename, ENAMETOOLONG,
        folder.path() / std::string(300, 'n')},
       {"the links go round", folder.path() / "loop", ReplaceStep::follow_link, ELOOP, folder.path() / "loop"},
+      {"a FIFO is there", folder.path() / "a fifo", ReplaceStep::special_file, 0, folder.path() / "a fifo"},
+      {"the links end at a FIFO", folder.path() / "to the fifo", ReplaceStep::special_file, 0,
+       folder.path() / "a fifo"},
   };
   for (const auto& c : cases) {
     const auto failed = atomic_file_replace(c.target, "new");
@@ -159,7 +164,8 @@ TEST(AtomicFileReplace, ReportsTheStepThatFailedAndLeavesNoTemporaryFile) {
     EXPECT_EQ(failed->error_number, c.error_number) << c.name;
     EXPECT_EQ(c.step == ReplaceStep::create ? failed->file.parent_path() : failed->file, c.file) << c.name;
   }
-  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a file", "a folder", "loop"}));
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a fifo", "a file", "a folder", "loop", "to the fifo"}));
+  EXPECT_TRUE(fifo_at(folder.path() / "a fifo"));
   EXPECT_EQ(names_in(folder.path() / "a folder"), std::vector<std::string>{"inside"});
   EXPECT_EQ(read_text(folder.path() / "a file"), "kept");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,16 @@ class ScratchFolder {
 inline void write_text(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
+}
+
+/// Makes a FIFO, which blocks whoever opens it until someone opens its other end.
+inline void make_fifo(const std::filesystem::path& file) {
+  if (::mkfifo(file.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO");
+}
+
+/// Whether a FIFO is (still) at the path.
+inline bool fifo_at(const std::filesystem::path& file) {
+  return std::filesystem::is_fifo(std::filesystem::symlink_status(file));
 }
 
 inline std::string read_text(const std::filesystem::path& file) {

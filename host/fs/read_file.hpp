@@ -19,6 +19,7 @@ struct FileContents {
 /// The file's bytes, unchanged, with the version of exactly those bytes: a file that changes while
 /// it is read is read again, a few times at most. One that never holds still gets the version from
 /// before its last read, so a save against it is refused rather than let over a change unseen.
+/// A FIFO, device or socket is refused unread (see `open_nonblocking`).
 Result<FileContents> read_file(const std::filesystem::path& path);
 
 }  // namespace velumark

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "host/common/atomic_file_replace.hpp"
+#include "host/common/open_nonblocking.hpp"
 #include "host/common/path_lock.hpp"
 #include "host/common/unique_fd.hpp"
 #include "host/common/write_all.hpp"
@@ -24,19 +25,26 @@ constexpr std::string_view write_failed = "failed to write bytes to file at path
 
 int open_flags(const WriteOptions& options) {
   const int creation = options.create_new ? O_CREAT | O_EXCL : options.create ? O_CREAT : 0;
-  return O_WRONLY | O_CLOEXEC | creation | (options.append ? O_APPEND : O_TRUNC);
+  return O_WRONLY | creation | (options.append ? O_APPEND : O_TRUNC);
+}
+
+Failure not_regular(const fs::path& path) {
+  return Failure{std::string(open_failed) + path.native() + " with error: " + std::string(special_file_error)};
 }
 
 Result<std::monostate> write_in_place(const fs::path& path, std::string_view bytes, const WriteOptions& options) {
-  UniqueFd file(::open(path.c_str(), open_flags(options), options.mode));
-  if (!file.valid()) return io_failure(open_failed, path.native(), errno);
+  OpenedFile opened = open_nonblocking(path, open_flags(options), options.mode);
+  if (opened.special) return not_regular(path);
+  if (!opened.fd.valid()) return io_failure(open_failed, path.native(), opened.error_number);
+  UniqueFd& file = opened.fd;
   int error = write_all(file.get(), bytes);
   if (error == 0) error = file.close();
   if (error != 0) return io_failure(write_failed, path.native(), error);
   return std::monostate{};
 }
 
-// Directories, pipes and devices are not replaced by a file: they keep the plain meaning.
+// Directories, pipes and devices are not replaced by a file: a folder fails as a plain write does,
+// and the others are refused.
 bool replaceable(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
@@ -45,6 +53,8 @@ bool replaceable(const fs::path& path) {
 // The page sees the path it asked for, except for the link a chain of links broke off at.
 Failure replace_failure(const fs::path& path, const ReplaceFailure& failure) {
   switch (failure.step) {
+    case ReplaceStep::special_file:
+      return not_regular(path);
     case ReplaceStep::follow_link:
       return io_failure(open_failed, failure.file.native(), failure.error_number);
     case ReplaceStep::open:

@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "host/common/atomic_file_replace.hpp"
-#include "host/common/unique_fd.hpp"
+#include "host/common/open_nonblocking.hpp"
+#include "host/common/read_all.hpp"
 
 namespace velumark {
 namespace {
@@ -16,12 +17,17 @@ Failure failure(std::string_view what, const std::filesystem::path& path, int co
   return {std::string(what) + " \"" + path.string() + "\": " + std::generic_category().message(code)};
 }
 
+Failure not_regular(std::string_view what, const std::filesystem::path& path) {
+  return {std::string(what) + " \"" + path.string() + "\": " + std::string(special_file_error)};
+}
+
 std::string_view failed_to(ReplaceStep step) {
   switch (step) {
     case ReplaceStep::follow_link:
       return "cannot follow";
     case ReplaceStep::create:
       return "cannot create";
+    case ReplaceStep::special_file:
     case ReplaceStep::open:
     case ReplaceStep::rename:
     case ReplaceStep::precondition:
@@ -38,17 +44,12 @@ std::string_view failed_to(ReplaceStep step) {
 }  // namespace
 
 Result<std::string> read_store_file(const std::filesystem::path& path) {
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return failure("cannot open", path, errno);
+  const OpenedFile file = open_nonblocking(path, O_RDONLY);
+  if (file.special) return not_regular("cannot read", path);
+  if (!file.fd.valid()) return failure("cannot open", path, file.error_number);
   std::string content;
-  char buffer[8192];
-  for (;;) {
-    const auto count = ::read(file.get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return failure("cannot read", path, errno);
-    if (count == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(count));
-  }
+  if (const int error = read_all(file.fd.get(), content); error != 0) return failure("cannot read", path, error);
+  return content;
 }
 
 Result<std::monostate> write_store_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -57,6 +58,7 @@ Result<std::monostate> write_store_file(const std::filesystem::path& path, std::
   std::filesystem::create_directories(folder, error);
   if (error) return failure("cannot create folder", folder, error.value());
   if (const auto failed = atomic_file_replace(path, bytes)) {
+    if (failed->step == ReplaceStep::special_file) return not_regular(failed_to(failed->step), failed->file);
     return failure(failed_to(failed->step), failed->file, failed->error_number);
   }
   return std::monostate{};

@@ -9,7 +9,8 @@
 
 namespace velumark {
 
-/// The whole content of the file at `path`, or why it cannot be read.
+/// The whole content of the file at `path`, or why it cannot be read; a FIFO, device or socket is
+/// refused unread, so it can never hold the thread.
 Result<std::string> read_store_file(const std::filesystem::path& path);
 
 /// Replaces the file at `path` whole (see `atomic_file_replace`), creating missing parent folders

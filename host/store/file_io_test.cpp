@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "host/common/bounded_child_test_support.hpp"
 #include "host/common/scratch_folder_test_support.hpp"
 
 namespace velumark {
@@ -59,6 +60,24 @@ TEST(StoreFileRead, ReportsFilesThatCannotBeRead) {
     ASSERT_FALSE(read.ok()) << name;
     EXPECT_NE(read.error().find(name), std::string::npos) << read.error();
   }
+}
+
+// Nobody opens the FIFO's other end: a read or write that waits for it is ended in its child.
+TEST(StoreFileSpecial, AFifoIsRefusedByReadsAndWritesInsteadOfWaitedOnAndKept) {
+  const ScratchFolder temp;
+  const auto path = temp.path() / "config.json";
+  make_fifo(path);
+  const auto outcome = run_bounded(
+      [&] {
+        const auto read = read_store_file(path);
+        const auto written = write_store_file(path, "{}");
+        return (read.ok() ? "read" : read.error()) + " | " + (written.ok() ? "written" : written.error());
+      },
+      {.seconds = 10});
+  const std::string quoted = "\"" + path.string() + "\": not a regular file";
+  EXPECT_EQ(outcome, "cannot read " + quoted + " | cannot replace " + quoted);
+  EXPECT_TRUE(fifo_at(path));
+  EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"config.json"});
 }
 
 }  // namespace

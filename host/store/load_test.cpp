@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/common/bounded_child_test_support.hpp"
 #include "host/store/store_test_support.hpp"
 
 namespace velumark {
@@ -124,6 +125,27 @@ TEST(StoreLoad, NamedFunctionsReadAndWriteTheFile) {
   store.ok("set", {{"rid", rid}, {"key", "b"}, {"value", 2}});
   EXPECT_EQ(store.counted_writes(), 1);
   EXPECT_EQ(store.file("config.json"), "{\n  \"a\": 1,\n  \"b\": 2\n}");
+}
+
+// Nobody opens the FIFO's other end: a load or save that waits for it is ended in its child.
+TEST(StoreLoad, AFileThatIsAFifoMeansDefaultsAndItsSavesFailClearly) {
+  const StoreHarness store;
+  std::filesystem::create_directories(store.data_dir());
+  make_fifo(store.data_dir() / "config.json");
+  const auto outcome = run_bounded(
+      [&] {
+        const auto rid = store.call("load", {{"path", "config.json"}, {"options", {{"defaults", {{"d", 1}}}}}});
+        if (!rid.ok()) return rid.error();
+        const auto got = store.call("get", {{"rid", rid.value()}, {"key", "d"}});
+        (void)store.call("set", {{"rid", rid.value()}, {"key", "x"}, {"value", 2}});
+        const auto saved = store.call("save", {{"rid", rid.value()}});
+        return (got.ok() ? got.value().dump() : got.error()) + " | " + (saved.ok() ? "saved" : saved.error());
+      },
+      {.seconds = 10});
+  EXPECT_EQ(outcome,
+            "[1,true] | cannot replace \"" + (store.data_dir() / "config.json").string() + "\": not a regular file");
+  EXPECT_TRUE(fifo_at(store.data_dir() / "config.json"));
+  EXPECT_FALSE(store.has_file("config.json.corrupt"));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "host/window_state/state_file.hpp"
 
-#include <exception>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+
 #include <string>
 #include <system_error>
 
 #include "host/common/atomic_file_replace.hpp"
+#include "host/common/open_nonblocking.hpp"
+#include "host/common/read_all.hpp"
 #include "host/window_state/state_json.hpp"
 
 namespace velumark {
@@ -26,6 +27,7 @@ std::string_view doing(ReplaceStep step) {
       return "flush";
     case ReplaceStep::close:
       return "close";
+    case ReplaceStep::special_file:
     case ReplaceStep::open:
     case ReplaceStep::rename:
     case ReplaceStep::precondition:
@@ -35,6 +37,9 @@ std::string_view doing(ReplaceStep step) {
 }
 
 Failure replace_failure(const ReplaceFailure& failure) {
+  if (failure.step == ReplaceStep::special_file) {
+    return {"failed to replace " + failure.file.string() + ": " + std::string(special_file_error)};
+  }
   return {"failed to " + std::string(doing(failure.step)) + " " + failure.file.string() + ": " +
           std::generic_category().message(failure.error_number)};
 }
@@ -42,17 +47,12 @@ Failure replace_failure(const ReplaceFailure& failure) {
 }  // namespace
 
 WindowStateCache read_window_state_file(const std::filesystem::path& file) {
-  // Only a regular file: opening a pipe would block the start.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return {};
-  try {
-    std::ifstream stream(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    return parse_window_state_json(text).value_or(WindowStateCache{});
-  } catch (const std::exception&) {
-    // The stream throws on a read error (EIO, EISDIR) instead of ending: treated as unreadable.
-    return {};
-  }
+  // Never blocking: a pipe there would hold the start for ever.
+  const OpenedFile opened = open_nonblocking(file, O_RDONLY);
+  if (!opened.fd.valid()) return {};
+  std::string text;
+  if (read_all(opened.fd.get(), text) != 0) return {};
+  return parse_window_state_json(text).value_or(WindowStateCache{});
 }
 
 Result<std::monostate> write_window_state_file(const std::filesystem::path& folder, const WindowStateCache& cache) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/bounded_child_test_support.hpp"
 #include "host/common/scratch_folder_test_support.hpp"
 #include "host/window_state/fake_window_handle_test_support.hpp"
 #include "host/window_state/state_file.hpp"
@@ -531,6 +532,23 @@ TEST_F(WindowStateTrackerTest, ASaveIntoAFileWhereTheFolderShouldBeFails) {
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().find("failed to create"), std::string::npos);
   EXPECT_EQ(read_text(folder.path() / "config"), "not a folder");
+}
+
+// Nobody opens the FIFO's other end: a start or save that waits for it is ended in its child.
+TEST_F(WindowStateTrackerTest, AStateFileThatIsAFifoMeansNoSavedWindowsAndItsSaveFailsClearly) {
+  make_fifo(file());
+  const auto outcome = run_bounded(
+      [&] {
+        const auto service = start();
+        const auto window = open(*service);
+        const auto saved = service->save();
+        std::string said;
+        for (const auto& command : window->commands) said += command + ", ";
+        return said + (saved.ok() ? "saved" : saved.error());
+      },
+      {.seconds = 10});
+  EXPECT_EQ(outcome, "show, focus, failed to replace " + file().string() + ": not a regular file");
+  EXPECT_TRUE(fifo_at(file()));
 }
 
 }  // namespace
