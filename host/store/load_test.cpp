@@ -65,6 +65,28 @@ TEST(StoreLoad, SamePathGivesTheOpenStoreAndIgnoresTheNewOptions) {
   EXPECT_EQ(store.ok("get_store", {{"path", "never.json"}}), nullptr);
 }
 
+TEST(StoreLoad, OneFileIsOneStoreHoweverItsPathIsSpelled) {
+  const StoreHarness store;
+  const auto rid = store.load("config.json", {{"autoSave", false}});
+  const std::vector<std::string> spellings{"./config.json", "sub/../config.json", ".//config.json",
+                                           (store.data_dir() / "config.json").string(),
+                                           "/" + (store.data_dir() / "." / "config.json").string()};
+  for (const auto& spelling : spellings) {
+    EXPECT_EQ(store.load(spelling), rid) << spelling;
+    EXPECT_EQ(store.ok("get_store", {{"path", spelling}}), rid) << spelling;
+  }
+  for (const std::string& spelling : {std::string("config.json\0", 12), std::string("config.json\0x", 13)}) {
+    for (const auto* operation : {"load", "get_store"}) {
+      const auto refused = store.call(operation, {{"path", spelling}});
+      ASSERT_FALSE(refused.ok()) << operation;
+      EXPECT_EQ(refused.error(), "path contains a NUL character") << operation;
+    }
+  }
+  store.ok("set", {{"rid", rid}, {"key", "a"}, {"value", 1}});
+  store.ok("save", {{"rid", rid}});
+  EXPECT_EQ(store.file("config.json"), "{\n  \"a\": 1\n}");
+}
+
 TEST(StoreLoad, CreateNewReplacesTheOpenStoreWithoutReadingTheFile) {
   const StoreHarness store;
   write_text(store.data_dir() / "config.json", R"({"a": 1})");

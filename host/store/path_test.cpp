@@ -37,6 +37,14 @@ TEST(StorePath, ResolvesInsideTheDataFolderOnly) {
   }
 }
 
+TEST(StorePath, RefusesAPathWithANul) {
+  for (const std::string& requested : {std::string("config.json\0", 12), std::string("config.json\0.bak", 16)}) {
+    const auto resolved = resolve_store_path("/data/app", requested);
+    ASSERT_FALSE(resolved.ok()) << requested.size();
+    EXPECT_EQ(resolved.error(), "path contains a NUL character");
+  }
+}
+
 TEST(StorePath, NormalizesTheDataFolder) {
   EXPECT_EQ(normalized_folder("/data/app/"), "/data/app");
   EXPECT_EQ(normalized_folder("/data/./app/x/.."), "/data/app");
