@@ -13,7 +13,7 @@ namespace velumark {
 /// The named arguments of a file operation with a JSON body: `path`, `options` and `expectVersion`.
 struct FsArguments {
   std::filesystem::path path;               // resolved against `options.baseDir` when given
-  bool recursive = false;                   // `options.recursive`, read by `remove` only
+  bool recursive = false;                   // `options.recursive`, which `remove` refuses
   std::optional<ExpectedVersion> expected;  // `expectVersion`, read by `remove` only
 };
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "host/common/invalid_args.hpp"
 #include "host/fs/directory_entry.hpp"
 #include "host/fs/file_version.hpp"
 #include "host/fs/json_reply.hpp"
@@ -86,7 +87,13 @@ Result<HostReply> FileOperations::write_text_file(const HostRequest& request, co
 Result<HostReply> FileOperations::remove(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
-  const auto removed = remove_path(arguments.value().path, arguments.value().recursive, arguments.value().expected);
+  // The scope is checked for the path given only: everything below it, hidden folders and links
+  // out of the scope included, would go with it. The interface removes one note at a time.
+  if (arguments.value().recursive) {
+    return invalid_args("options", request.operation,
+                        "recursive removal is not offered: remove what the folder holds one entry at a time");
+  }
+  const auto removed = remove_path(arguments.value().path, arguments.value().expected);
   if (!removed.ok()) return Failure{removed.error()};
   return HostReply::json(nullptr);
 }

@@ -176,8 +176,28 @@ TEST_F(FsServiceTest, RemoveTakesFilesLinksAndDirectories) {
   EXPECT_EQ(error_of("fs.remove", {{"path", (notes() / "sub").native()}}),
             "failed to remove path: " + (notes() / "sub").native() + " with error: Directory not empty");
   EXPECT_TRUE(fs::exists(notes() / "sub" / "b.md"));
-  ASSERT_TRUE(call("fs.remove", {{"path", (notes() / "sub").native()}, {"options", {{"recursive", true}}}}).ok());
-  EXPECT_FALSE(fs::exists(notes() / "sub"));
+}
+
+// A removal with everything below the path would go past the scope, which is checked for the path
+// only: home with its hidden folders, a folder with a link out of the scope.
+TEST_F(FsServiceTest, RecursiveRemovalIsRefusedAndRemovesNothing) {
+  write_text(home() / ".ssh" / "id_ed25519", "key");
+  write_text(notes() / "empty" / ".keep", "");
+  fs::remove(notes() / "empty" / ".keep");
+  fs::create_symlink(outside(), notes() / "sub" / "out");
+  const std::string refused =
+      "invalid args `options` for command `fs.remove`: "
+      "recursive removal is not offered: remove what the folder holds one entry at a time";
+  for (const auto& folder : {home(), notes(), notes() / "sub", notes() / "empty"}) {
+    EXPECT_EQ(error_of("fs.remove", {{"path", folder.native()}, {"options", {{"recursive", true}}}}), refused)
+        << folder;
+  }
+  EXPECT_EQ(read_text(home() / ".ssh" / "id_ed25519"), "key");
+  EXPECT_TRUE(fs::exists(notes() / "sub" / "b.md"));
+  EXPECT_TRUE(fs::exists(notes() / "empty"));
+  EXPECT_EQ(read_text(outside() / "x.md"), "outside");
+  EXPECT_TRUE(call("fs.remove", {{"path", (notes() / "empty").native()}, {"options", {{"recursive", false}}}}).ok());
+  EXPECT_FALSE(fs::exists(notes() / "empty"));
 }
 
 TEST_F(FsServiceTest, FailuresNameThePathAndTheSystemError) {

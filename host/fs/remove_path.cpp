@@ -11,23 +11,19 @@
 namespace velumark {
 namespace {
 
-int remove_directory(const std::filesystem::path& path, bool recursive) {
-  if (!recursive) return ::rmdir(path.c_str()) == 0 ? 0 : errno;
-  std::error_code error;
-  std::filesystem::remove_all(path, error);
-  return error.value();
+int remove_entry(const std::filesystem::path& path, const struct stat& status) {
+  const int removed = S_ISDIR(status.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+  return removed == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-Result<std::monostate> remove_path(const std::filesystem::path& path, bool recursive,
-                                   const std::optional<ExpectedVersion>& expected) {
+Result<std::monostate> remove_path(const std::filesystem::path& path, const std::optional<ExpectedVersion>& expected) {
   const PathLock lock(path);
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return io_failure("failed to get metadata of path: ", path.native(), errno);
   if (expected && !holds_expected(path, *expected)) return changed_on_disk(path);
-  const int error =
-      S_ISDIR(status.st_mode) ? remove_directory(path, recursive) : (::unlink(path.c_str()) == 0 ? 0 : errno);
+  const int error = remove_entry(path, status);
   if (error != 0) return io_failure("failed to remove path: ", path.native(), error);
   return std::monostate{};
 }

@@ -9,10 +9,10 @@
 
 namespace velumark {
 
-/// Removes the path itself (a link, not what it points to). A directory goes only when it is
-/// empty, or with everything in it when `recursive`. Holds the path's `PathLock`; with `expected`,
-/// a path that no longer holds it (links followed) is refused with `changed_on_disk` and kept.
-Result<std::monostate> remove_path(const std::filesystem::path& path, bool recursive,
+/// Removes the path itself (a link, not what it points to); a directory only when it is empty.
+/// Holds the path's `PathLock`; with `expected`, a path that no longer holds it (links followed)
+/// is refused with `changed_on_disk` and kept.
+Result<std::monostate> remove_path(const std::filesystem::path& path,
                                    const std::optional<ExpectedVersion>& expected = std::nullopt);
 
 }  // namespace velumark
