@@ -10,8 +10,9 @@
 namespace velumark {
 
 /// Puts a saved state on the window, one registered part after the other: decorations, position
-/// (only onto an attached monitor), inner size, maximize, full screen, show and focus. The first
-/// failing step stops it; the window keeps what was applied before.
+/// (only onto an attached monitor), inner size, maximize, full screen, show and focus. Size and
+/// position are first fitted into the work area of the window's monitor (see `fitted_to`). The
+/// first failing step stops it; the window keeps what was applied before.
 Result<std::monostate> apply_saved_state(WindowHandle& window, const SavedWindowState& state, StateFlags flags);
 
 Result<std::monostate> show_and_focus(WindowHandle& window);

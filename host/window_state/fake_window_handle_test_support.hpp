@@ -25,7 +25,8 @@ class FakeWindowHandle : public WindowHandle {
   bool decorated = true;
   bool resizable = true;
   bool fullscreen = false;
-  std::vector<MonitorArea> monitor_areas{{{0, 0}, {1920, 1080}}};
+  std::vector<MonitorArea> monitor_areas{{{0, 0}, {1920, 1080}, {{0, 0}, {1920, 1080}}}};
+  PhysicalSize minimum{600, 400};
   std::set<std::string, std::less<>> failing;
   std::vector<std::string> commands;
   std::function<void(PhysicalPosition)> on_moved;
@@ -45,6 +46,7 @@ class FakeWindowHandle : public WindowHandle {
   [[nodiscard]] Result<bool> is_resizable() const override { return answer("is_resizable", resizable); }
   [[nodiscard]] Result<bool> is_fullscreen() const override { return answer("is_fullscreen", fullscreen); }
   [[nodiscard]] Result<std::vector<MonitorArea>> monitors() const override { return answer("monitors", monitor_areas); }
+  [[nodiscard]] Result<PhysicalSize> minimum_size() const override { return answer("minimum_size", minimum); }
 
   Result<std::monostate> set_decorations(bool value) override {
     return command("decorations " + word(value), [&] { decorated = value; });

@@ -134,6 +134,49 @@ TEST_F(WindowStateTrackerTest, AppliesTheSavedRecordPartByPart) {
   }
 }
 
+TEST_F(WindowStateTrackerTest, TheSavedGeometryIsFittedToTheWorkAreaOfItsMonitor) {
+  // The primary monitor below a top panel, and one to its left.
+  const MonitorArea primary{{0, 0}, {1920, 1080}, {{0, 32}, {1920, 1048}}};
+  const MonitorArea left{{-1280, 100}, {1280, 1024}, {{-1280, 100}, {1280, 1024}}};
+  struct Case {
+    std::string name;
+    SavedWindowState saved;
+    std::vector<MonitorArea> monitors;
+    Commands expected;  // before maximize, full screen, show and focus
+  };
+  const auto saved = [](std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) {
+    SavedWindowState state = normal_state;
+    state.x = x;
+    state.y = y;
+    state.width = width;
+    state.height = height;
+    return state;
+  };
+  const std::vector<Case> cases{
+      {"fits", saved(200, 150, 1000, 700), {primary}, {"position 200,150", "size 1000x700"}},
+      {"far larger than every screen",
+       saved(100, 100, 40000, 30000),
+       {primary, left},
+       {"position 0,32", "size 1920x1048"}},
+      {"larger than the monitor it is on",
+       saved(-1200, 300, 1000, 3000),
+       {primary, left},
+       {"position -1200,100", "size 1000x1024"}},
+      {"over the right edge", saved(1500, 100, 1000, 700), {primary}, {"position 920,100", "size 1000x700"}},
+      {"smaller than the window may be", saved(200, 150, 300, 200), {primary}, {"position 200,150", "size 600x400"}},
+      {"off every monitor and far larger", saved(5000, 5000, 40000, 30000), {primary, left}, {"size 1920x1048"}},
+      {"no monitor known", saved(200, 150, 40000, 30000), {}, {}},
+  };
+  for (const auto& c : cases) {
+    save_file({{"main", c.saved}});
+    const auto service = start(state_flags::position | state_flags::size);
+    auto window = std::make_shared<FakeWindowHandle>();
+    window->monitor_areas = c.monitors;
+    service->window_ready(window);
+    EXPECT_EQ(window->commands, c.expected) << c.name;
+  }
+}
+
 TEST_F(WindowStateTrackerTest, RestoresOnlyTheRegisteredParts) {
   struct Case {
     std::string name;

@@ -24,10 +24,17 @@ struct PhysicalPosition {
   bool operator==(const PhysicalPosition&) const = default;
 };
 
-/// A monitor's rectangle in physical pixels, screen coordinates.
+/// A rectangle of the screen in physical pixels, screen coordinates.
+struct ScreenArea {
+  PhysicalPosition position;
+  PhysicalSize size;
+};
+
+/// A monitor's rectangle, and the part of it left to windows (less panels and docks).
 struct MonitorArea {
   PhysicalPosition position;
   PhysicalSize size;
+  ScreenArea work_area;
 };
 
 /// One live window as the window-state service sees it; every size and position is in physical
@@ -45,7 +52,10 @@ class WindowHandle {
   [[nodiscard]] virtual Result<bool> is_decorated() const = 0;
   [[nodiscard]] virtual Result<bool> is_resizable() const = 0;
   [[nodiscard]] virtual Result<bool> is_fullscreen() const = 0;
+  /// The attached monitors, the primary one first.
   [[nodiscard]] virtual Result<std::vector<MonitorArea>> monitors() const = 0;
+  /// The smallest inner size the window takes.
+  [[nodiscard]] virtual Result<PhysicalSize> minimum_size() const = 0;
 
   virtual Result<std::monostate> set_decorations(bool decorated) = 0;
   virtual Result<std::monostate> set_outer_position(PhysicalPosition position) = 0;

@@ -10,7 +10,8 @@ using Done = Result<std::monostate>;
 
 class GtkWindowHandle final : public WindowHandle {
  public:
-  GtkWindowHandle(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)), pending_(window) {}
+  GtkWindowHandle(GtkWindow* window, std::string label, LogicalSize minimum)
+      : window_(window), label_(std::move(label)), minimum_(minimum), pending_(window) {}
 
   [[nodiscard]] std::string label() const override { return label_; }
 
@@ -37,17 +38,18 @@ class GtkWindowHandle final : public WindowHandle {
 
   [[nodiscard]] Result<std::vector<MonitorArea>> monitors() const override {
     GdkDisplay* display = gtk_widget_get_display(widget());
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
     std::vector<MonitorArea> areas;
+    if (primary != nullptr) areas.push_back(monitor_area(primary));
     for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
       GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-      GdkRectangle area;
-      gdk_monitor_get_geometry(monitor, &area);
-      const int factor = gdk_monitor_get_scale_factor(monitor);
-      areas.push_back(
-          {{area.x * factor, area.y * factor},
-           {static_cast<std::uint32_t>(area.width * factor), static_cast<std::uint32_t>(area.height * factor)}});
+      if (monitor != primary) areas.push_back(monitor_area(monitor));
     }
     return areas;
+  }
+
+  [[nodiscard]] Result<PhysicalSize> minimum_size() const override {
+    return PhysicalSize{to_physical(minimum_.width), to_physical(minimum_.height)};
   }
 
   Done set_decorations(bool decorated) override {
@@ -104,6 +106,22 @@ class GtkWindowHandle final : public WindowHandle {
     return static_cast<std::uint32_t>(std::max(0, logical * scale()));
   }
 
+  static ScreenArea physical(const GdkRectangle& area, int factor) {
+    return {{area.x * factor, area.y * factor},
+            {static_cast<std::uint32_t>(std::max(0, area.width * factor)),
+             static_cast<std::uint32_t>(std::max(0, area.height * factor))}};
+  }
+
+  static MonitorArea monitor_area(GdkMonitor* monitor) {
+    const int factor = gdk_monitor_get_scale_factor(monitor);
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    GdkRectangle work_area;
+    gdk_monitor_get_workarea(monitor, &work_area);
+    const ScreenArea whole = physical(geometry, factor);
+    return {whole.position, whole.size, physical(work_area, factor)};
+  }
+
   [[nodiscard]] bool has_state(GdkWindowState state) const {
     GdkWindow* surface = gtk_widget_get_window(widget());
     return surface != nullptr && (gdk_window_get_state(surface) & state) != 0;
@@ -111,14 +129,15 @@ class GtkWindowHandle final : public WindowHandle {
 
   GtkWindow* window_;
   std::string label_;
+  LogicalSize minimum_;
   PendingChanges pending_;
 };
 
 }  // namespace
 
-std::shared_ptr<WindowHandle> make_window_handle(GtkWindow* window, std::string label) {
+std::shared_ptr<WindowHandle> make_window_handle(GtkWindow* window, std::string label, LogicalSize minimum) {
   assert_main_thread();
-  return std::make_shared<GtkWindowHandle>(window, std::move(label));
+  return std::make_shared<GtkWindowHandle>(window, std::move(label), minimum);
 }
 
 }  // namespace velumark::platform::gtk

@@ -113,7 +113,7 @@ class GtkWindowShell final : public WindowShell {
     sink_.add_view(WEBKIT_WEB_VIEW(view));
     picker_.set_parent(GTK_WINDOW(window));
     gtk_container_add(GTK_CONTAINER(window), view);
-    follow(GTK_WINDOW(window), options.label);
+    follow(GTK_WINDOW(window), options.label, {options.min_width, options.min_height});
     // Set before the first load, the page never paints at another zoom; the web view keeps it across pages.
     webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), options.view.zoom_level);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), options.start_url.c_str());
@@ -123,8 +123,8 @@ class GtkWindowShell final : public WindowShell {
     gtk_window_present(GTK_WINDOW(window));
   }
 
-  void follow(GtkWindow* window, const std::string& label) {
-    window_ = make_window_handle(window, label);
+  void follow(GtkWindow* window, const std::string& label, LogicalSize minimum) {
+    window_ = make_window_handle(window, label, minimum);
     label_ = label;
     connect(
         window, "configure-event",
