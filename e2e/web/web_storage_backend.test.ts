@@ -49,7 +49,10 @@ describe("web storage backend on a browser folder", () => {
       const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
       return new window.velumarkFixtures.WebStorageBackend().listFiles(notes);
     });
-    expect(listed).toEqual([{ name: "a.md", lastModified: expect.any(Number) }]);
+    // A browser file's version is its modification time and size.
+    expect(listed).toEqual([
+      { name: "a.md", lastModified: expect.any(Number), version: `${listed[0]?.lastModified}.1` },
+    ]);
   });
 
   it("lists on past a file removed between the folder read and its own read, as a sync client's replace does", async () => {
@@ -158,7 +161,8 @@ describe("web storage backend on a browser folder", () => {
       return { created, renamed: renamed.title, refused };
     });
     expect(seen).toEqual({
-      created: [false, true],
+      // A new file's version, or null where a file was there already.
+      created: [null, expect.stringMatching(/^\d+\.5$/)],
       renamed: "PLAN",
       refused: 'Snippet "NOTES" already exists on 2024-05-01',
     });
@@ -169,6 +173,65 @@ describe("web storage backend on a browser folder", () => {
       "2024-05-01 Notes.md": "notes",
       "2024-05-01 NOTES.md": "other",
     });
+  });
+
+  it.each([
+    { attempt: "a write expecting the version the app read", operation: "write", expected: "read" },
+    { attempt: "a write expecting no file", operation: "write", expected: "absent" },
+    { attempt: "a removal expecting the version the app read", operation: "delete", expected: "read" },
+  ] as const)(
+    "refuses $attempt once another writer has replaced it, keeping their bytes",
+    async ({ operation, expected }) => {
+      await openPageWithFolder({ "2024-05-01 Plan.md": "read by the app" });
+      const refusal = await web.page.evaluate(
+        async ([operation, expected]) => {
+          const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+          const backend = new window.velumarkFixtures.WebStorageBackend();
+          const name = "2024-05-01 Plan.md";
+          const read = (await backend.readFileText(notes, name)).version;
+          // Another size: a version is time and size, and both writes may fall in one millisecond.
+          const stream = await (await notes.getFileHandle(name)).createWritable();
+          await stream.write("their longer words");
+          await stream.close();
+          const version = expected === "read" ? read : expected;
+          const attempt =
+            operation === "write"
+              ? backend.writeFile(notes, name, "mine", version)
+              : backend.deleteFile(notes, name, version);
+          return attempt.then(
+            () => "done",
+            (error: Error) => `${error.name}: ${error.message}`,
+          );
+        },
+        [operation, expected] as const,
+      );
+      expect(refusal).toBe("FileChangedError: the file changed on disk since it was read: 2024-05-01 Plan.md");
+      expect(await folderContents()).toEqual({ "2024-05-01 Plan.md": "their longer words" });
+    },
+  );
+
+  it("writes and removes a file expecting the version now on disk, and answers each write's version", async () => {
+    await openPageWithFolder({ "2024-05-01 Plan.md": "theirs", "2024-05-01 Gone.md": "gone" });
+    const seen = await web.page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const backend = new window.velumarkFixtures.WebStorageBackend();
+      const listed = async (name: string) =>
+        (await backend.listFiles(notes)).find((file) => file.name === name)?.version;
+      const first = await backend.writeFile(notes, "2024-05-01 Plan.md", "mine", await listed("2024-05-01 Plan.md"));
+      const firstListed = await listed("2024-05-01 Plan.md");
+      const second = await backend.writeFile(notes, "2024-05-01 Plan.md", "mine again", first);
+      const fresh = await backend.writeFile(notes, "2024-05-01 New.md", "new", "absent");
+      await backend.deleteFile(notes, "2024-05-01 Gone.md", await listed("2024-05-01 Gone.md"));
+      return { first, firstListed, second, secondListed: await listed("2024-05-01 Plan.md"), fresh };
+    });
+    expect(seen).toEqual({
+      first: seen.firstListed,
+      firstListed: expect.stringMatching(/^\d+\.4$/),
+      second: seen.secondListed,
+      secondListed: expect.stringMatching(/^\d+\.10$/),
+      fresh: expect.stringMatching(/^\d+\.3$/),
+    });
+    expect(await folderContents()).toEqual({ "2024-05-01 Plan.md": "mine again", "2024-05-01 New.md": "new" });
   });
 
   it("refuses a file name with a path separator in every operation and a folder given as path text", async () => {
