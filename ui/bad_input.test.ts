@@ -54,4 +54,24 @@ describe("a card's body for a long or odd note", () => {
   ])("$kind: $texts", ({ text, texts }) => {
     expect(shown(text).texts).toEqual(texts);
   });
+
+  // Runs of emphasis marks and deep quotes once took a parser quadratic time or all of its stack.
+  it.each([
+    { kind: "100,000 characters of __a", text: "__a".repeat(33_334).slice(0, 100_000), marks: /_/g },
+    { kind: "48 KB of *a_", text: "*a_".repeat(16_384), marks: /[*_]/g },
+  ])("renders $kind, every letter shown", ({ text, marks }) => {
+    const { texts } = shown(text);
+    expect(texts.join("").replace(marks, "")).toBe(text.replace(marks, ""));
+  });
+
+  it("renders a block quote 100,000 deep", () => {
+    const holder = document.createElement("div");
+    holder.innerHTML = renderBody(">".repeat(100_000), "");
+    expect(holder.querySelector("blockquote blockquote blockquote")).not.toBeNull();
+  });
+
+  it("shows the paragraphs around a quote 99,000 deep", () => {
+    const { texts } = shown(`before\n\n${">".repeat(99_000)} deep\n\nafter`);
+    expect([texts[0], texts.at(-1)]).toEqual(["before", "after"]);
+  });
 });

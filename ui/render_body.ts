@@ -1,6 +1,5 @@
-import DOMPurify from "dompurify";
-import { Marked } from "marked";
-import { opensOutside } from "../state/index.ts";
+import { cardMarkdown } from "./card_markdown.ts";
+import { sanitizeCardHtml } from "./card_sanitizer.ts";
 import { findMatches, queryWords } from "./text_matches.ts";
 
 const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
@@ -10,30 +9,7 @@ const CUT_NOTICE =
   '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
 
 // Single newlines become line breaks; task-list items come out as disabled check boxes.
-const markdown = new Marked({ gfm: true, breaks: true, async: false });
-
-// What GitHub's tag filter refuses in raw HTML; the sanitizer removes what could run.
-const FILTERED_TAGS = ["title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext"];
-// CSS can fetch from anywhere (url(), image-set()); GitHub drops style attributes too.
-const FILTERED_ATTRIBUTES = ["style"];
-// Attributes the browser fetches by itself, without a click; a link's href fetches only when followed.
-const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background", "href", "xlink:href"]);
-const SVG_NAMESPACE = "http://www.w3.org/2000/svg";
-const XLINK_NAMESPACE = "http://www.w3.org/1999/xlink";
-
-// The program uses no network: a remote image in a note would tell a server that the note was opened.
-const purify = DOMPurify(window);
-purify.addHook("uponSanitizeAttribute", (node, attribute) => {
-  if (fetchesFromElsewhere(node, attribute.attrName, attribute.attrValue)) attribute.keepAttr = false;
-});
-// A web or mail link opens outside, never in place of the application page, and the page it opens gets no hold on this one.
-purify.addHook("afterSanitizeAttributes", (node) => {
-  if (node.localName !== "a" && node.localName !== "area") return;
-  const href = node.getAttribute("href") ?? node.getAttributeNS(XLINK_NAMESPACE, "href");
-  if (href === null || !opensOutside(href)) return;
-  node.setAttribute("target", "_blank");
-  node.setAttribute("rel", "noopener noreferrer");
-});
+const markdown = cardMarkdown({ breaks: true });
 
 // Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
 const SANITIZED_KEPT = 1000;
@@ -62,10 +38,7 @@ function beginning(text: string): string {
 function sanitizedHtml(text: string): string {
   let html = sanitizedByText.get(text);
   if (html === undefined) {
-    html = purify.sanitize(markdown.parse(text, { async: false }), {
-      FORBID_TAGS: FILTERED_TAGS,
-      FORBID_ATTR: FILTERED_ATTRIBUTES,
-    });
+    html = safelyRendered(text);
     if (sanitizedByText.size >= SANITIZED_KEPT) sanitizedByText.delete(sanitizedByText.keys().next().value as string);
   } else {
     sanitizedByText.delete(text);
@@ -75,35 +48,22 @@ function sanitizedHtml(text: string): string {
   return html;
 }
 
-function fetchesFromElsewhere(node: Element, name: string, value: string): boolean {
-  // SVG reads its paint, clip, mask, marker and filter attributes as CSS, whose url() may name another document.
-  if (node.namespaceURI === SVG_NAMESPACE && cssReferencesElsewhere(value)) return true;
-  if (!FETCHING_ATTRIBUTES.has(name)) return false;
-  if (name.endsWith("href") && (node.localName === "a" || node.localName === "area")) return false;
-  return urlsOf(name, value).some(fetchesElsewhere);
-}
-
-// Only references into the note itself ("#id") stay; a CSS escape could spell url( in disguise.
-function cssReferencesElsewhere(value: string): boolean {
-  if (value.includes("\\") && value.includes("(")) return true;
-  return [...value.matchAll(/url\(\s*(['"]?)(.*?)\1\s*\)/gisu)].some(([, , target]) => !(target ?? "").startsWith("#"));
-}
-
-// A srcset lists candidates "url descriptor, ..."; splitting a data URL at its comma only adds harmless relative pieces.
-function urlsOf(attribute: string, value: string): string[] {
-  if (attribute !== "srcset") return [value];
-  return value.split(",").map((candidate) => candidate.trim().split(/\s+/)[0] ?? "");
-}
-
-// Compared by scheme and host, since a custom scheme's origin is opaque ("null") for every page on it.
-function fetchesElsewhere(value: string): boolean {
-  let url: URL;
+// A card whose markdown fails still shows its note, as text, rather than "Loading..." for ever.
+function safelyRendered(text: string): string {
+  // A NUL shows as nothing, as the page's HTML parser leaves it; markdown would make it U+FFFD.
+  const shown = text.replaceAll("\0", "");
   try {
-    url = new URL(value, location.href);
-  } catch {
-    return false;
+    return sanitizeCardHtml(markdown.render(shown));
+  } catch (error) {
+    console.error("A note's markdown could not be rendered; it shows as plain text", error);
+    return `<p>${escapedText(shown)}</p>`;
   }
-  return url.protocol !== "data:" && (url.protocol !== location.protocol || url.host !== location.host);
+}
+
+function escapedText(text: string): string {
+  const holder = document.createElement("p");
+  holder.textContent = text;
+  return holder.innerHTML;
 }
 
 // Only text nodes are searched, so tags, attributes and character references stay as they are.

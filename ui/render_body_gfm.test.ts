@@ -1,0 +1,90 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from "vitest";
+import { renderBody } from "./render_body.ts";
+
+/** The card's HTML without the line breaks between tags. */
+const card = (text: string): string => renderBody(text, "").replace(/>\n+</g, "><").trim();
+const CHECKBOX = '<input class="task-list-item-checkbox" type="checkbox" disabled="">';
+const CHECKED = '<input class="task-list-item-checkbox" type="checkbox" disabled="" checked="">';
+const outside = 'target="_blank" rel="noopener noreferrer"';
+
+describe("a card's GitHub-Flavored Markdown extensions", () => {
+  it.each([
+    {
+      what: "a table's column alignment, as align",
+      text: "| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |",
+      html: '<table><thead><tr><th align="left">a</th><th align="center">b</th><th align="right">c</th></tr></thead><tbody><tr><td align="left">1</td><td align="center">2</td><td align="right">3</td></tr></tbody></table>',
+    },
+    {
+      what: "strikethrough with one tilde",
+      text: "~one~ and ~~two~~",
+      html: "<p><del>one</del> and <del>two</del></p>",
+    },
+    {
+      what: "no strikethrough with three tildes",
+      text: "This will ~~~not~~~ strike.",
+      html: "<p>This will ~~~not~~~ strike.</p>",
+    },
+    { what: "strikethrough inside strikethrough", text: "~~a ~b~ c~~", html: "<p><del>a <del>b</del> c</del></p>" },
+    {
+      what: "a www. link read before strikethrough",
+      text: "see www.example.org/~me/ and ~this~",
+      html: `<p>see <a href="http://www.example.org/~me/" ${outside}>www.example.org/~me/</a> and <del>this</del></p>`,
+    },
+    {
+      what: "a www. link inside emphasis",
+      text: "_www.example.org_",
+      html: `<p><em><a href="http://www.example.org" ${outside}>www.example.org</a></em></p>`,
+    },
+    {
+      what: "a www. link ending before what looks like a character reference",
+      text: "www.google.com/search?q=commonmark&hl;",
+      html: `<p><a href="http://www.google.com/search?q=commonmark" ${outside}>www.google.com/search?q=commonmark</a>&amp;hl;</p>`,
+    },
+    { what: "no www. link with an underscore near the domain's end", text: "www.a_b.com", html: "<p>www.a_b.com</p>" },
+    {
+      what: "no www. link right after a letter or a bracket",
+      text: "xwww.a.com <www.a.com>",
+      html: "<p>xwww.a.com &lt;www.a.com&gt;</p>",
+    },
+    {
+      what: "task-list items marked as GitHub marks them",
+      text: "- [x] done\n- [ ] open",
+      html: `<ul class="contains-task-list"><li class="task-list-item">${CHECKED} done</li><li class="task-list-item">${CHECKBOX} open</li></ul>`,
+    },
+    {
+      what: "a task-list item with nothing after its box",
+      text: "1. [X]",
+      html: `<ol class="contains-task-list"><li class="task-list-item">${CHECKED}</li></ol>`,
+    },
+    {
+      what: "a loose task-list item's box in its paragraph",
+      text: "- [ ] a\n\n  more",
+      html: `<ul class="contains-task-list"><li class="task-list-item"><p>${CHECKBOX} a</p><p>more</p></li></ul>`,
+    },
+    {
+      what: "a filtered tag as text, with the markdown after it",
+      text: "<plaintext>*a*\n\n*b*",
+      html: "<p>&lt;plaintext&gt;<em>a</em></p><p><em>b</em></p>",
+    },
+    {
+      what: "a script as text",
+      text: "<script>window.ran = 1</script>after",
+      html: "&lt;script&gt;window.ran = 1&lt;/script&gt;after",
+    },
+  ])("renders $what", ({ text, html }) => {
+    expect(card(text)).toBe(html);
+  });
+
+  it.each(["title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext", "SCRIPT"])(
+    "shows a <%s> as text and renders what follows",
+    (tag) => {
+      const holder = document.createElement("div");
+      holder.innerHTML = renderBody(`<${tag} x="1">inside</${tag}>\n\n*after*`, "");
+      expect([
+        holder.textContent?.includes(`<${tag} x="1">inside</${tag}>`),
+        holder.querySelector("em")?.textContent,
+      ]).toEqual([true, "after"]);
+    },
+  );
+});
