@@ -1,7 +1,7 @@
 // The program uses no network: a remote image in a note would tell a server that the note was opened.
 
-// Attributes the browser fetches by itself, without a click; a link's href fetches only when followed.
-const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background", "href", "xlink:href"]);
+// Attributes the browser fetches by itself, without a click (an href stays only on a link, which fetches when followed).
+const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background"]);
 const SVG_NAMESPACE = "http://www.w3.org/2000/svg";
 
 /** Whether an attribute of a note's element would make the browser fetch from another origin by itself. */
@@ -9,7 +9,6 @@ export function fetchesFromElsewhere(node: Element, name: string, value: string)
   // SVG reads its paint, clip, mask, marker and filter attributes as CSS, whose url() may name another document.
   if (node.namespaceURI === SVG_NAMESPACE && cssReferencesElsewhere(value)) return true;
   if (!FETCHING_ATTRIBUTES.has(name)) return false;
-  if (name.endsWith("href") && (node.localName === "a" || node.localName === "area")) return false;
   return urlsOf(name, value).some(isElsewhere);
 }
 

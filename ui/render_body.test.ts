@@ -99,6 +99,28 @@ describe("renderBody", () => {
   });
 
   it.each([
+    { what: "MathML", text: '<math href="/index.html"><mi>x</mi></math>', html: "<p><math><mi>x</mi></math></p>" },
+    {
+      what: "a MathML token",
+      text: '<math><mi href="/index.html">x</mi></math>',
+      html: "<p><math><mi>x</mi></math></p>",
+    },
+    {
+      what: "an svg image of the page",
+      text: '<svg><image href="icon.png"></image></svg>',
+      html: "<p><svg><image></image></svg></p>",
+    },
+    {
+      what: "an svg image by xlink",
+      text: '<svg><image xlink:href="icon.png"></image></svg>',
+      html: "<p><svg><image></image></svg></p>",
+    },
+    { what: "a div", text: '<div href="/index.html">x</div>', html: "<div>x</div>" },
+  ])("keeps no href on $what, which is no link", ({ text, html }) => {
+    expect(renderBody(text, "").trim()).toBe(html);
+  });
+
+  it.each([
     { what: "a web link", text: "[go](https://example.org/a)", opens: true },
     { what: "a plain web link", text: "[go](http://example.org/a)", opens: true },
     { what: "a mail link", text: "[write](mailto:someone@example.org)", opens: true },
