@@ -121,6 +121,28 @@ describe("renderBody", () => {
   });
 
   it.each([
+    { what: "a class", text: '<div class="modal-overlay">x</div>', html: "<div>x</div>" },
+    {
+      what: "an svg class",
+      text: '<svg><rect class="icon pencil"></rect></svg>',
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    { what: "an id", text: '<p id="app">x</p>', html: "<p>x</p>" },
+    { what: "a name, prefixed", text: '<a name="top">x</a>', html: '<p><a name="user-content-top">x</a></p>' },
+    { what: "a data attribute", text: '<div data-snippet-key="2024-01-01|Plan">x</div>', html: "<div>x</div>" },
+    { what: "a label for an element", text: '<label for="search">x</label>', html: "<p><label>x</label></p>" },
+    { what: "a popover's target", text: '<button popovertarget="menu">x</button>', html: "<p><button>x</button></p>" },
+    { what: "an aria reference", text: '<span aria-labelledby="about-title">x</span>', html: "<p><span>x</span></p>" },
+    {
+      what: "nothing of the renderer's own classes",
+      text: "```js\nlet a;\n```",
+      html: '<pre><code class="language-js">let a;\n</code></pre>',
+    },
+  ])("takes none of the application's names from $what", ({ text, html }) => {
+    expect(renderBody(text, "").trim()).toBe(html);
+  });
+
+  it.each([
     { what: "a web link", text: "[go](https://example.org/a)", opens: true },
     { what: "a plain web link", text: "[go](http://example.org/a)", opens: true },
     { what: "a mail link", text: "[write](mailto:someone@example.org)", opens: true },
