@@ -1,21 +1,26 @@
 // The program uses no network: a remote image in a note would tell a server that the note was opened.
 
-// Attributes the browser fetches by itself, without a click (an href stays only on a link, which fetches when followed).
+// Attributes the browser fetches by itself, without a click.
 const FETCHING_ATTRIBUTES = new Set(["src", "srcset", "poster", "background"]);
 const SVG_NAMESPACE = "http://www.w3.org/2000/svg";
+// CSS calls that load what they name: url() and src() an address, image() and image-set() (prefixed too) a bare string.
+const LOADING_CALL = /(?:url|src|image)[\w-]*\(/giu;
+// The one load that stays: a closed url() of an element of the note itself.
+const LOCAL_URL = /url\(\s*(['"]?)#[^'"()\s]*\1\s*\)/giu;
 
 /** Whether an attribute of a note's element would make the browser fetch from another origin by itself. */
 export function fetchesFromElsewhere(node: Element, name: string, value: string): boolean {
-  // SVG reads its paint, clip, mask, marker and filter attributes as CSS, whose url() may name another document.
-  if (node.namespaceURI === SVG_NAMESPACE && cssReferencesElsewhere(value)) return true;
+  // SVG reads its paint, clip, mask, marker and filter attributes as CSS.
+  if (node.namespaceURI === SVG_NAMESPACE && cssLoadsElsewhere(value)) return true;
   if (!FETCHING_ATTRIBUTES.has(name)) return false;
   return urlsOf(name, value).some(isElsewhere);
 }
 
-// Only references into the note itself ("#id") stay; a CSS escape could spell url( in disguise.
-function cssReferencesElsewhere(value: string): boolean {
+// Only references into the note itself ("#id") stay; a CSS escape could spell url( in disguise, and an unclosed
+// url( still loads at the end of a value.
+function cssLoadsElsewhere(value: string): boolean {
   if (value.includes("\\") && value.includes("(")) return true;
-  return [...value.matchAll(/url\(\s*(['"]?)(.*?)\1\s*\)/gisu)].some(([, , target]) => !(target ?? "").startsWith("#"));
+  return (value.match(LOADING_CALL)?.length ?? 0) > (value.match(LOCAL_URL)?.length ?? 0);
 }
 
 // A srcset lists candidates "url descriptor, ..."; splitting a data URL at its comma only adds harmless relative pieces.

@@ -74,6 +74,31 @@ describe("renderBody", () => {
       html: "<p><svg><rect></rect></svg></p>",
     },
     {
+      what: "an svg mask from an image set",
+      text: "<svg><rect mask=\"image-set('https://beacon.example/m.png' 1x)\"></rect></svg>",
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    {
+      what: "an svg filter from a prefixed image set",
+      text: "<svg><rect filter=\"-webkit-image-set('https://beacon.example/f.png' 1x)\"></rect></svg>",
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    {
+      what: "an svg paint from an unclosed url",
+      text: '<svg><rect fill="url(https://beacon.example/p.svg#p"></rect></svg>',
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    {
+      what: "a style attribute's image set and unclosed url",
+      text: "<svg><rect style=\"mask: image-set('https://beacon.example/m.png' 1x); fill: url(https://beacon.example/p\"></rect></svg>",
+      html: "<p><svg><rect></rect></svg></p>",
+    },
+    {
+      what: "a style sheet's image set and unclosed url, shown as text",
+      text: "<svg><style>rect { mask: -webkit-image-set('//beacon.example/m.png' 1x); fill: url(//beacon.example/p</style></svg>",
+      html: "<p><svg>&lt;style&gt;rect { mask: -webkit-image-set('//beacon.example/m.png' 1x); fill: url(//beacon.example/p&lt;/style&gt;</svg></p>",
+    },
+    {
       what: "nothing of an svg paint from the note itself",
       text: '<svg><rect fill="url(#p)"></rect></svg>',
       html: '<p><svg><rect fill="url(#p)"></rect></svg></p>',
