@@ -29,6 +29,8 @@ const STATUS_REQUESTS_IN_FLIGHT = 32;
 const CREATE_NEW = JSON.stringify({ createNew: true });
 // The reply header in which the host tells the version of the file it read or wrote.
 const VERSION_HEADER = "x-velumark-version";
+// The read's reply header that says whether the app may write the file.
+const WRITABLE_HEADER = "x-velumark-writable";
 // The host's text for a write that failed after it had opened the file.
 const WRITE_FAILED = "failed to write bytes to file at path: ";
 
@@ -75,7 +77,8 @@ export class DesktopStorageBackend implements StorageBackend {
     return this.#queue.run(path, async () => {
       try {
         const read = await invokeHost<RepliedWithHeaders>("fs.read_text_file", { path }, { withHeaders: true });
-        return decodeFileText(read.value as ArrayBuffer, versionOf(read));
+        const text = decodeFileText(read.value as ArrayBuffer, versionOf(read));
+        return read.headers[WRITABLE_HEADER] === "false" ? { ...text, writable: false } : text;
       } catch (error) {
         console.error(`${TAG} Failed to read file: ${path}`, error);
         throw error;

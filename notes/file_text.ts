@@ -8,6 +8,8 @@ export interface FileText {
   bom: boolean;
   /** The version of the file these bytes were read from. */
   version: FileVersion;
+  /** False when the host says the app may not write the file (its permissions); absent when it may. */
+  writable?: false;
 }
 
 const strict = new TextDecoder("utf-8", { fatal: true });

@@ -14,7 +14,7 @@ export interface RecordedRequest {
 type Operation = (args: Record<string, unknown>, request: RecordedRequest) => Promise<unknown>;
 
 /** An operation's answer with the reply headers the host would add (the file's version). */
-class WithHeaders {
+export class WithHeaders {
   constructor(
     readonly value: unknown,
     readonly headers: Record<string, string>,

@@ -106,6 +106,18 @@ export class SnippetService {
     }
   }
 
+  /** Writes the text as a new snippet beside this one, of its day: "Title (copy)", then "Title (copy 2)", … */
+  async createCopy(snippet: Snippet, text: string): Promise<WrittenSnippet> {
+    for (let counter = 1; ; counter++) {
+      const candidate: Snippet = {
+        date: snippet.date,
+        title: `${snippet.title} (copy${counter === 1 ? "" : ` ${counter}`})`,
+      };
+      const version = await this.#createSnippetFile(candidate, text, formOf(this.folder, snippetFileName(snippet)));
+      if (version !== null) return { record: { ...candidate, ts: Date.now() }, version };
+    }
+  }
+
   /** Moves a snippet's text to the file of the new date and title; refuses to replace another snippet. */
   async renameSnippet(snippet: Snippet, date: string, title: string): Promise<Snippet> {
     return (await this.moveSnippet(snippet, date, title)).record;

@@ -3,6 +3,7 @@ import { readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { WithHeaders } from "../notes/fs_bridge_test_support.ts";
 import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 let run: StateRun;
@@ -66,7 +67,7 @@ describe("a note whose bytes are not valid UTF-8", () => {
     run.host.requests.length = 0;
 
     await state.openEditor(odd);
-    expect(editor()).toEqual({ open: "Odd", text: "caf\uFFFD", dirty: false, readOnly: true, failure: null });
+    expect(editor()).toEqual({ open: "Odd", text: "caf\uFFFD", dirty: false, readOnly: "not-utf8", failure: null });
     state.editorTextChanged("café, fixed");
     state.editorTitleChanged("Odd fixed", "Odd");
     expect(await state.commitEditorTitle("Odd fixed")).toBe(
@@ -83,7 +84,7 @@ describe("a note whose bytes are not valid UTF-8", () => {
     expect(await hashes()).toEqual(before);
     // The next note opens writable again.
     await state.openEditor(plan);
-    expect(editor()).toMatchObject({ open: "Plan", readOnly: false });
+    expect(editor()).toMatchObject({ open: "Plan", readOnly: null });
   });
 
   it("makes the open editor read-only when another program rewrites the file with malformed bytes, and writable when it is mended", async () => {
@@ -91,11 +92,11 @@ describe("a note whose bytes are not valid UTF-8", () => {
     await state.openEditor(plan);
     await writeFile(join(notes, "2024-05-01 Plan.md"), LATIN_1);
     await state.resync();
-    expect(editor()).toMatchObject({ text: "caf\uFFFD", readOnly: true, dirty: false });
+    expect(editor()).toMatchObject({ text: "caf\uFFFD", readOnly: "not-utf8", dirty: false });
 
     await writeNote(notes, "2024-05-01 Plan.md", "café", Date.now() / 1000 + 60);
     await state.resync();
-    expect(editor()).toMatchObject({ text: "café", readOnly: false });
+    expect(editor()).toMatchObject({ text: "café", readOnly: null });
   });
 });
 
@@ -119,7 +120,7 @@ describe("a save that fails", () => {
       open: "Plan",
       text: "the plan, longer",
       dirty: true,
-      readOnly: false,
+      readOnly: null,
       failure: FULL_DISK,
     });
     expect(await hashes()).toEqual(before);
@@ -175,5 +176,67 @@ describe("a folder removed by another program while open", () => {
       failure: expect.stringContaining("failed to open file at path"),
     });
     await expect(readdir(notes)).rejects.toThrow("ENOENT");
+  });
+});
+
+describe("a note the app may not write", () => {
+  it("opens read-only with the reason, and typing marks nothing unsaved", async () => {
+    const { state } = run;
+    const read = run.host.operation("fs.read_text_file");
+    run.host.answer("fs.read_text_file", async (args, request) => {
+      const answer = (await read(args, request)) as WithHeaders;
+      return new WithHeaders(answer.value, { ...answer.headers, "x-velumark-writable": "false" });
+    });
+    await state.openEditor(plan);
+    state.editorTextChanged("changed");
+    expect(editor()).toMatchObject({ open: "Plan", text: "the plan", readOnly: "not-writable", dirty: false });
+  });
+});
+
+describe("the ways out of an editor whose save fails", () => {
+  let realWrite: ReturnType<StateRun["host"]["operation"]>;
+
+  beforeEach(async () => {
+    await run.state.openEditor(plan);
+    realWrite = run.host.operation("fs.write_text_file");
+    run.host.answer("fs.write_text_file", () => Promise.reject(FULL_DISK));
+    run.state.editorTextChanged("the plan, longer");
+    run.state.stopEditing();
+    await vi.waitFor(() => expect(editor()).toMatchObject({ open: "Plan", failure: FULL_DISK }));
+  });
+
+  it("shows the file's own text on the card while the editor keeps the unsaved one", async () => {
+    await vi.waitFor(() => expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("the plan"));
+    expect(editor()).toMatchObject({ text: "the plan, longer", dirty: true });
+  });
+
+  it("saves the text as a new note beside it, and lets the editor go", async () => {
+    const before = await hashes();
+    run.host.answer("fs.write_text_file", realWrite);
+    await run.state.keepAsNewNote();
+    expect(editor()).toMatchObject({ open: null, dirty: false, failure: null });
+    expect(await readFile(join(notes, "2024-05-01 Plan (copy).md"), "utf8")).toBe("the plan, longer");
+    expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe("the plan");
+    expect(Object.keys(before).length + 1).toBe(Object.keys(await hashes()).length);
+    expect(get(run.state.selectedSnippetId)?.title).toBe("Plan (copy)");
+    expect(get(run.state.snippetContents).get("2024-05-01|Plan (copy)")).toBe("the plan, longer");
+    await run.state.openEditor({ date: "2024-05-03", title: "Trip" });
+    expect(editor().open).toBe("Trip");
+  });
+
+  it("keeps the editor and says why when the new note cannot be written either", async () => {
+    await run.state.keepAsNewNote();
+    expect(editor()).toMatchObject({ open: "Plan", text: "the plan, longer", dirty: true });
+    expect(editor().failure).toContain("No space left on device");
+  });
+
+  it("discards the text on the user's choice, and the note shows its file's text", async () => {
+    const before = await hashes();
+    run.state.discardEdits();
+    expect(editor()).toMatchObject({ open: null, dirty: false, failure: null });
+    await vi.waitFor(() => expect(get(run.state.snippetContents).get("2024-05-01|Plan")).toBe("the plan"));
+    expect(await hashes()).toEqual(before);
+    await run.state.openEditor(plan);
+    expect(editor()).toMatchObject({ open: "Plan", text: "the plan", dirty: false });
   });
 });

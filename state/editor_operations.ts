@@ -3,6 +3,7 @@ import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
 import { failureText } from "./failure_text.ts";
+import { showFileText } from "./leave_unsaved_edits.ts";
 import { isLoadErrorText } from "./load_error_text.ts";
 import { notesOf } from "./note_sequences.ts";
 import { readNote } from "./read_note.ts";
@@ -15,8 +16,10 @@ import {
   editorContent,
   editorReadOnly,
   isDirty,
+  readOnlyReason,
   saveFailure,
   selectedSnippetId,
+  type ReadOnlyReason,
   snippetContents,
   snippetList,
 } from "./stores.ts";
@@ -33,15 +36,15 @@ export async function openEditor(snippet: Snippet): Promise<void> {
   if (!(await leaveEditedSnippet()) || request !== openRequest) return;
   const folder = get(currentFolder);
   let text = get(snippetContents).get(snippetKey(snippet));
-  let exact = true;
+  let readOnly: ReadOnlyReason | null = null;
+  if (folder !== null && text !== undefined && !notesOf(folder).of(snippet).writable) readOnly = "not-writable";
   if (text === undefined || isLoadErrorText(text) || text.includes(REPLACEMENT_CHARACTER)) {
     if (folder === null) return;
     try {
       const { read, taken } = await readNote(folder, snippet);
       // A newer text asked to be written meanwhile is the one to edit.
-      ({ text, exact } = taken
-        ? read
-        : { text: get(snippetContents).get(snippetKey(snippet)) ?? read.text, exact: true });
+      text = taken ? read.text : (get(snippetContents).get(snippetKey(snippet)) ?? read.text);
+      readOnly = taken ? readOnlyReason(read) : null;
     } catch (error) {
       console.error("[App] Failed to open snippet:", error);
       return;
@@ -50,7 +53,7 @@ export async function openEditor(snippet: Snippet): Promise<void> {
     // Something else may have opened the editor while the file was read; its edits are written first.
     if (!(await leaveEditedSnippet()) || request !== openRequest) return;
   }
-  editorReadOnly.set(!exact);
+  editorReadOnly.set(readOnly);
   saveFailure.set(null);
   editingSnippetId.set(snippet);
   editorContent.set(text);
@@ -100,13 +103,15 @@ export async function finishEditing(): Promise<void> {
     });
   } catch (error) {
     console.error("[App] Failed to save snippet:", error);
-    // The text exists nowhere else: it comes back into the editor, unsaved, with the reason, unless another snippet took the editor.
+    // The text exists nowhere else: it comes back into the editor, unsaved, with the reason, unless another snippet
+    // took the editor; the card shows the file's text again, since this one is not on disk.
     if (get(currentFolder) === folder && get(editingSnippetId) === null) {
-      editorReadOnly.set(false);
+      editorReadOnly.set(null);
       saveFailure.set(failureText(error));
       editingSnippetId.set(sequence.snippet);
       editorContent.set(text);
       isDirty.set(true);
+      showFileText(folder, sequence.snippet);
     }
     throw error;
   }
@@ -138,7 +143,7 @@ export async function createNewSnippet(): Promise<void> {
     console.log("[App] Opening editor for new snippet");
     // A snippet opened while the file was made is left as any other: its text written first.
     if (!(await leaveEditedSnippet())) return;
-    editorReadOnly.set(false);
+    editorReadOnly.set(null);
     saveFailure.set(null);
     editingSnippetId.set(created);
     editorContent.set("");

@@ -6,6 +6,7 @@ export {
   editorContent,
   editorHeight,
   editorReadOnly,
+  type ReadOnlyReason,
   editorWidth,
   folderName,
   hiddenConflict,
@@ -40,6 +41,7 @@ export {
 } from "./editor_session.ts";
 export { keepEditorSize, resizeEditor, takeEditorSize, type ResizeDirection } from "./editor_size.ts";
 export { closeFolder, openFolder } from "./folder_operations.ts";
+export { discardEdits, keepAsNewNote } from "./leave_unsaved_edits.ts";
 export { knownModifiedTimes, resetKnownModifiedTimes } from "./known_modified_times.ts";
 export { pickNewFolder, type PickForm } from "./pick_new_folder.ts";
 export { dropRecentFolder, openRecentFolder } from "./recent_folder_operations.ts";

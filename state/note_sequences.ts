@@ -23,6 +23,8 @@ export class NoteSequence {
   version: FileVersion;
   /** The version whose text the search index holds, when this run indexed it. */
   indexedVersion: FileVersion | null = null;
+  /** Whether the last read found a file the app may write. */
+  writable = true;
   #tail: Promise<unknown> = Promise.resolve();
   #steps = 0;
   #lastWriteAsked = 0;

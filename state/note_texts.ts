@@ -11,6 +11,7 @@ import {
   editorContent,
   editorReadOnly,
   isDirty,
+  readOnlyReason,
   saveFailure,
   snippetContents,
 } from "./stores.ts";
@@ -26,10 +27,11 @@ export function takeFileText(folder: FolderHandle, sequence: NoteSequence, recor
   const edited = sameSnippet(get(editingSnippetId), sequence.snippet);
   const unsaved = edited && get(isDirty);
   if (!unsaved) sequence.version = read.version;
+  sequence.writable = read.writable !== false;
   if (get(snippetContents).get(key) !== read.text) snippetContents.put(key, read.text);
   indexFileText(folder, sequence, sameSnippet(record, sequence.snippet) ? record : sequence.snippet, read);
   if (edited && !unsaved && get(editorContent) !== read.text) {
-    editorReadOnly.set(!read.exact);
+    editorReadOnly.set(readOnlyReason(read));
     editorContent.set(read.text);
   }
 }
@@ -49,7 +51,7 @@ export function takeDiskVersion(
   sequence.indexedVersion = disk.version;
   // A close while the question waited keeps the editor closed.
   if (!sameSnippet(get(editingSnippetId), sequence.snippet)) return;
-  editorReadOnly.set(!disk.exact);
+  editorReadOnly.set(readOnlyReason(disk));
   editorContent.set(disk.text);
   isDirty.set(false);
   saveFailure.set(null);

@@ -42,8 +42,17 @@ export const editingSnippetId = writable<Snippet | null>(null);
 export const editorContent = writable("");
 /** Whether the editor holds changes not yet written. */
 export const isDirty = writable(false);
-/** Whether the edited snippet's file is not valid UTF-8, so the editor must not write its text back. */
-export const editorReadOnly = writable(false);
+/** Why the editor must not write the edited snippet's text back: its file is not valid UTF-8, or may not be written. */
+export type ReadOnlyReason = "not-utf8" | "not-writable";
+
+/** Why the edited snippet opens read-only, or null while it may be edited. */
+export const editorReadOnly = writable<ReadOnlyReason | null>(null);
+
+/** Why a read of a file may not be edited, or null. */
+export function readOnlyReason(read: { exact: boolean; writable?: false }): ReadOnlyReason | null {
+  if (!read.exact) return "not-utf8";
+  return read.writable === false ? "not-writable" : null;
+}
 /** Why the edited snippet's last save failed, or null; the editor shows it until a save succeeds. */
 export const saveFailure = writable<string | null>(null);
 /** The open conflict question, hidden while none waits. */
