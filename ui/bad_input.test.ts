@@ -64,6 +64,12 @@ describe("a card's body for a long or odd note", () => {
     expect(texts.join("").replace(marks, "")).toBe(text.replace(marks, ""));
   });
 
+  it("marks each of 33,333 matches in a long note", () => {
+    const holder = document.createElement("div");
+    holder.innerHTML = renderBody("__a".repeat(33_334).slice(0, 100_000), "a");
+    expect(holder.querySelectorAll("mark").length).toBe(33_333);
+  });
+
   it("renders a block quote 100,000 deep", () => {
     const holder = document.createElement("div");
     holder.innerHTML = renderBody(">".repeat(100_000), "");

@@ -66,7 +66,8 @@ function escapedText(text: string): string {
   return holder.innerHTML;
 }
 
-// Only text nodes are searched, so tags, attributes and character references stay as they are.
+// Only text nodes are searched, so tags, attributes and character references stay as they are. Each text is
+// rebuilt once from its pieces: splitting it at every match copied its rest each time, quadratic in a long note.
 function markWords(root: DocumentFragment, words: string[]): void {
   if (words.length === 0) return;
   const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
@@ -75,15 +76,20 @@ function markWords(root: DocumentFragment, words: string[]): void {
   for (const text of texts) {
     const units = Array.from(text.data);
     const matches = findMatches(units, words);
-    // From the end, so the offsets of earlier matches stay valid while the node is split.
-    for (const [first, end] of matches.reverse()) {
-      const start = units.slice(0, first).join("").length;
-      const length = units.slice(first, end).join("").length;
-      const found = text.splitText(start);
-      found.splitText(length);
-      const mark = document.createElement("mark");
-      found.replaceWith(mark);
-      mark.append(found);
-    }
+    if (matches.length > 0) text.replaceWith(marked(units, matches));
   }
+}
+
+function marked(units: readonly string[], matches: readonly [number, number][]): DocumentFragment {
+  const pieces = document.createDocumentFragment();
+  let at = 0;
+  for (const [first, end] of matches) {
+    if (first > at) pieces.append(units.slice(at, first).join(""));
+    const mark = document.createElement("mark");
+    mark.textContent = units.slice(first, end).join("");
+    pieces.append(mark);
+    at = end;
+  }
+  if (at < units.length) pieces.append(units.slice(at).join(""));
+  return pieces;
 }
