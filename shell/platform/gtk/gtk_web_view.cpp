@@ -1,10 +1,10 @@
 #include "shell/platform/gtk/gtk_web_view.hpp"
 
-#include <algorithm>
-#include <array>
+#include <string>
 #include <string_view>
 
 #include "core/main_thread.hpp"
+#include "shell/navigation_rule.hpp"
 #include "shell/platform/gtk/gtk_automation.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
 #include "shell/platform/gtk/gtk_scheme_request.hpp"
@@ -13,11 +13,9 @@ namespace velumark::platform::gtk {
 namespace {
 
 constexpr const char* scheme = "velumark";
-constexpr std::string_view own_scheme = "velumark:";
-constexpr std::string_view own_origin = "velumark://localhost";
-// The landing page and the application page, as the start page and the landing page's link name them.
-constexpr std::array<std::string_view, 6> own_page_paths{"", "/", "/index.html", "/app", "/app/", "/app/index.html"};
 constexpr const char* label_key = "velumark-window-label";
+// The application page's address once the main frame showed it: from then on the view stays there.
+constexpr const char* application_page_key = "velumark-application-page";
 
 void serve(WebKitURISchemeRequest* request, gpointer handler) {
   assert_main_thread();
@@ -32,28 +30,53 @@ void open_in_browser(const char* uri) {
   }
 }
 
-// Any other address of the shell's scheme would replace the application page, and the unsaved text in it,
-// with a fall-back page; a fragment stays within the page.
-bool is_own_page(std::string_view uri) {
-  if (!uri.starts_with(own_origin)) return false;
-  std::string_view path = uri.substr(own_origin.size());
-  path = path.substr(0, path.find('#'));
-  return std::ranges::find(own_page_paths, path) != own_page_paths.end();
+std::string_view shown_application_page(WebKitWebView* view) {
+  const auto* uri = static_cast<const char*>(g_object_get_data(G_OBJECT(view), application_page_key));
+  return uri != nullptr ? uri : "";
 }
 
+// Only the main frame's loads are told here. One of the shell's pages waits for the scheme handler on
+// this thread, so the load is stopped before anything of it arrives, and the page it would have
+// replaced stays as it was.
+void keep_application_page(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_STARTED && !main_frame_may_load(shown_application_page(view))) {
+    webkit_web_view_stop_loading(view);
+    return;
+  }
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri != nullptr && is_application_page(uri)) {
+    g_object_set_data_full(G_OBJECT(view), application_page_key, g_strdup(uri), g_free);
+  }
+}
+
+bool is_history(WebKitNavigationType type) {
+  return type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || type == WEBKIT_NAVIGATION_TYPE_RELOAD ||
+         type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+}
+
+// Every frame's navigations come here, told apart by their address only (see `decide_navigation`).
 gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (is_own_page(uri)) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    // A link that asks for a new window stays in the one window when it is one of ours.
-    webkit_web_view_load_uri(view, std::string(uri).c_str());
-  } else if (uri == "about:blank" || uri == "about:srcdoc") {
-    return FALSE;
-  } else if (!uri.starts_with(own_scheme) && webkit_navigation_action_is_user_gesture(action)) {
-    open_in_browser(std::string(uri).c_str());
+  const NavigationRequest request{
+      .target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
+      .new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+      .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
+      .history = is_history(webkit_navigation_action_get_navigation_type(action)),
+  };
+  switch (decide_navigation(request, shown_application_page(view))) {
+    case NavigationVerdict::follow:
+      return FALSE;
+    case NavigationVerdict::load_in_view:
+      webkit_web_view_load_uri(view, std::string(request.target).c_str());
+      break;
+    case NavigationVerdict::open_in_browser:
+      open_in_browser(std::string(request.target).c_str());
+      break;
+    case NavigationVerdict::refuse:
+      break;
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -86,6 +109,7 @@ GtkWidget* make_web_view(WebKitWebContext* context, const std::string& label, co
                               "is-controlled-by-automation", automation_allowed(), nullptr));
   g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(keep_application_page), nullptr);
   return view;
 }
 

@@ -19,7 +19,8 @@ struct WebStorageDirs {
 WebKitWebContext* make_web_context(const WebStorageDirs& dirs, SchemeHandler* handler);
 
 /// A web view in `context` for the window labelled `label`, with the bridge injected into the shell's pages.
-/// It never leaves the shell's scheme: other addresses open in the desktop's browser.
+/// It never leaves the shell's scheme, and never the application page once it showed it: web
+/// addresses the user chose open in the desktop's browser (see `decide_navigation`).
 GtkWidget* make_web_view(WebKitWebContext* context, const std::string& label, const std::string& bridge_script);
 
 /// The label of the window a web view belongs to.
