@@ -6,6 +6,7 @@
 #include "core/main_thread.hpp"
 #include "shell/navigation_rule.hpp"
 #include "shell/platform/gtk/gtk_automation.hpp"
+#include "shell/platform/gtk/gtk_context_menu.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
 #include "shell/platform/gtk/gtk_scheme_request.hpp"
 
@@ -110,6 +111,7 @@ GtkWidget* make_web_view(WebKitWebContext* context, const std::string& label, co
   g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(keep_application_page), nullptr);
+  trim_context_menus(WEBKIT_WEB_VIEW(view));
   return view;
 }
 
