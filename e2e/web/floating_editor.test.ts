@@ -350,8 +350,9 @@ describe("titles", () => {
 
     await web.page.keyboard.type("Plan");
     await web.page.keyboard.press("Enter");
+    // The text takes the keys at once; the rename ends on its own.
     await poll(() => focusIn(".cm-content")).toBe(true);
-    expect(await folderNames(web.page)).toContain(`${await today()} Plan.md`);
+    await poll(() => folderNames(web.page)).toContain(`${await today()} Plan.md`);
     expect(await folderNames(web.page)).not.toContain(`${await today()} Untitled.md`);
     await web.page.keyboard.type("first line");
     await web.page.keyboard.press("Escape");
