@@ -5,8 +5,9 @@
 namespace velumark {
 namespace {
 
-// Only a bracket outside a string opens or closes a level. A text that is no JSON may count
-// wrong here, but then the parser refuses it at its first error, before any deeper level.
+// Only a bracket outside a string opens or closes a level, and only before a NUL outside a string,
+// where the parser takes the text to end. A text that is no JSON may count wrong here, but then
+// the parser refuses it at its first error, before any deeper level.
 bool nests_too_deep(std::string_view text) {
   std::size_t depth = 0;
   bool in_string = false;
@@ -22,6 +23,8 @@ bool nests_too_deep(std::string_view text) {
       }
     } else if (c == '"') {
       in_string = true;
+    } else if (c == '\0') {
+      return false;
     } else if (c == '[' || c == '{') {
       if (++depth > max_json_depth) return true;
     } else if ((c == ']' || c == '}') && depth > 0) {

@@ -33,6 +33,7 @@ TEST(JsonDepth, ReadsTextsUpToTheDepthLimitAndRefusesDeeperOnesUnparsed) {
       {"brackets after an escaped backslash", "[\"\\\\\"," + nested_arrays(600) + "]", deep, 0},
       {"not JSON", "{\"a\": ", "not JSON", 0},
       {"not JSON, and deep", "x" + nested_arrays(600), deep, 0},
+      {"deep past a NUL, where the parser stops", std::string("[1]\0", 4) + nested_arrays(600), "", 1},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_json_within_depth(c.text);
