@@ -13,6 +13,7 @@ const ORDER = [
   "search-latency-flexsearch",
   "index",
   "bridge-round-trip",
+  "bridge-round-trip-save-version-check",
   "folder-listing",
   "asset-serving",
   "editor-open-large-note",
@@ -20,6 +21,7 @@ const ORDER = [
   "views-scroll",
   "views-keystroke",
   "views-select-far-note",
+  "views-resync-on-focus",
   "load",
 ];
 

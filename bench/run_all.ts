@@ -12,6 +12,7 @@ const STEPS: { name: string; command: string; args: string[] }[] = [
     args: [`${PARTS_DIR}/asset_serving.json`],
   },
   { name: "start-up, bridge, listing and reopen", command: "node", args: ["build/bench/js/desktop.js"] },
+  { name: "save round trip", command: "node", args: ["build/bench/js/save_round_trip.js"] },
   { name: "load", command: "node", args: ["build/bench/js/load.js"] },
   { name: "editor open", command: "node", args: ["build/bench/js/editor_open.js"] },
   { name: "views at scale", command: "node", args: ["build/bench/js/views.js"] },

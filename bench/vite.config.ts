@@ -19,6 +19,7 @@ export default defineConfig({
         load: fromRoot("desktop/load_benchmarks.ts"),
         editor_open: fromRoot("desktop/editor_open_benchmark.ts"),
         views: fromRoot("desktop/views_benchmarks.ts"),
+        save_round_trip: fromRoot("desktop/save_round_trip.ts"),
         report: fromRoot("report.ts"),
         run_all: fromRoot("run_all.ts"),
       },
