@@ -3,7 +3,7 @@
 // driven through the test fixtures' own copy of the modules, which the page's views never show.
 import { createHash } from "node:crypto";
 import { readdir, readFile, stat, unlink, utimes, writeFile } from "node:fs/promises";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
 import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
 import { makeThrowAwayHome } from "../../e2e/desktop/test_home.ts";
@@ -88,6 +88,19 @@ const SAVE_MANY = `
   const dirty = get(state.isDirty);
   state.stopEditing();
   return { times, ms, shown, dirty };
+`;
+
+// The same texts written as many times straight through the bridge, to a file outside the folder: what the
+// host and the bridge alone leave in the page's memory, the reference for the saves' growth.
+const WRITE_MANY = `
+  const [path, count, head, filler] = args;
+  const { invoke } = window.__VELUMARK__;
+  const text = (i) => head + i + "\\n\\n" + filler.repeat((i * 37) % 200) + "end " + i + "\\n";
+  const encoder = new TextEncoder();
+  const headers = { path: encodeURIComponent(path) };
+  const started = performance.now();
+  for (let i = 0; i < count; i++) await invoke("fs.write_text_file", encoder.encode(text(i)), { headers });
+  return performance.now() - started;
 `;
 
 // Loads some notes' texts as the feed would, and makes sure the ones to delete are found before they go.
@@ -222,11 +235,23 @@ async function openAndSearch(app: BenchApp, folder: string): Promise<void> {
   await memory(app, "after-unchanged-resync", "after the unchanged resync");
 }
 
+// The page's memory before and after the bare writes, each settled.
+async function bareWritesGrowth(
+  app: BenchApp,
+  path: string,
+): Promise<{ before: number; after: number; growth: number; ms: number }> {
+  const before = (await settledAppPss(app)).median;
+  const ms = await app.runLong<number>(WRITE_MANY, path, SAVES, SAVE_HEAD, SAVE_FILLER);
+  const after = (await settledAppPss(app)).median;
+  return { before, after, growth: after - before, ms };
+}
+
 // Returns the saved note's file name.
 async function saveMany(app: BenchApp, folder: string): Promise<string> {
   const names = await notesIn(folder);
   const saved = names[Math.floor(names.length / 2)] ?? "";
   const before = await hashFolder(folder);
+  const bare = await bareWritesGrowth(app, join(dirname(folder), "bare writes.md"));
   const memoryBefore = await memory(app, "before-saves", `before ${SAVES / 1000}k saves`);
   const result = await app.runLong<{ times: number[]; ms: number; shown: boolean; dirty: boolean }>(
     SAVE_MANY,
@@ -258,11 +283,22 @@ async function saveMany(app: BenchApp, folder: string): Promise<string> {
     figure: `${SAVES / 1000}k saves in a row of one note in the ${NOTES / 1000}k folder, per save`,
     unit: "ms",
     ours: summarize(result.times),
-    target: { text: `memory after within ${SAVE_MEMORY_BOUND_MB} MB of before`, met: growth <= SAVE_MEMORY_BOUND_MB },
+    target: { text: "—", met: true },
     note:
       `${((SAVES * 1000) / result.ms).toFixed(0)} saves/s (${(result.ms / 1000).toFixed(1)} s, the last through the 3 s debounce); ` +
-      `PSS ${memoryBefore.toFixed(0)} → ${memoryAfter.toFixed(0)} MB (${growth >= 0 ? "+" : ""}${growth.toFixed(0)}); ` +
       `last text byte for byte: ${exact ? "yes" : "NO"}; tmp files left: ${temporary.length}; other files changed: ${others.length}`,
+  });
+  rows.push({
+    id: `load-saves-${SAVES / 1000}k-memory`,
+    figure: `${SAVES / 1000}k saves in a row of one note in the ${NOTES / 1000}k folder through the editor's save: PSS growth (all processes)`,
+    unit: "MB",
+    ours: single(growth),
+    reference: { name: `${SAVES / 1000}k bare fs.write_text_file of the same texts`, value: single(bare.growth) },
+    target: { text: `≤ ${SAVE_MEMORY_BOUND_MB} MB`, met: growth <= SAVE_MEMORY_BOUND_MB },
+    note:
+      `state's text change and save for each but the last, which waits for the debounced save; ` +
+      `PSS ${memoryBefore.toFixed(0)} → ${memoryAfter.toFixed(0)} MB, settled before and after; ` +
+      `the reference's PSS ${bare.before.toFixed(0)} → ${bare.after.toFixed(0)} MB in ${(bare.ms / 1000).toFixed(1)} s, just before the saves`,
   });
   console.log(`saves: ${((SAVES * 1000) / result.ms).toFixed(0)} /s`);
   return saved;
