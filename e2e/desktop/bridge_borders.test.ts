@@ -424,13 +424,13 @@ describe("the file scope through the real bridge", () => {
         header: encodeURIComponent(`${N}/dangling.md`),
         expected: forbidden(`${N}/dangling.md`),
       },
-      // A folder holding a link to outside goes whole, the link with it, and nothing it points to.
+      // Removal below the path given is not offered at all: the scope could not be checked entry by entry.
       {
         what: "a folder with a link to outside, removed with its contents",
         operation: "fs.remove",
         path: `${H}/Trap`,
         options: { recursive: true },
-        expected: { value: null },
+        expected: { error: "recursive removal is not offered: remove what the folder holds one entry at a time" },
       },
       {
         what: "a percent-encoded .. in the write header",
@@ -581,7 +581,7 @@ describe("the file scope through the real bridge", () => {
           : await invokeInPage(session, c.operation, "planted", { path: c.header });
       expect([c.what, outcome]).toEqual([c.what, c.expected]);
     }
-    expect(await present(join(H, "Trap"))).toBe(false);
+    expect(await readdir(join(H, "Trap"))).toEqual(["link-dir"]);
     expect(await readdir(outside)).toEqual(["secret.md"]);
     expect(await readFile(join(outside, "secret.md"), "utf8")).toBe("secret");
     expect(await readdir(join(picked, "sub"))).toEqual(["deep.md"]);

@@ -70,7 +70,7 @@ describe("desktop storage backend through the real host", () => {
     expect(seen).toEqual({
       desktop: true,
       name: "Notes",
-      files: [{ name: "2024-05-01 Plan.md", lastModified: 1_714_550_400_000 }],
+      files: [{ name: "2024-05-01 Plan.md", lastModified: 1_714_550_400_000, version: expect.any(String) }],
       text: "# Plan\n",
       created: "Untitled",
       renamed: ["2024-05-04", "Plan"],
@@ -109,7 +109,7 @@ describe("desktop storage backend through the real host", () => {
       cases,
     );
     expect(seen).toEqual({
-      created: [false, true],
+      created: [null, expect.any(String)],
       renamed: "PLAN",
       refused: 'Snippet "NOTES" already exists on 2024-05-01',
     });

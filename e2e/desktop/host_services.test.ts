@@ -46,9 +46,11 @@ describe("file operations and the folder picker from the page", () => {
 
     expect(await invokeInPage(session, "fs.read_text_file", { path: note })).toEqual({ value: text });
     const status = (await invokeInPage(session, "fs.stat", { path: note })) as {
-      value: { isFile: boolean; size: number; mtime: number };
+      value: { isFile: boolean; size: number; mtime: number; version: string };
     };
     expect(status.value).toMatchObject({ isFile: true, size: Buffer.byteLength(text) });
+    // The version the page checks a save against: the time in ns, the size and the inode.
+    expect(status.value.version).toMatch(new RegExp(`^\\d+\\.${Buffer.byteLength(text)}\\.\\d+$`));
     expect(status.value.mtime).toBeGreaterThan(Date.now() - 60_000);
     expect(await invokeInPage(session, "fs.read_dir", { path: notes })).toEqual({
       value: [
@@ -58,6 +60,7 @@ describe("file operations and the folder picker from the page", () => {
           isFile: true,
           isSymlink: false,
           mtime: status.value.mtime,
+          version: status.value.version,
         },
       ],
     });
@@ -89,7 +92,14 @@ describe("file operations and the folder picker from the page", () => {
     });
     expect(await invokeInPage(session, "fs.read_dir", { path: outside })).toEqual({
       value: [
-        { name: "2024-05-01 Picked.md", isDirectory: false, isFile: true, isSymlink: false, mtime: expect.any(Number) },
+        {
+          name: "2024-05-01 Picked.md",
+          isDirectory: false,
+          isFile: true,
+          isSymlink: false,
+          mtime: expect.any(Number),
+          version: expect.any(String),
+        },
       ],
     });
   });
