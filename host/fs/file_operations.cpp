@@ -1,6 +1,7 @@
 #include "host/fs/file_operations.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/common/invalid_args.hpp"
 #include "host/fs/directory_entry.hpp"
@@ -14,6 +15,9 @@
 
 namespace velumark {
 namespace {
+
+// Said only of a file this user may not write.
+constexpr std::string_view file_writable_header = "X-Velumark-Writable";
 
 HostReply with_version(HostReply reply, const std::optional<std::string>& version) {
   if (version) reply.headers.emplace_back(file_version_header, *version);
@@ -63,7 +67,10 @@ Result<HostReply> FileOperations::read_text_file(const HostRequest& request, con
   if (!arguments.ok()) return Failure{arguments.error()};
   auto contents = read_file(arguments.value().path);
   if (!contents.ok()) return Failure{contents.error()};
-  return with_version(HostReply::bytes(std::move(contents.value().bytes)), contents.value().version);
+  auto reply = with_version(HostReply::bytes(std::move(contents.value().bytes)), contents.value().version);
+  // The page opens a note it may not write read-only, rather than let typing meet a save that must fail.
+  if (::access(arguments.value().path.c_str(), W_OK) != 0) reply.headers.emplace_back(file_writable_header, "false");
+  return reply;
 }
 
 Result<HostReply> FileOperations::write_text_file(const HostRequest& request, const FileScope& scope) const {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/json_nesting_test_support.hpp"
+#include "host/common/unprivileged_user_test_support.hpp"
 #include "host/fs/fs_test_support.hpp"
 
 namespace velumark {
@@ -303,6 +304,27 @@ TEST_F(FsServiceTest, MalformedArgumentsGetTheArgumentError) {
     EXPECT_EQ(outcome.error(), c.error) << c.body;
   }
   EXPECT_TRUE(call("fs.stat", {{"path", file}, {"options", nullptr}}).ok());
+}
+
+// The page opens a note read-only when the read says this user may not write it; nothing is said otherwise.
+TEST_F(FsServiceTest, ReadSaysWhenThisUserMayNotWriteTheFile) {
+  const UnprivilegedUser user;
+  const auto note = notes() / "2024-05-01 A.md";
+  for (const auto& folder : {home().parent_path(), home(), notes()}) fs::permissions(folder, fs::perms(0755));
+  ASSERT_EQ(::chown(note.c_str(), user.uid(), user.gid()), 0);
+  for (const auto& [mode, said] :
+       std::vector<std::pair<fs::perms, std::string>>{{fs::perms(0644), "(nothing)"}, {fs::perms(0444), "false"}}) {
+    fs::permissions(note, mode);
+    const auto answer = user.run([this, &note] {
+      const auto read = call("fs.read_text_file", {{"path", note.native()}});
+      if (!read.ok()) return read.error();
+      for (const auto& [name, value] : read.value().headers) {
+        if (name == "X-Velumark-Writable") return value;
+      }
+      return std::string("(nothing)");
+    });
+    EXPECT_EQ(answer, said) << static_cast<unsigned>(mode);
+  }
 }
 
 }  // namespace
