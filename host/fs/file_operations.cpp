@@ -10,6 +10,7 @@
 #include "host/fs/path_status.hpp"
 #include "host/fs/read_file.hpp"
 #include "host/fs/remove_path.hpp"
+#include "host/fs/stale_temporaries.hpp"
 #include "host/fs/write_file.hpp"
 #include "host/fs/write_request.hpp"
 
@@ -40,6 +41,8 @@ Result<FsArguments> FileOperations::checked_arguments(const HostRequest& request
 Result<HostReply> FileOperations::read_dir(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
+  // A folder is listed when it is opened: what a crashed save left there goes, and is not listed.
+  remove_stale_temporaries(arguments.value().path);
   auto entries = read_directory(arguments.value().path);
   if (!entries.ok()) return Failure{entries.error()};
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
