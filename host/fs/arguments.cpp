@@ -43,6 +43,14 @@ Result<std::optional<ExpectedVersion>> read_expected(const nlohmann::json& argum
   return std::optional(expected_version(std::move(*text)));
 }
 
+Result<std::optional<std::uint64_t>> read_max_bytes(const nlohmann::json& arguments, std::string_view operation) {
+  std::optional<std::uint64_t> max_bytes;
+  JsonFields fields(arguments);
+  fields.read("maxBytes", max_bytes);
+  if (fields.error()) return invalid_args("maxBytes", operation, *fields.error());
+  return max_bytes;
+}
+
 }  // namespace
 
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs) {
@@ -55,10 +63,14 @@ Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs
   if (!options.ok()) return Failure{options.error()};
   const auto expected = read_expected(arguments, request.operation);
   if (!expected.ok()) return Failure{expected.error()};
-  if (!options.value().base) return FsArguments{path.value(), options.value().recursive, expected.value()};
+  const auto max_bytes = read_max_bytes(arguments, request.operation);
+  if (!max_bytes.ok()) return Failure{max_bytes.error()};
+  FsArguments read{path.value(), options.value().recursive, expected.value(), max_bytes.value()};
+  if (!options.value().base) return read;
   auto resolved = resolve_against(*options.value().base, dirs, path.value());
   if (!resolved.ok()) return Failure{resolved.error()};
-  return FsArguments{std::move(resolved.value()), options.value().recursive, expected.value()};
+  read.path = std::move(resolved.value());
+  return read;
 }
 
 }  // namespace velumark

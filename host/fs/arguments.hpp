@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -10,11 +11,12 @@
 
 namespace velumark {
 
-/// The named arguments of a file operation with a JSON body: `path`, `options` and `expectVersion`.
+/// The named arguments of a file operation with a JSON body: `path`, `options`, `expectVersion` and `maxBytes`.
 struct FsArguments {
   std::filesystem::path path;               // resolved against `options.baseDir` when given
   bool recursive = false;                   // `options.recursive`, which `remove` refuses
   std::optional<ExpectedVersion> expected;  // `expectVersion`, read by `remove` only
+  std::optional<std::uint64_t> max_bytes;   // `maxBytes`, read by `read_text_file` only
 };
 
 Result<FsArguments> read_fs_arguments(const HostRequest& request, const UserDirs& dirs);

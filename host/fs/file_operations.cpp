@@ -19,6 +19,8 @@ namespace {
 
 // Said only of a file this user may not write.
 constexpr std::string_view file_writable_header = "X-Velumark-Writable";
+// Said only of a read that its limit cut short: the whole file's size in bytes.
+constexpr std::string_view file_size_header = "X-Velumark-Size";
 
 HostReply with_version(HostReply reply, const std::optional<std::string>& version) {
   if (version) reply.headers.emplace_back(file_version_header, *version);
@@ -68,9 +70,11 @@ Result<HostReply> FileOperations::stat(const HostRequest& request, const FileSco
 Result<HostReply> FileOperations::read_text_file(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
-  auto contents = read_file(arguments.value().path);
+  auto contents = read_file(arguments.value().path, arguments.value().max_bytes);
   if (!contents.ok()) return Failure{contents.error()};
   auto reply = with_version(HostReply::bytes(std::move(contents.value().bytes)), contents.value().version);
+  // A read cut short at its limit says how large the whole file is.
+  if (const auto size = contents.value().cut_from) reply.headers.emplace_back(file_size_header, std::to_string(*size));
   // The page opens a note it may not write read-only, rather than let typing meet a save that must fail.
   if (::access(arguments.value().path.c_str(), W_OK) != 0) reply.headers.emplace_back(file_writable_header, "false");
   return reply;

@@ -327,5 +327,32 @@ TEST_F(FsServiceTest, ReadSaysWhenThisUserMayNotWriteTheFile) {
   }
 }
 
+// A note too large for the page is read only up to a limit, and the reply says how large the whole file is.
+TEST_F(FsServiceTest, ReadStopsAtItsLimitAndSaysTheWholeSize) {
+  const auto header_of = [](const HostReply& reply) {
+    for (const auto& [name, value] : reply.headers) {
+      if (name == "X-Velumark-Size") return value;
+    }
+    return std::string("(none)");
+  };
+  struct Case {
+    json max_bytes;
+    std::string bytes;
+    std::string size;
+  };
+  for (const auto& c :
+       std::vector<Case>{{3, "alp", "5"}, {5, "alpha", "(none)"}, {nullptr, "alpha", "(none)"}, {0, "", "5"}}) {
+    const auto read =
+        call("fs.read_text_file", {{"path", (notes() / "2024-05-01 A.md").native()}, {"maxBytes", c.max_bytes}});
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(std::string(read.value().body.begin(), read.value().body.end()), c.bytes) << c.max_bytes;
+    EXPECT_EQ(header_of(read.value()), c.size) << c.max_bytes;
+  }
+  EXPECT_EQ(
+      error_of("fs.read_text_file", {{"path", (notes() / "2024-05-01 A.md").native()}, {"maxBytes", -1}}),
+      "invalid args `maxBytes` for command `fs.read_text_file`: invalid type: number, expected a count of bytes at "
+      "`maxBytes`");
+}
+
 }  // namespace
 }  // namespace velumark

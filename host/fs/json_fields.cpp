@@ -40,6 +40,13 @@ void JsonFields::read(std::string_view key, std::optional<BaseDirectory>& into) 
   if (!into) refuse(key, "invalid value: " + value->dump() + ", expected a base directory code from 1 to 23");
 }
 
+void JsonFields::read(std::string_view key, std::optional<std::uint64_t>& into) {
+  const auto* value = member(key);
+  if (value == nullptr) return;
+  if (!value->is_number_unsigned()) return refuse(key, invalid_type(*value, "a count of bytes"));
+  into = value->get<std::uint64_t>();
+}
+
 void JsonFields::read_mode(std::string_view key, unsigned& into) {
   const auto* value = member(key);
   if (value == nullptr) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ class JsonFields {
   void read(std::string_view key, bool& into);
   void read(std::string_view key, std::optional<std::string>& into);
   void read(std::string_view key, std::optional<BaseDirectory>& into);
+  /// A count of bytes: an integer of 0 or more.
+  void read(std::string_view key, std::optional<std::uint64_t>& into);
   /// Unix permission bits, 0 to 0o7777.
   void read_mode(std::string_view key, unsigned& into);
 
