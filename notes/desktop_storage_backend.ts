@@ -3,6 +3,7 @@ import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
 import { FileChangedError, recogniseChanged, type Expected, type FileVersion } from "./file_version.ts";
 import { invokeHost } from "./host_request.ts";
+import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
 import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
@@ -31,6 +32,8 @@ const CREATE_NEW = JSON.stringify({ createNew: true });
 const VERSION_HEADER = "x-velumark-version";
 // The read's reply header that says whether the app may write the file.
 const WRITABLE_HEADER = "x-velumark-writable";
+// The read's reply header that gives the whole file's size when the size limit cut the read short.
+const SIZE_HEADER = "x-velumark-size";
 // The host's text for a write that failed after it had opened the file.
 const WRITE_FAILED = "failed to write bytes to file at path: ";
 
@@ -76,9 +79,18 @@ export class DesktopStorageBackend implements StorageBackend {
     const path = filePath(folder, name);
     return this.#queue.run(path, async () => {
       try {
-        const read = await invokeHost<RepliedWithHeaders>("fs.read_text_file", { path }, { withHeaders: true });
+        const read = await invokeHost<RepliedWithHeaders>(
+          "fs.read_text_file",
+          { path, maxBytes: NOTE_SIZE_LIMIT },
+          { withHeaders: true },
+        );
         const text = decodeFileText(read.value as ArrayBuffer, versionOf(read));
-        return read.headers[WRITABLE_HEADER] === "false" ? { ...text, writable: false } : text;
+        const size = read.headers[SIZE_HEADER];
+        return {
+          ...text,
+          ...(read.headers[WRITABLE_HEADER] === "false" ? { writable: false as const } : {}),
+          ...(size !== undefined ? { cutFrom: Number(size) } : {}),
+        };
       } catch (error) {
         console.error(`${TAG} Failed to read file: ${path}`, error);
         throw error;

@@ -10,6 +10,8 @@ export interface FileText {
   version: FileVersion;
   /** False when the host says the app may not write the file (its permissions); absent when it may. */
   writable?: false;
+  /** The whole file's size, when it is over the note size limit and the text holds only its beginning. */
+  cutFrom?: number;
 }
 
 const strict = new TextDecoder("utf-8", { fatal: true });

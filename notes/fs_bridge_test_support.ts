@@ -100,11 +100,14 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
     ],
     [
       "fs.read_text_file",
-      async ({ path }) => {
+      async ({ path, maxBytes }) => {
         const bytes = await readFile(String(path)).catch(failure("failed to open file at path", String(path)));
         const version = (await hostVersion(String(path))) ?? "";
-        return new WithHeaders(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), {
+        // Like the host: a read cut short at its limit says the whole size.
+        const limit = typeof maxBytes === "number" ? Math.min(maxBytes, bytes.byteLength) : bytes.byteLength;
+        return new WithHeaders(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + limit), {
           "x-velumark-version": version,
+          ...(limit < bytes.byteLength ? { "x-velumark-size": String(bytes.byteLength) } : {}),
         });
       },
     ],

@@ -2,6 +2,7 @@ import { checkSnippetDate, checkSnippetTitle } from "./check_snippet_name.ts";
 import { formOf, inForm, rememberForm, splitForm, type FileForm } from "./file_forms.ts";
 import type { FileText } from "./file_text.ts";
 import { FileChangedError, type Expected, type FileVersion } from "./file_version.ts";
+import { tooLargeReason } from "./note_size_limit.ts";
 import { formatLocalDate, parseSnippetFileName, snippetFileName, snippetKey, type Snippet } from "./snippet.ts";
 import { currentStorage } from "./storage.ts";
 import type { FolderHandle } from "./storage_backend.ts";
@@ -133,6 +134,8 @@ export class SnippetService {
     if (title !== snippet.title) checkSnippetTitle(title);
     const oldName = snippetFileName(snippet);
     const moved = await this.readSnippetText(snippet);
+    // Only its beginning was read: the rest would be lost.
+    if (moved.cutFrom !== undefined) throw new Error(`Cannot rename "${oldName}": ${tooLargeReason(moved.cutFrom)}`);
     // Its malformed bytes would come out as U+FFFD in the new file, and the old one would be gone.
     if (!moved.exact) throw new Error(`Cannot rename "${oldName}": the file is not valid UTF-8 text`);
     const { text } = moved;

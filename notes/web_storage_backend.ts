@@ -1,6 +1,7 @@
 import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
 import { ABSENT, FileChangedError, type Expected, type FileVersion } from "./file_version.ts";
+import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { PathQueue } from "./path_queue.ts";
 import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
 
@@ -47,7 +48,10 @@ export class WebStorageBackend implements StorageBackend {
   async readFileText(folder: FolderHandle, name: string): Promise<FileText> {
     return this.#inTurn(folder, name, async () => {
       const file = await (await fileHandle(folder, name)).getFile();
-      return decodeFileText(await file.arrayBuffer(), versionOf(file));
+      // A note over the limit is read only up to it, so it never has to fit in memory.
+      if (file.size <= NOTE_SIZE_LIMIT) return decodeFileText(await file.arrayBuffer(), versionOf(file));
+      const beginning = decodeFileText(await file.slice(0, NOTE_SIZE_LIMIT).arrayBuffer(), versionOf(file));
+      return { ...beginning, cutFrom: file.size };
     });
   }
 

@@ -240,3 +240,34 @@ describe("the ways out of an editor whose save fails", () => {
     expect(editor()).toMatchObject({ open: "Plan", text: "the plan", dirty: false });
   });
 });
+
+describe("a note over the size limit", () => {
+  const huge = { date: "2024-05-04", title: "Huge" };
+  const SIZE = 16 * 1024 * 1024 + 6;
+
+  beforeEach(async () => {
+    await writeFile(join(notes, "2024-05-04 Huge.md"), `walrus ${"x".repeat(SIZE - 7)}`);
+    vi.useRealTimers();
+    await run.state.openFolder(notes, "Notes", notes);
+    await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+  });
+
+  it("shows on its card as too large, is searched by its beginning, and is neither opened nor renamed", async () => {
+    const { state } = run;
+    const before = await hashes();
+    run.host.requests.length = 0;
+    await state.loadSnippetContent(huge);
+    expect(get(state.snippetContents).get("2024-05-04|Huge")).toBe(
+      "[Error loading content: the note is too large to show (16.0 MB; the limit is 16.0 MB)]",
+    );
+    expect(run.searchIndex.search("walrus").map((hit) => hit.title)).toEqual(["Huge"]);
+    await state.openEditor(huge);
+    expect(editor().open).toBeNull();
+    expect(run.warn).toHaveBeenCalledWith(expect.stringContaining("[App] Cannot open snippet: the note is too large"));
+    await expect(run.service(notes).renameSnippet(huge, huge.date, "Smaller")).rejects.toThrow(
+      'Cannot rename "2024-05-04 Huge.md": the note is too large to show',
+    );
+    expect(await hashes()).toEqual(before);
+    expect(writes()).toEqual([]);
+  });
+});

@@ -1,6 +1,7 @@
 import { get } from "svelte/store";
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { failureText } from "./failure_text.ts";
+import { loadErrorText } from "./load_error_text.ts";
 import { readNote } from "./read_note.ts";
 import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
 
@@ -24,7 +25,7 @@ export async function loadSnippetContent(snippet: Snippet): Promise<void> {
     console.error("[ContentPanel] Failed to load snippet:", snippet.date, snippet.title, error);
     // A text read for a folder that is no longer open belongs to no snippet on screen.
     if (get(currentFolder) !== folder || get(snippetContents).has(key)) return;
-    snippetContents.put(key, `[Error loading content: ${failureText(error)}]`);
+    snippetContents.put(key, loadErrorText(failureText(error)));
   } finally {
     loadingSnippetIds.update((keys) => {
       const left = new Set(keys);

@@ -1,5 +1,6 @@
 import { get } from "svelte/store";
 import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
+import { tooLargeReason } from "../notes/note_size_limit.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
 import { failureText } from "./failure_text.ts";
@@ -42,6 +43,11 @@ export async function openEditor(snippet: Snippet): Promise<void> {
     if (folder === null) return;
     try {
       const { read, taken } = await readNote(folder, snippet);
+      // Only its beginning was read: an edit saved would cut the rest off.
+      if (read.cutFrom !== undefined) {
+        console.warn(`[App] Cannot open snippet: ${tooLargeReason(read.cutFrom)}`);
+        return;
+      }
       // A newer text asked to be written meanwhile is the one to edit.
       text = taken ? read.text : (get(snippetContents).get(snippetKey(snippet)) ?? read.text);
       readOnly = taken ? readOnlyReason(read) : null;

@@ -6,3 +6,8 @@ export function isLoadErrorText(text: string): boolean {
   // A file that really holds such a text is only read once more, which gives its true text.
   return text.startsWith(PREFIX) && text.endsWith(SUFFIX);
 }
+
+/** The text a card shows in place of a note it cannot show, and that the editor never takes for the file's. */
+export function loadErrorText(reason: string): string {
+  return `${PREFIX}${reason}${SUFFIX}`;
+}

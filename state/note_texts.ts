@@ -1,9 +1,11 @@
 import { get } from "svelte/store";
 import type { FileText } from "../notes/file_text.ts";
 import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
+import { tooLargeReason } from "../notes/note_size_limit.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { searchIndex } from "../search/search_index.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
+import { loadErrorText } from "./load_error_text.ts";
 import { notesOf, type NoteSequence } from "./note_sequences.ts";
 import {
   currentFolder,
@@ -28,9 +30,12 @@ export function takeFileText(folder: FolderHandle, sequence: NoteSequence, recor
   const unsaved = edited && get(isDirty);
   if (!unsaved) sequence.version = read.version;
   sequence.writable = read.writable !== false;
-  if (get(snippetContents).get(key) !== read.text) snippetContents.put(key, read.text);
+  const shown = shownText(read);
+  if (get(snippetContents).get(key) !== shown) snippetContents.put(key, shown);
   indexFileText(folder, sequence, sameSnippet(record, sequence.snippet) ? record : sequence.snippet, read);
-  if (edited && !unsaved && get(editorContent) !== read.text) {
+  // A note grown past the limit cannot be edited: only its beginning is in memory.
+  if (edited && !unsaved && read.cutFrom !== undefined) closeEditor();
+  else if (edited && !unsaved && get(editorContent) !== read.text) {
     editorReadOnly.set(readOnlyReason(read));
     editorContent.set(read.text);
   }
@@ -46,11 +51,12 @@ export function takeDiskVersion(
   sequence.chooseDisk();
   sequence.version = disk.version;
   if (get(currentFolder) !== folder) return;
-  snippetContents.put(sequence.key, disk.text);
+  snippetContents.put(sequence.key, shownText(disk));
   updateSearchIndex(record, disk.text);
   sequence.indexedVersion = disk.version;
   // A close while the question waited keeps the editor closed.
   if (!sameSnippet(get(editingSnippetId), sequence.snippet)) return;
+  if (disk.cutFrom !== undefined) return closeEditor();
   editorReadOnly.set(readOnlyReason(disk));
   editorContent.set(disk.text);
   isDirty.set(false);
@@ -69,4 +75,15 @@ function indexFileText(folder: FolderHandle, sequence: NoteSequence, record: Sni
     searchIndex.documentTs(record) === record.ts;
   if (!known && !cached) updateSearchIndex(record, read.text);
   sequence.indexedVersion = read.version === "" ? null : read.version;
+}
+
+// What a card shows of a read: its text, or why a note over the size limit is not shown.
+function shownText(read: FileText): string {
+  return read.cutFrom === undefined ? read.text : loadErrorText(tooLargeReason(read.cutFrom));
+}
+
+function closeEditor(): void {
+  editingSnippetId.set(null);
+  isDirty.set(false);
+  saveFailure.set(null);
 }
