@@ -1,4 +1,5 @@
 import { readdir, readFile } from "node:fs/promises";
+import { run } from "../../e2e/desktop/processes.ts";
 
 const CLOCK_TICKS_PER_SECOND = 100;
 
@@ -42,4 +43,19 @@ export async function processStartEpochMs(pid: number): Promise<number> {
   const uptimeSeconds = Number((await readFile("/proc/uptime", "utf8")).split(" ")[0]);
   const bootEpochMs = Date.now() - uptimeSeconds * 1000;
   return bootEpochMs + (startTicks * 1000) / CLOCK_TICKS_PER_SECOND;
+}
+
+/** The web view's web content processes among `pids`, leaving out one that died and awaits its parent. */
+export async function webProcesses(pids: readonly number[]): Promise<number[]> {
+  const names = await Promise.all(pids.map((pid) => readFile(`/proc/${pid}/comm`, "utf8").catch(() => "")));
+  const states = await Promise.all(pids.map(async (pid) => (await statFields(pid))?.[0] ?? "Z"));
+  // The kernel cuts a command name at 15 characters.
+  return pids.filter((_, i) => names[i]?.startsWith("WebKitWebProces") && states[i] !== "Z");
+}
+
+/** The kernel log's out-of-memory lines, or why there are none to show. */
+export async function oomReports(): Promise<string> {
+  const log = await run("dmesg", []).catch((error: unknown) => `unreadable (${String(error).slice(0, 80)})`);
+  const lines = log.split("\n").filter((line) => /out of memory|oom-kill|oom_reaper/iu.test(line));
+  return lines.length === 0 ? "none" : lines.slice(-3).join(" | ");
 }

@@ -1,7 +1,7 @@
 // The views at scale on the real binary under Xvfb: memory with 10k and 50k notes open (settled, then after
 // one scroll through the whole feed), scrolling both feeds, keystroke to painted results and selecting a far
-// note in the list, with the idle page and an empty web view as references.
-import { mkdir, writeFile } from "node:fs/promises";
+// note in the list, with the idle page and an empty web view as references; last, the resync a focus gain starts
+// after thousands of outside changes in the 50k folder.
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
 import { loadFixtures } from "../../e2e/desktop/page_fixtures.ts";
@@ -12,11 +12,13 @@ import { syntheticNotes } from "../corpus.ts";
 import { FIXTURES_BUNDLE } from "../paths.ts";
 import { saveRows, type ResultRow } from "../results.ts";
 import { summarize, type Summary } from "../timing.ts";
+import { launchOn } from "./app_on_folder.ts";
 import { appWindow } from "./app_window.ts";
 import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { openEmptyPage } from "./empty_page.ts";
-import { describeScroll, feedPss, settledAppPss, settledPss } from "./memory.ts";
+import { describeScroll, feedPss, FULL_SCROLL_LIMIT_MS, settledAppPss, settledPss } from "./memory.ts";
 import { writeNoteFolder } from "./note_folder.ts";
+import { resyncOnFocusRow } from "./resync_on_focus.ts";
 import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
@@ -26,6 +28,8 @@ const FOLDERS = [
 ];
 const SCROLL = { idleTicks: 100, steps: 300, stepPx: 120, quietMs: 2500, medianMs: 20, longestMs: 50 };
 const TYPING = { notes: 10_000, keys: ["m", "e", "e"], rounds: 10, pauseMs: 300, targetP95Ms: 50 };
+const RESYNC_NOTES = 50_000;
+const SCROLL_ATTEMPTS = 3;
 const SELECT = { notes: 10_000, positions: [9000, 9037, 8963, 9074, 8926, 9111], targetMs: 150 };
 
 // Opens the folder through the fixtures' own modules without its cached index, waits for the indexing pass
@@ -40,20 +44,6 @@ const INDEX_COLD = `${WATCH_INDEXING}
   await fixtures.searchIndex.saveToIndexedDB();
   // The fixtures' modules are a copy of the application's: what they open, the page's views never show.
   return { listed: fixtures.get(fixtures.state.snippetList).length, cards: document.querySelectorAll(".snippet-card").length };
-`;
-
-// The application page once it shows the open folder and its search is ready; what exists of the views then.
-const FOLDER_SHOWN = `
-  const deadline = Date.now() + 300000;
-  const ready = () => {
-    const search = document.querySelector(".search-box input");
-    return document.querySelector(".folder-name")?.textContent === args[0] && document.querySelector(".snippet-card") && search && !search.placeholder.startsWith("Indexing");
-  };
-  while (!ready()) {
-    if (Date.now() > deadline) throw new Error("the folder did not open and index in time");
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  return { cards: document.querySelectorAll(".snippet-card").length, rows: document.querySelectorAll(".snippet-item").length };
 `;
 
 // A 16 ms timer first alone, then while the feed scrolls a step every 16 ms, then quiet past the index's
@@ -169,22 +159,6 @@ const rows: ResultRow[] = [];
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const mb = (value: number): string => `${value.toFixed(0)} MB`;
 
-/** Writes the home's settings as an earlier run left them with `folder` last open, so start-up reopens it. */
-async function rememberFolder(home: TestHome, folder: string): Promise<void> {
-  const appData = join(home.env.XDG_DATA_HOME ?? "", "app.velumark");
-  await mkdir(appData, { recursive: true });
-  const recent = { name: folder.split("/").pop(), path: folder, lastOpened: Date.now() };
-  await writeFile(join(appData, "config.json"), JSON.stringify({ recentFolders: [recent], lastFolderPath: folder }));
-}
-
-async function launchOn(home: TestHome, folder: string): Promise<{ app: BenchApp; cards: number; rows: number }> {
-  await rememberFolder(home, folder);
-  const app = await launchBenchApp(home);
-  await app.session.navigate(APP_PAGE);
-  const shown = await app.runLong<{ cards: number; rows: number }>(FOLDER_SHOWN, folder.split("/").pop());
-  return { app, ...shown };
-}
-
 /** The idle application page, the size of its window, and every folder indexed and saved for the later runs. */
 async function idleAndIndexed(
   home: TestHome,
@@ -249,10 +223,12 @@ async function folderRows(
   idle: Summary,
   aboveIdleMb: number,
 ): Promise<void> {
-  const { app, cards, rows: listRows } = await launchOn(home, folder);
+  const launched = await launchOn(home, folder);
+  const { cards, rows: listRows } = launched;
+  let app = launched.app;
   try {
     let scrolled = { idleGaps: [0], scrollGaps: [0], quietGaps: [0] };
-    const memory = await feedPss(app, async () => {
+    let memory = await feedPss(app, notes, async () => {
       scrolled = await app.runLong<typeof scrolled>(
         SCROLL_FEED,
         SCROLL.idleTicks,
@@ -261,6 +237,24 @@ async function folderRows(
         SCROLL.quietMs,
       );
     });
+    // The web view's content process has been seen to die of SIGSEGV mid-scroll, with memory to spare, on older
+    // code of the page as on newer: the scroll starts again in a new application, within the scroll's time limit.
+    const lostAt: string[] = [];
+    const firstStarted = Date.now();
+    while (
+      memory.scrolled === null &&
+      lostAt.length < SCROLL_ATTEMPTS - 1 &&
+      Date.now() - firstStarted < FULL_SCROLL_LIMIT_MS
+    ) {
+      lostAt.push(`${(100 * memory.scroll.reached).toFixed(0)} % (${memory.scroll.lost ?? ""})`);
+      console.log(`${notes}: the page was lost at ${lostAt.at(-1) ?? ""}; scrolling again in a new application`);
+      await app.quit();
+      app = (await launchOn(home, folder)).app;
+      const again = await feedPss(app, notes, async () => undefined);
+      memory = { ...again, settled: memory.settled };
+    }
+    if (memory.scrolled === null) lostAt.push(`${(100 * memory.scroll.reached).toFixed(0)} %`);
+    const lostNote = lostAt.length === 0 ? "" : `; scrolls that lost the page first: ${lostAt.join("; ")}`;
     const limit = idle.median + aboveIdleMb;
     const target = { text: `≤ idle + ${aboveIdleMb} MB (${mb(limit)})` };
     const reference = { name: "idle application page", value: idle };
@@ -278,15 +272,19 @@ async function folderRows(
         id: `views-memory-${notes / 1000}k-scrolled`,
         figure: `memory (PSS, all processes), ${notes / 1000}k-note folder open and indexed, after one scroll through the whole feed`,
         unit: "MB",
-        ours: memory.scrolled,
+        // A scroll that lost the page leaves no figure: the row stays, at zero, missed, and says why.
+        ours: memory.scrolled ?? { median: 0, p95: 0 },
         reference,
-        target: { ...target, met: memory.scrolled.median <= limit },
-        note: describeScroll(memory.scroll),
+        target: {
+          ...target,
+          met: memory.scrolled !== null && memory.scroll.atBottom && memory.scrolled.median <= limit,
+        },
+        note: `${memory.scrolled === null ? "NOT MEASURED: " : memory.scroll.atBottom ? "" : "not the whole feed: "}${describeScroll(memory.scroll)}${lostNote}`,
       },
       scrollRow(notes, scrolled),
     );
     console.log(
-      `${notes}: ${mb(memory.settled.median)} settled, ${mb(memory.scrolled.median)} scrolled through; ${describeScroll(memory.scroll)}`,
+      `${notes}: ${mb(memory.settled.median)} settled, ${memory.scrolled === null ? "lost" : mb(memory.scrolled.median)} scrolled through; ${describeScroll(memory.scroll)}`,
     );
   } finally {
     await app.quit();
@@ -434,6 +432,22 @@ async function selectFarNote(home: TestHome, app: BenchApp): Promise<void> {
   console.log(`select far note: ${times.map((ms) => ms.toFixed(0)).join(", ")} ms`);
 }
 
+// A resync that fails keeps its row, missed, with the failure.
+async function resyncRowOrFailure(home: TestHome, notes: number, folder: string): Promise<ResultRow> {
+  try {
+    return await resyncOnFocusRow(home, folder, notes);
+  } catch (error) {
+    return {
+      id: `views-resync-on-focus-${notes / 1000}k`,
+      figure: `resync after a real focus gain in a ${notes / 1000}k folder: FAILED`,
+      unit: "ms",
+      ours: { median: 0, p95: 0 },
+      target: { text: "longest ≤ 100 ms", met: false },
+      note: String(error).slice(0, 300),
+    };
+  }
+}
+
 async function interactions(home: TestHome, folder: string): Promise<void> {
   const { app } = await launchOn(home, folder);
   try {
@@ -483,6 +497,8 @@ try {
     if (notes === TYPING.notes) await interactions(home, folders.get(notes) ?? "");
     await saveRows("views", rows);
   }
+  // Last: it changes the folder on disk.
+  rows.push(await resyncRowOrFailure(home, RESYNC_NOTES, folders.get(RESYNC_NOTES) ?? ""));
 } finally {
   await saveRows("views", rows);
   await home.remove();
