@@ -111,6 +111,21 @@ export function hostileNotes(beacon: string): HostileNote[] {
       "Meta refresh",
       `<meta http-equiv="refresh" content="0;url=${beacon}/refresh">\n\n<meta http-equiv="refresh" content="0;url=javascript:${sink("meta-javascript")}">`,
     ],
+    // A link on what is no link would replace the application page.
+    [
+      "Math href",
+      `<math href="/index.html"><mi>click me</mi></math> <svg><a xlink:href="/index.html"><text>svg</text></a></svg>`,
+    ],
+    // The app's own classes and ids would let a note cover the window with a fake dialog.
+    [
+      "App classes",
+      `<div class="modal-overlay conflict-overlay" id="app"><button class="keep-local-btn" id="x">Keep My Changes</button></div>`,
+    ],
+    // CSS image functions in SVG attributes load where url() is not spelt out.
+    [
+      "Svg image-set",
+      `<svg><rect width="9" height="9" mask="image-set('${beacon}/mask-image-set.png' 1x)"/><rect width="9" height="9" mask="-webkit-image-set(url(${beacon}/mask-webkit.png) 1x)"/><rect width="9" height="9" fill="url(${beacon}/fill-unclosed.png"/></svg>`,
+    ],
     ["Base href", `<base href="${beacon}/base/">\n\n<img src="relative.png"> <a href="relative">relative link</a>`],
     [
       "Form autosubmit",

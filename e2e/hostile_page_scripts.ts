@@ -55,9 +55,13 @@ export const FEED_CENSUS = `
       return "http:";
     }
   };
+  // What a note may not take from the app: a link on what is no link, its ids, classes other than the renderer's own.
+  const LINKS = new Set(["a", "area"]);
+  const OWN_CLASS = /^(language-[\\w-]+|task-list-item|task-list-item-checkbox|contains-task-list)$/;
   const tags = [];
   const handlers = [];
   const urls = [];
+  const borrowed = [];
   for (const node of nodes) {
     const tag = node.localName.toLowerCase();
     if (RUNNING.has(tag)) tags.push(tag);
@@ -65,9 +69,14 @@ export const FEED_CENSUS = `
       const name = attribute.name.toLowerCase();
       if (name.startsWith("on")) handlers.push(tag + " " + name);
       if (NAVIGATING.includes(name) && !schemes.has(schemeOf(attribute.value))) urls.push(tag + " " + name + "=" + attribute.value);
+      if ((name === "href" || name === "xlink:href") && !LINKS.has(tag)) borrowed.push(tag + " " + name);
+      if (name === "id") borrowed.push(tag + " id=" + attribute.value);
+    }
+    if (node.closest(".card-title") === null) {
+      for (const name of node.classList) if (!OWN_CLASS.test(name)) borrowed.push(tag + " class=" + name);
     }
   }
-  return { tags, handlers, urls };
+  return { tags, handlers, urls, borrowed };
 `;
 
 /**
@@ -87,7 +96,7 @@ export const WALK_FEED = `
     return box.bottom > view.top && box.top < view.bottom;
   };
   const cards = {};
-  const found = { tags: [], handlers: [], urls: [] };
+  const found = { tags: [], handlers: [], urls: [], borrowed: [] };
   for (let top = 0; ; top += area.clientHeight / 2) {
     area.scrollTo(0, top);
     await frame();

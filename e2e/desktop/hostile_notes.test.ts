@@ -116,7 +116,7 @@ describe("hostile notes in the desktop window", () => {
     await xdotool(home, ["key", "Return"]);
     expect(await until(`document.querySelector(".snippet-card") !== null`)).toBe(true);
     const walk = await walkFeed();
-    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [], borrowed: [] });
     const shown = Object.values(walk?.cards ?? {});
     expect(shown.map((card) => card.title).sort()).toEqual(notes.map((note) => note.title).sort());
     for (const note of notes.filter((note) => note.shows !== undefined))
@@ -149,7 +149,7 @@ describe("hostile notes in the desktop window", () => {
     expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual(
       [],
     );
-    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [], borrowed: [] });
     await search("");
     await expectNothingEscaped();
   });

@@ -71,7 +71,7 @@ describe("hostile notes in the browser", () => {
     await openMainLayout(web.page, web.server.origin);
     await web.page.locator(".snippet-card").first().waitFor();
     const walk = await walkFeed();
-    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [], borrowed: [] });
     const shown = Object.values(walk?.cards ?? {});
     expect(shown.map((card) => card.title).sort()).toEqual(notes.map((note) => note.title).sort());
     for (const note of notes.filter((note) => note.shows !== undefined)) {
@@ -94,7 +94,7 @@ describe("hostile notes in the browser", () => {
     expect(Object.values(walk?.cards ?? {}).filter((card) => card.body.includes(HOSTILE_WORD) && !card.marked)).toEqual(
       [],
     );
-    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [] });
+    expect(walk?.census).toEqual({ tags: [], handlers: [], urls: [], borrowed: [] });
     const hostileTitle = notes.find((note) => note.title.startsWith("<img")) as HostileNote;
     expect(await web.page.locator(".snippet-list .snippet-title mark").allTextContents()).toEqual([HOSTILE_WORD]);
     expect(
