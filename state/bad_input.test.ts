@@ -4,6 +4,7 @@ import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { WithHeaders } from "../notes/fs_bridge_test_support.ts";
+import { NOTE_SIZE_LIMIT } from "../notes/note_size_limit.ts";
 import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 let run: StateRun;
@@ -243,7 +244,7 @@ describe("the ways out of an editor whose save fails", () => {
 
 describe("a note over the size limit", () => {
   const huge = { date: "2024-05-04", title: "Huge" };
-  const SIZE = 16 * 1024 * 1024 + 6;
+  const SIZE = NOTE_SIZE_LIMIT + 6;
 
   beforeEach(async () => {
     await writeFile(join(notes, "2024-05-04 Huge.md"), `walrus ${"x".repeat(SIZE - 7)}`);
@@ -258,7 +259,7 @@ describe("a note over the size limit", () => {
     run.host.requests.length = 0;
     await state.loadSnippetContent(huge);
     expect(get(state.snippetContents).get("2024-05-04|Huge")).toBe(
-      "[Error loading content: the note is too large to show (16.0 MB; the limit is 16.0 MB)]",
+      "[Error loading content: the note is too large to show (32.0 MB; the limit is 32.0 MB)]",
     );
     expect(run.searchIndex.search("walrus").map((hit) => hit.title)).toEqual(["Huge"]);
     await state.openEditor(huge);
