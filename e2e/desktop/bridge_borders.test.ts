@@ -430,7 +430,10 @@ describe("the file scope through the real bridge", () => {
         operation: "fs.remove",
         path: `${H}/Trap`,
         options: { recursive: true },
-        expected: { error: "recursive removal is not offered: remove what the folder holds one entry at a time" },
+        expected: {
+          error:
+            "invalid args `options` for command `fs.remove`: recursive removal is not offered: remove what the folder holds one entry at a time",
+        },
       },
       {
         what: "a percent-encoded .. in the write header",
