@@ -528,7 +528,9 @@ describe("the file scope through the real bridge", () => {
         what: "a sub-folder of the picked folder, listed",
         operation: "fs.read_dir",
         path: `${picked}/sub`,
-        expected: { value: [{ name: "deep.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null }] },
+        expected: {
+          value: [{ name: "deep.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null, version: null }],
+        },
       },
       {
         what: "a note in a sub-folder of the picked folder, read",
