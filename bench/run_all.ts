@@ -7,6 +7,11 @@ const STEPS: { name: string; command: string; args: string[] }[] = [
   { name: "search latency", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/search_latency.js"] },
   { name: "index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
   {
+    name: "card rendering",
+    command: "node",
+    args: ["--max-old-space-size=6144", "build/bench/js/render_throughput.js"],
+  },
+  {
     name: "asset serving",
     command: "build/cmake/bench/velumark_bench_asset_serving",
     args: [`${PARTS_DIR}/asset_serving.json`],
