@@ -1,24 +1,24 @@
 // @vitest-environment jsdom
-import { tests } from "commonmark-spec";
+import { tests } from "commonmark-examples";
 import { describe, expect, it } from "vitest";
 import { cardMarkdown } from "./card_markdown.ts";
 import { normalizedHtml } from "./normalized_html_test_support.ts";
 
-// The examples the card's markdown renders as the spec does. The ten others differ on purpose, as GFM does:
+// The examples the card's markdown renders as CommonMark does. The ten others differ on purpose, as GFM does:
 // the tag filter shows six HTML blocks' <script>, <style> and <textarea> as text, and four plain addresses
 // become links. A drop means a regression.
 const PASSING_AT_LEAST = 642;
 
-// The spec writes a tab as "→".
+// The examples write a tab as "→".
 const withTabs = (text: string): string => text.replaceAll("→", "\t");
 
 describe("the card's markdown against the CommonMark examples", () => {
-  it("renders at least as many as before as the spec does", () => {
+  it("renders at least as many as before as CommonMark does", () => {
     const markdown = cardMarkdown({ breaks: false });
     const passed = tests.filter(
       ({ markdown: text, html }) => normalizedHtml(markdown.render(withTabs(text))) === normalizedHtml(withTabs(html)),
     );
-    console.log(`CommonMark examples rendered as the spec does: ${passed.length} of ${tests.length}`);
+    console.log(`CommonMark examples rendered as CommonMark gives them: ${passed.length} of ${tests.length}`);
     expect(passed.length).toBeGreaterThanOrEqual(PASSING_AT_LEAST);
   });
 });

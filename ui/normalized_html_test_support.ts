@@ -1,5 +1,5 @@
 /**
- * HTML in the form the CommonMark spec's test runner compares (its normalize.py, on Python's HTMLParser): white
+ * HTML in the form the CommonMark test runner compares (its normalize.py, on Python's HTMLParser): white
  * space collapsed outside <pre> and dropped around block tags, attributes sorted, self-closing tags opened, and
  * references decoded except for <, >, & and ", so two renderings that differ in nothing a reader sees compare equal.
  */

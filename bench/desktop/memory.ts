@@ -59,7 +59,7 @@ const PAGE_SETTLED = `
 // show their texts. The feed's scroll event and its settling run before the next frame's callbacks, so one frame
 // shows the step. Every card must pass through the loading band: where nothing is shrunk, a step of the view's
 // height plus the band does it. A feed taller than the scroll area's limit shrinks the spacers around its drawn
-// cards by a scale, so the part of a step past the drawn cards moves the feed further, by 1/scale: that part is
+// cards by a scale, so the stretch of a step past the drawn cards moves the feed further, by 1/scale: that stretch is
 // cut by the scale, estimated from the entries' mean height, times a margin. A step after which the band's last
 // card is no longer drawn skipped cards: the view then goes back up in moves of the band's width, which stay
 // within the drawn cards and so move the feed px for px, until that card is drawn again.

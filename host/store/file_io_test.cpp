@@ -63,7 +63,7 @@ TEST(StoreFileRead, ReportsFilesThatCannotBeRead) {
 }
 
 // Nobody opens the FIFO's other end: a read or write that waits for it is ended in its child.
-TEST(StoreFileSpecial, AFifoIsRefusedByReadsAndWritesInsteadOfWaitedOnAndKept) {
+TEST(StoreFileNonRegular, AFifoIsRefusedByReadsAndWritesInsteadOfWaitedOnAndKept) {
   const ScratchFolder temp;
   const auto path = temp.path() / "config.json";
   make_fifo(path);

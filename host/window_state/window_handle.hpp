@@ -30,7 +30,7 @@ struct ScreenArea {
   PhysicalSize size;
 };
 
-/// A monitor's rectangle, and the part of it left to windows (less panels and docks).
+/// A monitor's rectangle, and the area of it left to windows (less panels and docks).
 struct MonitorArea {
   PhysicalPosition position;
   PhysicalSize size;

@@ -9,9 +9,9 @@ namespace {
 namespace fs = std::filesystem;
 using fs_test::FsFixture;
 
-class SpecialFileTest : public FsFixture, public testing::Test {
+class NonRegularFileTest : public FsFixture, public testing::Test {
  protected:
-  SpecialFileTest() {
+  NonRegularFileTest() {
     fs::create_directories(notes());
     make_fifo(fifo());
     fs::create_symlink(fifo(), notes() / "link.md");
@@ -31,7 +31,7 @@ class SpecialFileTest : public FsFixture, public testing::Test {
   }
 };
 
-TEST_F(SpecialFileTest, AFifoIsRefusedByReadsAndWritesInsteadOfWaitedOn) {
+TEST_F(NonRegularFileTest, AFifoIsRefusedByReadsAndWritesInsteadOfWaitedOn) {
   const auto refused = [](const fs::path& path) {
     return "failed to open file at path: " + path.native() + " with error: not a regular file";
   };
