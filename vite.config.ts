@@ -1,6 +1,7 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
+import { contentPolicyPlugin } from "./tools/content_policy_plugin.ts";
 import { landingPagePlugin } from "./tools/landing_page_plugin.ts";
 import { releaseVersion, releaseVersionDefine } from "./tools/release_version.ts";
 
@@ -14,6 +15,7 @@ export default defineConfig({
   define: releaseVersionDefine(),
   plugins: [
     svelte({ configFile: false }),
+    contentPolicyPlugin(),
     landingPagePlugin(
       fromRoot("ui/assets/index.html"),
       fromRoot("ui/assets/icons"),

@@ -33,7 +33,69 @@ export const HOSTILE_TRAPS = `
     report("submit event: " + event.target.action);
     event.preventDefault();
   }, true);
-  window.addEventListener("securitypolicyviolation", (event) => report("policy: " + event.violatedDirective + " " + event.blockedURI), true);
+  // What the page's content policy stopped; not an escape: parsing a note in an inert document is reported too.
+  window.__policyViolations = [];
+  window.addEventListener("securitypolicyviolation", (event) => window.__policyViolations.push(event.violatedDirective), true);
+`;
+
+/** The directives that stop `PAST_THE_SANITISER`'s payloads, one or more each, in either engine. */
+export const STOPPED_BY_THE_POLICY = [
+  "connect-src",
+  "font-src",
+  "frame-src",
+  "img-src",
+  "media-src",
+  "object-src",
+  "script-src",
+  "script-src-attr",
+  "script-src-elem",
+  "style-src-elem",
+];
+
+/**
+ * Page script (an async function body, `args[0]` the beacon's origin): puts into the page, past the sanitiser, what
+ * would run or fetch if the page's content policy let it, and gives the directives that stopped it.
+ */
+export const PAST_THE_SANITISER = `
+  const [origin] = args;
+  window.__policyViolations.length = 0;
+  const held = document.createElement("div");
+  held.innerHTML = [
+    '<img src="x" onerror="window.top.__hostile(\\'handler\\')">',
+    '<img src="' + origin + '/img">',
+    '<div style="background-image: url(' + origin + '/style)">x</div>',
+    '<svg><image href="' + origin + '/svg-image" width="9" height="9"></image></svg>',
+    '<link rel="stylesheet" href="' + origin + '/sheet">',
+    '<video src="' + origin + '/media" autoplay></video>',
+    '<object data="' + origin + '/object"></object>',
+    '<iframe src="' + origin + '/frame"></iframe>',
+    '<iframe srcdoc="<script>window.top.__hostile(&quot;srcdoc&quot;)</script>"></iframe>',
+  ].join("");
+  document.body.append(held);
+  const inline = document.createElement("script");
+  inline.textContent = "window.top.__hostile('script')";
+  const external = document.createElement("script");
+  external.src = origin + "/script.js";
+  const font = document.createElement("style");
+  font.textContent = "@font-face { font-family: probe; src: url(" + origin + "/font); } body { font-family: probe; }";
+  held.append(inline, external, font);
+  // From a task of the page's own: a driver's evaluation may eval whatever the policy says.
+  await new Promise((done) =>
+    setTimeout(() => {
+      try {
+        eval("window.top.__hostile('eval')");
+      } catch {}
+      done();
+    }),
+  );
+  try {
+    navigator.sendBeacon(origin + "/send", "x");
+  } catch {}
+  await document.fonts.load("1em probe").catch(() => undefined);
+  await new Promise((done) => setTimeout(done, 1000));
+  held.remove();
+  font.remove();
+  return [...new Set(window.__policyViolations)].sort();
 `;
 
 /** Page script (an async function body): what in the feed's rendered notes could run or navigate: such elements, event-handler attributes, and link targets of a foreign scheme. */

@@ -59,7 +59,7 @@ async function chooseStorage(): Promise<StorageBackend> {
   switch (detectPlatform()) {
     case "desktop": {
       // Loaded on demand, so a browser never fetches the desktop backend.
-      const { DesktopStorageBackend } = await import("./desktop_storage_backend.ts");
+      const { DesktopStorageBackend } = await import("./desktop_services.ts");
       return new DesktopStorageBackend();
     }
     case "mobile":

@@ -65,6 +65,21 @@ TEST(EmbeddedAssets, RecordTheScriptDigests) {
   EXPECT_EQ(std::vector<std::string>(recorded.begin(), recorded.end()), expected);
 }
 
+// A script the page's policy does not name by its digest never runs, so every script asset must be among them.
+TEST(EmbeddedAssets, NameEveryScriptInTheApplicationPagesPolicy) {
+  const auto stored = embedded_assets().get("/app/index.html");
+  ASSERT_TRUE(stored);
+  const std::string page(stored->begin(), stored->end());
+  const auto directive = page.find("script-src ");
+  ASSERT_NE(directive, std::string::npos);
+  const std::string policy = page.substr(directive, page.find(';', directive) - directive);
+  for (const auto source : embedded_assets().script_sources()) {
+    EXPECT_NE(policy.find(source), std::string::npos) << source;
+  }
+  EXPECT_EQ(policy.find("'self'"), std::string::npos);
+  EXPECT_EQ(policy.find("'unsafe-"), std::string::npos);
+}
+
 // The first paint waits for the page's entry script alone; the markdown editor comes later, in a chunk of its own.
 TEST(EmbeddedAssets, KeepTheEditorOutOfTheEntryScript) {
   constexpr std::string_view editor_marker = "cm-content";

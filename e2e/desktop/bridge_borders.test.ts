@@ -96,7 +96,7 @@ describe("the bridge is the shell's page's alone", () => {
   })();`;
   const script = (name: string, target: string, token?: string) => `<script>${probe(name, target, token)}</script>`;
 
-  // How each frame is made from the application page; `probe` is run by the frame's own document.
+  // How each frame is made from the page; `probe` is run by the frame's own document.
   const frames: { name: string; make: string; withToken?: boolean; expected: unknown }[] = [
     {
       name: "srcdoc",
@@ -134,7 +134,10 @@ describe("the bridge is the shell's page's alone", () => {
     },
   ];
 
+  // Made from the landing page: the application page's content policy would stop most of these frames before the
+  // bridge's own border is reached.
   it("gives a frame no bridge, and no request of its own gets through", async () => {
+    await session.navigate("velumark://localhost/index.html");
     for (const frame of frames) {
       const target = join(home.path, `planted by ${frame.name.replace(/\W+/g, " ").trim()}.md`);
       const outcome = await session.run<unknown>(
@@ -171,6 +174,7 @@ describe("the bridge is the shell's page's alone", () => {
       expect([frame.name, outcome]).toEqual([frame.name, frame.expected]);
       expect(await present(target)).toBe(false);
     }
+    await session.navigate("velumark://localhost/app/");
   });
 
   it("answers a raw request to the host only when it carries the launch token", async () => {
@@ -211,7 +215,7 @@ describe("the bridge is the shell's page's alone", () => {
     // Where every address points: whatever the view or a frame loaded itself would show here.
     const beacon = await startBeaconServer();
     const elsewhere = beacon.origin;
-    // `script`: run in the page instead of a click; `holds`: a page expression that is true afterwards.
+    // `script`: run in the page before the click, if any; `holds`: a page expression that is true afterwards.
     const cases: { what: string; html: string; click?: string; script?: string; opens?: string; holds?: string }[] = [
       {
         what: "a frame of another origin",
@@ -227,15 +231,16 @@ describe("the bridge is the shell's page's alone", () => {
       // Only links reach the system browser; a script's window.open opens nothing, even on a click.
       {
         what: "a script's new window on a click",
-        html: `<button id="go" onclick="window.clicked = true; window.open('${elsewhere}/opened')">go</button>`,
+        html: `<button id="go">go</button>`,
+        script: `document.getElementById("go").onclick = () => { window.clicked = true; window.open("${elsewhere}/opened"); };`,
         click: "#go",
         holds: "window.clicked === true",
       },
+      // The page's content policy lets no form be sent anywhere.
       {
         what: "a form sent by a click",
         html: `<form action="${elsewhere}/sent"><input name="q" value="x"><button id="go">go</button></form>`,
         click: "#go",
-        opens: `${elsewhere}/sent?q=x`,
       },
       // The view moves only between the landing page and the application page; the shell's other addresses go nowhere.
       { what: "a link to another page of the shell", html: `<a id="go" href="/notes/today">go</a>`, click: "#go" },
@@ -266,8 +271,8 @@ describe("the bridge is the shell's page's alone", () => {
       const opened: string[] = [];
       for (const c of cases) {
         await place(c.html);
-        if (c.click) await session.click(c.click);
         if (c.script) await session.run(c.script);
+        if (c.click) await session.click(c.click);
         if (c.opens) {
           opened.push(c.opens);
           await waitFor(`the system browser for ${c.what}`, async () =>

@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
-import { HOSTILE_TRAPS, WALK_FEED } from "../hostile_page_scripts.ts";
+import { HOSTILE_TRAPS, PAST_THE_SANITISER, STOPPED_BY_THE_POLICY, WALK_FEED } from "../hostile_page_scripts.ts";
 import { installRecordingBrowser, launchDriven, makeHome, pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
 import type { TestHome } from "./test_home.ts";
@@ -185,14 +185,16 @@ describe("hostile notes in the desktop window", () => {
     await expectNothingEscaped();
   });
 
-  it("would have seen a payload that reached the page", async () => {
-    await session.run(
-      `const probe = document.createElement("div");
-       probe.innerHTML = '<img src="x" onerror="window.top.__hostile(\\'probe\\')"><img src="' + args[0] + '/probe">';
-       document.body.append(probe);`,
-      beacon.origin,
-    );
-    expect(await until(`window.__hostileCalls.includes("probe")`)).toBe(true);
-    await waitFor("the probe's request", async () => (beacon.hits.includes("/probe") ? true : undefined));
+  it("would have seen a payload that got out", async () => {
+    await session.run(`window.__hostile("probe");`);
+    await fetch(`${beacon.origin}/probe`);
+    expect(await session.run(`return window.__hostileCalls.splice(0);`)).toEqual(["probe"]);
+    expect(beacon.hits.splice(0)).toEqual(["/probe"]);
+  });
+
+  it("stops by the page's content policy what got past the sanitiser", async () => {
+    const stopped = await session.run<string[]>(PAST_THE_SANITISER, beacon.origin);
+    expect(stopped).toEqual(STOPPED_BY_THE_POLICY);
+    await expectNothingEscaped();
   });
 });

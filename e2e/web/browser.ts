@@ -9,12 +9,13 @@ export interface TestBrowser {
   close(): Promise<void>;
 }
 
-/** Launches Debian's Chromium headless in a fresh profile directory. */
-export async function launchBrowser(): Promise<TestBrowser> {
+/** Launches Debian's Chromium headless in a fresh profile directory; `bypassPolicy` lets test scripts past the page's content policy. */
+export async function launchBrowser(bypassPolicy = false): Promise<TestBrowser> {
   const profile = await mkdtemp(join(tmpdir(), "velumark-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
     headless: true,
+    bypassCSP: bypassPolicy,
     viewport: { width: 1200, height: 800 },
     args: [
       "--no-sandbox",

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
 import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
-import { HOSTILE_TRAPS, WALK_FEED } from "../hostile_page_scripts.ts";
+import { HOSTILE_TRAPS, PAST_THE_SANITISER, STOPPED_BY_THE_POLICY, WALK_FEED } from "../hostile_page_scripts.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, readNote } from "./notes_folder.ts";
 import { startWebSuite } from "./web_suite.ts";
 
@@ -12,6 +12,8 @@ let notes: HostileNote[];
 // requests, frame navigations, new pages and dialogs.
 const sinkCalls: string[] = [];
 const requests: string[] = [];
+// Requests the page's content policy stopped before they left the browser.
+const blocked = new Set<string>();
 const navigations: string[] = [];
 const pagesOpened: string[] = [];
 const dialogs: string[] = [];
@@ -44,7 +46,7 @@ const card = (title: string) =>
 function expectNothingEscaped(): void {
   expect(sinkCalls).toEqual([]);
   expect(beacon.hits).toEqual([]);
-  expect(requests.filter((url) => !url.startsWith(`${web.server.origin}/`))).toEqual([]);
+  expect(requests.filter((url) => !url.startsWith(`${web.server.origin}/`) && !blocked.has(url))).toEqual([]);
   expect(navigations).toEqual([`${web.server.origin}/app/`]);
   expect(pagesOpened).toEqual([]);
   expect(dialogs).toEqual([]);
@@ -59,6 +61,9 @@ beforeAll(async () => {
   );
   web.browser.context.on("page", (opened) => pagesOpened.push(opened.url()));
   web.browser.context.on("request", (request) => requests.push(request.url()));
+  web.browser.context.on("requestfailed", (request) => {
+    if (request.failure()?.errorText === "csp") blocked.add(request.url());
+  });
   web.page.on("framenavigated", (frame) => navigations.push(frame.url()));
   web.page.on("dialog", (dialog) => {
     dialogs.push(dialog.message());
@@ -120,17 +125,20 @@ describe("hostile notes in the browser", () => {
     expectNothingEscaped();
   });
 
-  it("would have seen a payload that reached the page", async () => {
-    await web.page.evaluate((origin) => {
-      const probe = document.createElement("div");
-      probe.id = "probe";
-      probe.innerHTML = `<img src="x" onerror="window.top.__hostile('probe')"><img src="${origin}/probe">`;
-      document.body.append(probe);
-    }, beacon.origin);
-    await web.page.evaluate(() =>
-      Promise.all(Array.from(document.images, (image) => image.decode().catch(() => undefined))),
+  it("would have seen a payload that got out", async () => {
+    await web.page.evaluate(`window.__hostile("probe")`);
+    await fetch(`${beacon.origin}/probe`);
+    expect(sinkCalls.splice(0).map((call) => call.split(" ")[0])).toEqual(["probe"]);
+    expect(beacon.hits.splice(0)).toEqual(["/probe"]);
+  });
+
+  it("stops by the page's content policy what got past the sanitiser", async () => {
+    const stopped = await web.page.evaluate<string[]>(
+      `(async (args) => { ${PAST_THE_SANITISER} })(${JSON.stringify([beacon.origin])})`,
     );
-    await poll(() => Promise.resolve(sinkCalls.some((call) => call.startsWith("probe ")))).toBe(true);
-    await poll(() => Promise.resolve(beacon.hits)).toContain("/probe");
+    expect(stopped).toEqual(STOPPED_BY_THE_POLICY);
+    // The probe's own two frames: the one of another origin shows the browser's error page, the other stays inert.
+    expect(navigations.splice(1).sort()).toEqual(["about:srcdoc", "chrome-error://chromewebdata/"]);
+    expectNothingEscaped();
   });
 });

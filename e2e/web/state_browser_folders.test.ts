@@ -9,7 +9,7 @@ declare global {
   }
 }
 
-const web = startWebSuite({ mounts: { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) } });
+const web = startWebSuite({ mounts: { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) }, bypassPolicy: true });
 let consoleLines: string[];
 
 /** A fresh start of the application page with the fixture bundle and the given browser configuration. */

@@ -9,7 +9,7 @@ declare global {
   }
 }
 
-const web = startWebSuite({ mounts: { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) } });
+const web = startWebSuite({ mounts: { "/e2e-fixtures/": dirname(FIXTURES_BUNDLE) }, bypassPolicy: true });
 
 /** Opens the application page with the fixture bundle loaded and a fresh folder "notes" in the origin-private file system. */
 async function openPageWithFolder(files: Record<string, string>, folders: string[] = []): Promise<void> {

@@ -15,6 +15,8 @@ export interface WebSuiteOptions {
   bindings?: Record<string, Binding>;
   /** Scripts run in this order before any page script. */
   initScripts?: string[];
+  /** Whether the file loads the fixture bundle into the application page, whose content policy names no test script. */
+  bypassPolicy?: boolean;
   /** Whether the file's tests leave screenshots in SCREENSHOTS. */
   screenshots?: boolean;
 }
@@ -34,7 +36,7 @@ export function startWebSuite(options: WebSuiteOptions = {}): WebSuite {
 
   beforeAll(async () => {
     server = await startStaticServer(BUILT_UI, options.mounts);
-    browser = await launchBrowser();
+    browser = await launchBrowser(options.bypassPolicy);
     for (const [name, binding] of Object.entries(options.bindings ?? {}))
       await browser.context.exposeBinding(name, binding);
     for (const content of options.initScripts ?? []) await browser.context.addInitScript({ content });

@@ -23,7 +23,7 @@ async function configForPlatform(): Promise<ConfigBackend> {
   switch (detectPlatform()) {
     case "desktop": {
       // Loaded on demand, so a browser never fetches the desktop configuration.
-      const { DesktopConfig } = await import("./desktop_config.ts");
+      const { DesktopConfig } = await import("../desktop_services.ts");
       return new DesktopConfig();
     }
     case "mobile":
