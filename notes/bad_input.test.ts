@@ -62,54 +62,47 @@ describe("notes whose bytes are not plain UTF-8 text", () => {
       bytes: Uint8Array.from([0x63, 0x61, 0x66, 0xe9, 0x0a]),
       text: "caf\uFFFD\n",
       exact: false,
-      bom: false,
     },
     {
       kind: "a truncated UTF-8 sequence at the end",
       bytes: Uint8Array.from([0x6f, 0x6b, 0xe2, 0x9c]),
       text: "ok\uFFFD",
       exact: false,
-      bom: false,
     },
     {
       kind: "random binary bytes",
       bytes: binaryBytes(),
       text: new TextDecoder().decode(binaryBytes()),
       exact: false,
-      bom: false,
     },
     {
       kind: "NULs between ASCII",
       bytes: Uint8Array.from([0x61, 0x00, 0x00, 0x62]),
       text: "a\0\0b",
       exact: true,
-      bom: false,
     },
     {
       kind: "a byte-order mark",
       bytes: Uint8Array.from([0xef, 0xbb, 0xbf, 0x23, 0x20, 0x48, 0x69]),
       text: "# Hi",
       exact: true,
-      bom: true,
     },
     {
       kind: "a byte-order mark and CR LF line ends",
       bytes: Uint8Array.from([0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x0a, 0x62]),
       text: "a\nb",
       exact: true,
-      bom: true,
     },
-    { kind: "no bytes at all", bytes: new Uint8Array(), text: "", exact: true, bom: false },
+    { kind: "no bytes at all", bytes: new Uint8Array(), text: "", exact: true },
   ])(
     "$kind: reads as the decoded text (exact: $exact); a rename of an inexact one is refused, and no file changes",
-    async ({ bytes, text, exact, bom }) => {
+    async ({ bytes, text, exact }) => {
       await writeFile(join(host.folder, file), bytes);
       const before = await hashes();
 
       expect(await service.readSnippetText(bad)).toEqual({
         text,
         exact,
-        bom,
         version: await hostVersion(join(host.folder, file)),
       });
       const renamed = await service.renameSnippet(bad, bad.date, "Renamed").then(
@@ -121,8 +114,10 @@ describe("notes whose bytes are not plain UTF-8 text", () => {
         expect(renamed).toBe("renamed");
         const { [file]: old, ...others } = before;
         expect(old).toBeDefined();
-        // Every byte moves as it was, a byte-order mark and CR LF line ends included.
-        expect(await hashes()).toEqual({ ...others, "2024-05-03 Renamed.md": old });
+        // Every byte moves as it was, CR LF line ends included; the new file is written, so it has no mark.
+        const mark = [0xef, 0xbb, 0xbf].every((byte, i) => bytes[i] === byte);
+        const moved = mark ? createHash("sha256").update(bytes.subarray(3)).digest("hex") : old;
+        expect(await hashes()).toEqual({ ...others, "2024-05-03 Renamed.md": moved });
       } else {
         expect(renamed).toBe('Cannot rename "2024-05-03 Odd.md": the file is not valid UTF-8 text');
         expect(await hashes()).toEqual(before);

@@ -255,7 +255,7 @@ describe("file versions", () => {
   it("a read answers the version of the bytes it read, a write the version it left, as the next listing and read tell", async () => {
     await writeFile(file(), "old");
     const read = await backend.readFileText(host.folder, "n.md");
-    expect(read).toEqual({ text: "old", exact: true, bom: false, version: await hostVersion(file()) });
+    expect(read).toEqual({ text: "old", exact: true, version: await hostVersion(file()) });
 
     const written = await write("new text", read.version);
     expect(written).not.toBe(read.version);

@@ -1,28 +1,28 @@
 import { readLineEnds, writeLineEnds, type LineEnds } from "./line_ends.ts";
 import type { FolderHandle } from "./storage_backend.ts";
 
-/** What a note's file holds beside its text: a leading byte-order mark and line ends other than "\n". */
+/**
+ * What a note's file holds beside its text: line ends other than "\n". A byte-order mark is not kept: the text is
+ * read without it and written without it.
+ */
 export interface FileForm {
-  bom: boolean;
-  ends: LineEnds | null;
+  ends: LineEnds;
 }
-
-const BOM = "\ufeff";
 
 // The forms of the files last read or written, kept only for files that have one: most notes are plain.
 const forms = new Map<FolderHandle, Map<string, FileForm>>();
 
 /** Splits a file's text into the text the app works in ("\n" line ends) and the file's form. */
-export function splitForm(raw: string, bom: boolean): { text: string; form: FileForm | null } {
+export function splitForm(raw: string): { text: string; form: FileForm | null } {
   const { text, ends } = readLineEnds(raw);
-  return { text, form: bom || ends !== null ? { bom, ends } : null };
+  return { text, form: ends !== null ? { ends } : null };
 }
 
 /** The text to write for `text` in the file's form, and the form the file has once it is written. */
 export function inForm(form: FileForm | null, text: string): { written: string; form: FileForm | null } {
   if (form === null) return { written: text, form: null };
-  const raw = writeLineEnds(form.ends, text);
-  return { written: (form.bom ? BOM : "") + raw, form: splitForm(raw, form.bom).form };
+  const written = writeLineEnds(form.ends, text);
+  return { written, form: splitForm(written).form };
 }
 
 export function formOf(folder: FolderHandle, name: string): FileForm | null {

@@ -4,8 +4,6 @@ import type { FileVersion } from "./file_version.ts";
 export interface FileText {
   text: string;
   exact: boolean;
-  /** The file begins with a UTF-8 byte-order mark, which the text leaves out. */
-  bom: boolean;
   /** The version of the file these bytes were read from. */
   version: FileVersion;
   /** False when the host says the app may not write the file (its permissions); absent when it may. */
@@ -16,15 +14,12 @@ export interface FileText {
 
 const strict = new TextDecoder("utf-8", { fatal: true });
 const lenient = new TextDecoder("utf-8");
-const BOM = [0xef, 0xbb, 0xbf];
 
 /** Decodes a file's bytes as UTF-8 without its byte-order mark, malformed sequences as U+FFFD. */
 export function decodeFileText(bytes: ArrayBuffer | Uint8Array, version: FileVersion = ""): FileText {
-  const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
-  const bom = BOM.every((byte, i) => view[i] === byte);
   try {
-    return { text: strict.decode(bytes), exact: true, bom, version };
+    return { text: strict.decode(bytes), exact: true, version };
   } catch {
-    return { text: lenient.decode(bytes), exact: false, bom, version };
+    return { text: lenient.decode(bytes), exact: false, version };
   }
 }

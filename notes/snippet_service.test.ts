@@ -403,7 +403,7 @@ describe("moveSnippet", () => {
       expect(moved).toEqual({
         record: { date, title, ts: expect.any(Number) },
         version: await hostVersion(join(host.folder, file)),
-        moved: { text: "plan", exact: true, bom: false, version: read },
+        moved: { text: "plan", exact: true, version: read },
       });
       expect(await folder()).toEqual({ [file]: "plan" });
       expect((await service.listSnippets()).versions).toEqual(new Map([[`${date}|${title}`, moved.version]]));
@@ -515,7 +515,7 @@ describe("a file another program makes between the existence test and the write"
   });
 });
 
-describe("a note's byte-order mark and line ends through the app's \\n-only text", () => {
+describe("a note's line ends through the app's \\n-only text, and its byte-order mark gone at the first write", () => {
   const plan = { date: "2024-05-01", title: "Plan" };
   const bytes = async (name: string) => [...(await readFile(join(host.folder, name)))];
   const utf8 = (text: string) => [...new TextEncoder().encode(text)];
@@ -526,7 +526,7 @@ describe("a note's byte-order mark and line ends through the app's \\n-only text
       file: "\ufeff# Plan\r\n\r\nfirst\r\nsecond\r\n",
       read: "# Plan\n\nfirst\nsecond\n",
       edit: (t) => t.replace("first", "1st"),
-      written: "\ufeff# Plan\r\n\r\n1st\r\nsecond\r\n",
+      written: "# Plan\r\n\r\n1st\r\nsecond\r\n",
     },
     {
       name: "mixed ends, a line added",
@@ -536,6 +536,7 @@ describe("a note's byte-order mark and line ends through the app's \\n-only text
       written: "a\nb\r\nc\nd\n",
     },
     { name: "plain \\n", file: "a\nb", read: "a\nb", edit: (t) => `${t}!`, written: "a\nb!" },
+    { name: "a mark and \\n", file: "\ufeffa\nb", read: "a\nb", edit: (t) => `${t}!`, written: "a\nb!" },
   ])("$name: reads in \\n, writes the file's own form back", async ({ file, read, edit, written }) => {
     await files({ "2024-05-01 Plan.md": file });
     const text = await service.readSnippet(plan);
@@ -546,12 +547,12 @@ describe("a note's byte-order mark and line ends through the app's \\n-only text
     expect(await bytes("2024-05-01 Plan.md")).toEqual(utf8(written.replace(/\r?\n$/, "")));
   });
 
-  it("keeps the form through a rename", async () => {
+  it("keeps the line ends through a rename, which writes the new file without the mark", async () => {
     await files({ "2024-05-01 Plan.md": "\ufeffa\r\nb" });
     const renamed = await service.renameSnippet(plan, "2024-05-02", "Moved");
-    expect(await bytes("2024-05-02 Moved.md")).toEqual(utf8("\ufeffa\r\nb"));
+    expect(await bytes("2024-05-02 Moved.md")).toEqual(utf8("a\r\nb"));
     await service.writeSnippet(renamed, "a\nb\nc");
-    expect(await bytes("2024-05-02 Moved.md")).toEqual(utf8("\ufeffa\r\nb\r\nc"));
+    expect(await bytes("2024-05-02 Moved.md")).toEqual(utf8("a\r\nb\r\nc"));
   });
 
   it("makes a new note plain where another program removed one that had a form", async () => {

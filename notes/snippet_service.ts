@@ -62,7 +62,7 @@ export class SnippetService {
     const read = await currentStorage().readFileText(this.folder, name);
     // An inexact text is never written back, so it has no form to keep.
     if (!read.exact) return read;
-    const { text, form } = splitForm(read.text, read.bom);
+    const { text, form } = splitForm(read.text);
     rememberForm(this.folder, name, form);
     return { ...read, text };
   }
@@ -139,7 +139,7 @@ export class SnippetService {
     // Its malformed bytes would come out as U+FFFD in the new file, and the old one would be gone.
     if (!moved.exact) throw new Error(`Cannot rename "${oldName}": the file is not valid UTF-8 text`);
     const { text } = moved;
-    // The text moves in the old file's form: its line ends and byte-order mark go with it.
+    // The text moves in the old file's form: its line ends go with it; the new file is written, so it has no mark.
     const form = formOf(this.folder, oldName);
     const renamed: Snippet = { date, title, ts: Date.now() };
     const newName = snippetFileName(renamed);

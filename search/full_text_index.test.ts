@@ -11,7 +11,7 @@ const B = 0.7;
 const DELTA = 0.5;
 
 function referenceTerms(text: string): string[] {
-  return text.split(/[\p{White_Space}\p{Z}\p{P}]+/u).filter((token) => token.length > 0);
+  return text.split(/[\n\r\p{Z}\p{P}]+/u).filter((token) => token.length > 0);
 }
 
 function levenshtein(a: string, b: string): number {

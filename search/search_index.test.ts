@@ -115,27 +115,29 @@ describe("search", () => {
     expect(ranked ? titles : titles.sort()).toEqual(hits);
   });
 
-  // Every Unicode white space, the control characters among them, separates terms in texts and in queries.
-  it.each([
-    ["tab", "\t"],
-    ["line tabulation", "\u000b"],
-    ["form feed", "\f"],
-    ["next line", "\u0085"],
-    ["no-break space", "\u00a0"],
-    ["ogham space mark", "\u1680"],
-    ["en quad", "\u2000"],
-    ["hair space", "\u200a"],
-    ["line separator", "\u2028"],
-    ["narrow no-break space", "\u202f"],
-    ["ideographic space", "\u3000"],
-  ])("a %s separates terms", (_, space) => {
+  // The spaces and the line ends separate terms in texts and in queries; tab and the other control characters join.
+  it.each<{ name: string; space: string; separates: boolean }>([
+    { name: "line feed", space: "\n", separates: true },
+    { name: "carriage return", space: "\r", separates: true },
+    { name: "no-break space", space: "\u00a0", separates: true },
+    { name: "ogham space mark", space: "\u1680", separates: true },
+    { name: "en quad", space: "\u2000", separates: true },
+    { name: "hair space", space: "\u200a", separates: true },
+    { name: "line separator", space: "\u2028", separates: true },
+    { name: "narrow no-break space", space: "\u202f", separates: true },
+    { name: "ideographic space", space: "\u3000", separates: true },
+    { name: "tab", space: "\t", separates: false },
+    { name: "line tabulation", space: "\u000b", separates: false },
+    { name: "form feed", space: "\f", separates: false },
+    { name: "next line", space: "\u0085", separates: false },
+  ])("a $name separates terms: $separates", ({ space, separates }) => {
     const index = indexOf([
       ["A", `alpha${space}beta`],
       ["B", "alphabeta"],
     ]);
-    expect(index.search("beta").map((hit) => hit.title)).toEqual(["A"]);
-    expect(index.search(`beta${space}alpha`).map((hit) => hit.title)).toEqual(["A"]);
-    expect(index.search(space)).toEqual([]);
+    expect(index.search("beta").map((hit) => hit.title)).toEqual(separates ? ["A"] : []);
+    expect(index.search(`alpha${space}beta`)[0]?.title).toBe("A");
+    expect(index.search(`beta${space}alpha`).map((hit) => hit.title)).toEqual(separates ? ["A"] : []);
   });
 
   it("keeps the other control characters and symbols inside terms", () => {
@@ -200,6 +202,10 @@ describe("export and import", () => {
     {
       name: "the format cached as text (version 3)",
       text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 3 }),
+    },
+    {
+      name: "the format whose terms a tab could not join (version 4)",
+      text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 4 }),
     },
     {
       name: "the format whose terms a tab could join (version 2)",
@@ -337,7 +343,7 @@ describe("cache", () => {
     {
       name: "a record that cannot be imported",
       stored: "{broken",
-      loaded: false,
+      loaded: true,
       hits: [],
       logged: "Failed to import search index:",
     },

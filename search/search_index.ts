@@ -163,7 +163,8 @@ export class SearchIndex {
 
   /**
    * Binds the index to the folder and replaces it by the folder's cached index, which may be read already (as
-   * `readCachedIndex` gives it); true when one was imported.
+   * `readCachedIndex` gives it); true when a cached index was found, also when it could not be imported (the pass
+   * reads again every note the index then lacks).
    */
   async loadFromIndexedDB(
     folderId: string,
@@ -176,15 +177,15 @@ export class SearchIndex {
     const text = await cached;
     if (generation !== this.loadGeneration) return false;
     this.changesDuringLoad = null;
-    const imported = text !== null && this.importIndex(text);
     if (text !== null) {
+      this.importIndex(text);
       for (const [id, document] of changes) {
         if (document === null) this.index.remove(id);
         else this.index.put(document);
       }
     }
     if (changes.size > 0) this.scheduleSave();
-    return imported;
+    return text !== null;
   }
 
   /** What the cache recorded about the folder's files, by snippet key; empty when it cannot be read. */

@@ -18,10 +18,11 @@ describe("runSearch", () => {
       results: null,
     },
     {
-      name: "a word between unusual white space gives its hits",
-      query: "\u0085plan\u0085",
+      name: "a word between ideographic spaces gives its hits",
+      query: "\u3000plan\u3000",
       results: [{ date: "2024-05-01", title: "Plan", ts: 7 }],
     },
+    { name: "a word joined to next-line characters is another term", query: "\u0085plan\u0085", results: [] },
     { name: "a punctuation query gives an empty list", query: "?!", results: [] },
     { name: "a word gives its hits", query: "plan", results: [{ date: "2024-05-01", title: "Plan", ts: 7 }] },
   ])("$name", ({ query, results }) => {

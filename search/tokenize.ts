@@ -1,6 +1,6 @@
-// Every Unicode white space (tabs and U+0085 among them), the other spaces (Z) and punctuation (P);
-// symbols (S) and the other control characters stay inside terms.
-const SEPARATORS = /[\p{White_Space}\p{Z}\p{P}]+/u;
+// Line feed, carriage return, the spaces (Z) and punctuation (P). Tab and the other control characters (U+0085
+// among them) and symbols (S) stay inside terms: two words joined by a tab are one term.
+const SEPARATORS = /[\n\r\p{Z}\p{P}]+/u;
 const BLANK = /^\p{White_Space}*$/u;
 
 /** Splits a title, body or query into tokens at runs of separators, dropping the empty ends. */
