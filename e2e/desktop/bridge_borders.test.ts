@@ -55,8 +55,8 @@ afterAll(async () => {
 });
 
 // The launch token, read as any script of the page could: the bridge sets it on a Headers object it makes at each request.
-function launchToken(): Promise<string> {
-  return session.run<string>(`
+function launchToken(on = session): Promise<string> {
+  return on.run<string>(`
     let token = "";
     const set = Headers.prototype.set;
     Headers.prototype.set = function (name, value) {
@@ -134,13 +134,23 @@ describe("the bridge is the shell's page's alone", () => {
     },
   ];
 
-  // Made from the landing page: the application page's content policy would stop most of these frames before the
-  // bridge's own border is reached.
+  // Made from the landing page of a window of its own (the view never leaves the application page once shown): the
+  // application page's content policy would stop most of these frames before the bridge's own border is reached.
   it("gives a frame no bridge, and no request of its own gets through", async () => {
-    await session.navigate("velumark://localhost/index.html");
+    const landingHome = await makeHome();
+    const landing = await launchDriven(landingHome);
+    try {
+      await checkFrames(landing.session, landingHome.path);
+    } finally {
+      await landing.quit();
+      await landingHome.remove();
+    }
+  });
+
+  async function checkFrames(on: WebDriverSession, folder: string): Promise<void> {
     for (const frame of frames) {
-      const target = join(home.path, `planted by ${frame.name.replace(/\W+/g, " ").trim()}.md`);
-      const outcome = await session.run<unknown>(
+      const target = join(folder, `planted by ${frame.name.replace(/\W+/g, " ").trim()}.md`);
+      const outcome = await on.run<unknown>(
         `const { name, probe, script } = args[0];
          const frame = document.createElement("iframe");
          const reply = new Promise((resolve) => {
@@ -168,14 +178,13 @@ describe("the bridge is the shell's page's alone", () => {
         {
           name: frame.name,
           probe: probe(frame.name, target),
-          script: script(frame.name, target, frame.withToken ? await launchToken() : undefined),
+          script: script(frame.name, target, frame.withToken ? await launchToken(on) : undefined),
         },
       );
       expect([frame.name, outcome]).toEqual([frame.name, frame.expected]);
       expect(await present(target)).toBe(false);
     }
-    await session.navigate("velumark://localhost/app/");
-  });
+  }
 
   it("answers a raw request to the host only when it carries the launch token", async () => {
     const token = await launchToken();

@@ -77,7 +77,8 @@ describe("desktop storage backend through the real host", () => {
       exists: [true, false],
     });
     expect(await folderContents()).toEqual({
-      "2024-05-04 Plan.md": "\ufeff# Plan\r\n",
+      // The rename writes the new file: its line ends stay, its byte-order mark goes.
+      "2024-05-04 Plan.md": "# Plan\r\n",
       "2024-05-03 Café & plan #1? 100%.md": "é ✓\n",
       "2024-05-01 a": "(folder)",
       "b.MD": "b",

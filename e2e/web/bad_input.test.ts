@@ -296,7 +296,7 @@ describe("the editor with odd notes", () => {
     );
   });
 
-  it("writes a note with a byte-order mark and CR LF line ends back byte for byte but the changed line", async () => {
+  it("writes a note with a byte-order mark and CR LF line ends back with its line ends and without the mark", async () => {
     const file = "2024-05-08 Crlf.md";
     const before = await othersThan(file);
     await showCard("2024-05-08|Crlf");
@@ -311,7 +311,7 @@ describe("the editor with odd notes", () => {
         const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
         return [...new Uint8Array(await (await (await folder.getFileHandle(name)).getFile()).arrayBuffer())];
       }, file);
-    await poll(bytes).toEqual(withBom("# Crlf\r\n\r\nfirst line edited\r\nsecond line\r\n"));
+    await poll(bytes).toEqual([...new TextEncoder().encode("# Crlf\r\n\r\nfirst line edited\r\nsecond line\r\n")]);
     expect(await othersThan(file)).toEqual(before);
   });
 
