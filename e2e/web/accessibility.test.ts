@@ -1,0 +1,240 @@
+import { describe, expect, it } from "vitest";
+import { AXE_SCRIPT, findings, runAxe } from "./axe_check.ts";
+import { firstStart, PICKER_SCRIPT, writeOutside, type Note } from "./notes_folder.ts";
+import { startWebSuite } from "./web_suite.ts";
+
+const NOTES: Note[] = [
+  { name: "2024-05-01 Budget.md", text: "Numbers for the **quarter**" },
+  { name: "2024-05-02 Park plan.md", text: "A walk in the park" },
+  {
+    name: "2024-05-03 Meeting notes.md",
+    text: [
+      "# Meeting notes",
+      "- [x] agenda sent\n- [ ] review the roadmap",
+      "See [the plan](https://example.org/plan) first.",
+      "```ts\nconst total = sum(items);\n```",
+    ].join("\n\n"),
+  },
+  { name: "2024-05-03 Travel plan.md", text: "> Pack light." },
+];
+
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT, AXE_SCRIPT] });
+
+// Reads, redraws and the indexing pass take their time on a busy machine; the auto-save waits 3 s.
+const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
+const card = (title: string) =>
+  web.page.locator(".snippet-card").filter({ has: web.page.locator(".card-title", { hasText: title }) });
+const listTitles = () =>
+  web.page
+    .locator(".snippet-list .snippet-title")
+    .evaluateAll((nodes) => nodes.map((node) => node.textContent ?? "").sort());
+
+/** One state of the interface: how it is reached from the one before, and how it is left for the one after. */
+interface State {
+  name: string;
+  reach: () => Promise<void>;
+  leave?: () => Promise<void>;
+}
+
+const STATES = [
+  {
+    name: "landing page",
+    reach: async () => {
+      await web.page.goto(`${web.server.origin}/`);
+      await web.page.getByRole("link", { name: "Open Web App" }).waitFor();
+    },
+  },
+  {
+    name: "welcome dialog",
+    reach: async () => {
+      await firstStart(web.page, web.server.origin, NOTES);
+      await web.page.goto(`${web.server.origin}/app/`);
+      await web.page.locator(".welcome-dialog").waitFor();
+    },
+  },
+  {
+    name: "folder open",
+    reach: async () => {
+      await web.page.getByRole("button", { name: "Select Folder" }).click();
+      await web.page.locator(".app-container").waitFor();
+      await poll(() => web.page.locator(".card-content:not(:has(.loading))").count()).toBe(NOTES.length);
+      await poll(() => web.page.locator(".search-box input").getAttribute("placeholder")).toBe("Search (⌘K)");
+    },
+  },
+  {
+    name: "search with hits",
+    reach: async () => {
+      await web.page.locator(".search-box input").fill("plan");
+      await poll(listTitles).toEqual(["Meeting notes", "Park plan", "Travel plan"]);
+    },
+    leave: () => web.page.locator(".search-box input").press("Escape"),
+  },
+  {
+    name: "folder menu open",
+    reach: async () => {
+      await web.page.locator(".folder-button").click();
+      await web.page.locator(".folder-dropdown .recent-folder-item").waitFor();
+    },
+    leave: () => web.page.locator(".folder-button").click(),
+  },
+  {
+    name: "card menu open",
+    reach: async () => {
+      await card("Meeting notes").getByTitle("More options").click();
+      await card("Meeting notes").locator(".dropdown-menu").waitFor();
+    },
+  },
+  {
+    name: "delete dialog",
+    reach: async () => {
+      await card("Meeting notes").locator(".dropdown-menu").getByText("Delete").click();
+      await web.page.locator(".delete-overlay .delete-dialog").waitFor();
+    },
+    leave: () => web.page.locator(".delete-dialog").getByRole("button", { name: "Cancel" }).click(),
+  },
+  {
+    name: "about popup",
+    reach: async () => {
+      await web.page.locator(".app-header").click();
+      await web.page.locator(".about-overlay .about-popup").waitFor();
+    },
+    leave: async () => {
+      await web.page.keyboard.press("Escape");
+      await web.page.locator(".about-popup").waitFor({ state: "detached" });
+    },
+  },
+  {
+    name: "editor open",
+    reach: async () => {
+      await web.page.locator(".snippet-list .snippet-item", { hasText: "Meeting notes" }).dblclick();
+      await poll(() => web.page.locator(".floating-editor .cm-content").textContent()).toContain("agenda sent");
+    },
+  },
+  {
+    // The file moves on under unsaved edits: the save that follows is refused and asks.
+    name: "conflict dialog",
+    reach: async () => {
+      await writeOutside(web.page, "2024-05-03 Meeting notes.md", "Changed elsewhere");
+      await web.page.locator(".floating-editor .cm-content").click();
+      await web.page.keyboard.type(" typed here");
+      await web.page.locator(".conflict-overlay .conflict-dialog").waitFor({ timeout: 20_000 });
+    },
+  },
+] as const satisfies readonly State[];
+
+type StateName = (typeof STATES)[number]["name"];
+
+const ALL_CARDS = ["2024-05-01|Budget", "2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
+const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
+const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
+const TASK_BOXES = [1, 2].map((n) => `label: li:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`);
+const LAYOUT = ["aria-required-attr: .divider", ...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
+const EDITOR = [...LAYOUT, "aria-input-field-name: .cm-content"];
+
+/**
+ * The critical and serious findings of today, per state: each one fixed leaves this list, and none joins it.
+ * Colour contrast is apart, in CONTRAST_EXCEPTIONS.
+ */
+const KNOWN: Record<StateName, readonly string[]> = {
+  "landing page": [],
+  "welcome dialog": [],
+  "folder open": LAYOUT,
+  "search with hits": ["aria-required-attr: .divider", ...TASK_BOXES, ...nestedInCards(HIT_CARDS)],
+  "folder menu open": [...LAYOUT, "nested-interactive: .recent-folder-item"],
+  "card menu open": LAYOUT,
+  "delete dialog": LAYOUT,
+  // The popup's own list items make axe name the task boxes by their class.
+  "about popup": [
+    "aria-required-attr: .divider",
+    ...[1, 2].map((n) => `label: .task-list-item:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`),
+    ...nestedInCards(ALL_CARDS),
+  ],
+  "editor open": EDITOR,
+  "conflict dialog": EDITOR,
+};
+
+const MUTED_ON_PANEL = "#707070 on #252525, 3.09:1";
+const ACCENT_ON_CARD = "#9c27b0 on #1e1e1e, 2.64:1";
+const rowTimes = (rows: number[]) =>
+  rows.map((row) => `.snippet-item[role="button"]:nth-child(${row}) > .snippet-time: ${MUTED_ON_PANEL}`);
+const cardIcons = (keys: string[]) =>
+  keys.map((key) => `div[data-snippet-key="${key}"] > .card-header > .card-icon: #e94560 on #1e1e1e, 4.35:1`);
+const APP_NAME = `.app-name: ${MUTED_ON_PANEL}`;
+const SELECTED_TIME = '.selected.snippet-item[role="button"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
+const EDITING_TIME = ".editing > .snippet-time: #707070 on #49264f, 2.53:1";
+
+/** The colour-contrast findings of today, per state, with the palette's colours and their ratio; they too only shrink. */
+const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
+  "landing page": [
+    ".btn: #ffffff on #e94560, 3.82:1",
+    ".downloads-label: #71717a on #0f0f17, 3.94:1",
+    "footer: #71717a on #0f0f17, 3.94:1",
+  ],
+  "welcome dialog": [],
+  "folder open": [APP_NAME, ...rowTimes([3, 4, 6, 8]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  "search with hits": [
+    APP_NAME,
+    ...rowTimes([3, 5, 7]),
+    "a > mark: #9c27b0 on #786712, 1.12:1",
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(HIT_CARDS),
+  ],
+  // The menu lies over the first row's time.
+  "folder menu open": [
+    APP_NAME,
+    ".dropdown-label: #707070 on #1e1e1e, 3.36:1",
+    `.new-folder > span:nth-child(2): ${ACCENT_ON_CARD}`,
+    ...rowTimes([4, 6, 8]),
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS),
+  ],
+  "card menu open": [
+    APP_NAME,
+    `.delete: ${ACCENT_ON_CARD}`,
+    ".filename: #707070 on #1e1e1e, 3.36:1",
+    ...rowTimes([3, 4, 6, 8]),
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS),
+  ],
+  "delete dialog": [APP_NAME, SELECTED_TIME, ...rowTimes([3, 6, 8]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  "about popup": [
+    APP_NAME,
+    SELECTED_TIME,
+    ...rowTimes([3, 6, 8]),
+    `a[href$="plan"]: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS),
+  ],
+  // CodeMirror names its highlight classes itself: these are the accent-coloured markdown marks.
+  "editor open": [
+    APP_NAME,
+    `.cm-line:nth-child(3) > .ͼa: ${ACCENT_ON_CARD}`,
+    `.cm-line:nth-child(6) > .ͼa:nth-child(1): ${ACCENT_ON_CARD}`,
+    `.ͼa:nth-child(2): ${ACCENT_ON_CARD}`,
+    EDITING_TIME,
+    ".editor-icon: #e94560 on #252525, 4:1",
+    ...rowTimes([3, 6, 8]),
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS),
+  ],
+  "conflict dialog": [
+    APP_NAME,
+    EDITING_TIME,
+    ".filename: #9c27b0 on #1a1a1a, 2.76:1",
+    ...rowTimes([3, 6, 8]),
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS),
+  ],
+};
+
+describe("critical and serious accessibility findings, against today's", () => {
+  it.each(STATES)("$name", async (state: State & { name: StateName }) => {
+    await state.reach();
+    const found = findings(await runAxe(web.page));
+    // Left before the verdict, so that a failing state does not spoil the next.
+    await state.leave?.();
+    expect(
+      found,
+      `${state.name}: "+" is a new finding, to fix; "-" a known one no longer found, to drop from the lists`,
+    ).toEqual({ blocking: [...KNOWN[state.name]].sort(), contrast: [...CONTRAST_EXCEPTIONS[state.name]].sort() });
+  });
+});
