@@ -128,7 +128,7 @@ const ALL_CARDS = ["2024-05-01|Budget", "2024-05-02|Park plan", "2024-05-03|Meet
 const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
 const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
 const TASK_BOXES = [1, 2].map((n) => `label: li:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`);
-const LAYOUT = ["aria-required-attr: .divider", ...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
+const LAYOUT = [...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
 const EDITOR = [...LAYOUT, "aria-input-field-name: .cm-content"];
 
 /**
@@ -139,13 +139,12 @@ const KNOWN: Record<StateName, readonly string[]> = {
   "landing page": [],
   "welcome dialog": [],
   "folder open": LAYOUT,
-  "search with hits": ["aria-required-attr: .divider", ...TASK_BOXES, ...nestedInCards(HIT_CARDS)],
-  "folder menu open": [...LAYOUT, "nested-interactive: .recent-folder-item"],
+  "search with hits": [...TASK_BOXES, ...nestedInCards(HIT_CARDS)],
+  "folder menu open": LAYOUT,
   "card menu open": LAYOUT,
   "delete dialog": LAYOUT,
   // The popup's own list items make axe name the task boxes by their class.
   "about popup": [
-    "aria-required-attr: .divider",
     ...[1, 2].map((n) => `label: .task-list-item:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`),
     ...nestedInCards(ALL_CARDS),
   ],
@@ -182,7 +181,7 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
   // The menu lies over the first row's time.
   "folder menu open": [
     APP_NAME,
-    ".dropdown-label: #707070 on #1e1e1e, 3.36:1",
+    "#recent-folders-label: #707070 on #1e1e1e, 3.36:1",
     `.new-folder > span:nth-child(2): ${ACCENT_ON_CARD}`,
     ...rowTimes([4, 6, 8]),
     `a: ${ACCENT_ON_CARD}`,

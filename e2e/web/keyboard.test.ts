@@ -1,0 +1,105 @@
+import { describe, expect, it } from "vitest";
+import { firstStart, folderNames, openMainLayout, PICKER_SCRIPT } from "./notes_folder.ts";
+import { startWebSuite } from "./web_suite.ts";
+
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT] });
+
+const NOTES = [
+  { name: "2024-05-01 Plan.md", text: "The plan" },
+  { name: "2024-05-02 Trip.md", text: "The trip" },
+];
+const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
+// What has the focus, as a reader would name it: its class list and text, or "body".
+const focused = () =>
+  web.page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "body";
+    return `${active.className.split(" ")[0]}: ${active.textContent?.trim() ?? ""}`;
+  });
+const press = (...keys: string[]) =>
+  keys.reduce((done, key) => done.then(() => web.page.keyboard.press(key)), Promise.resolve());
+
+describe("the keys alone", () => {
+  it("move the panel divider by 10 px within its limits, and the width is kept", async () => {
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
+    const divider = web.page.getByRole("separator", { name: "Notes panel width" });
+    const width = () => divider.getAttribute("aria-valuenow");
+    await divider.focus();
+    const start = Number(await width());
+    await press("ArrowRight", "ArrowRight");
+    expect(Number(await width())).toBe(start + 20);
+    await press("ArrowLeft");
+    expect(Number(await width())).toBe(start + 10);
+    await press("Home", "ArrowLeft");
+    expect(await width()).toBe("250");
+    await press("End", "ArrowRight");
+    expect(await width()).toBe("600");
+    expect(await web.page.locator(".left-panel").evaluate((panel) => panel.getBoundingClientRect().width)).toBe(600);
+    await web.page.reload();
+    await poll(width).toBe("600");
+  });
+
+  it("open the folder menu, move in it, close it with Escape and open a recent folder", async () => {
+    await web.page.evaluate(() => (window.pickerFolder = "other"));
+    const button = web.page.locator(".folder-button");
+    await button.focus();
+    await press("Enter");
+    await poll(focused).toBe("dropdown-item: 📁\n          Open Different Folder...".replace(/\n\s+/, " "));
+    expect(await button.getAttribute("aria-expanded")).toBe("true");
+    await press("Enter");
+    await poll(() => web.page.locator(".folder-name").textContent()).toBe("other");
+
+    await button.focus();
+    await press("ArrowDown");
+    await poll(() => web.page.locator(".recent-folder-item").count()).toBe(2);
+    await press("ArrowDown");
+    expect(await focused()).toMatch(/^dropdown-item: 📁\s+notes/);
+    await press("ArrowUp", "ArrowUp");
+    expect(await focused()).toMatch(/^dropdown-item: 📁\s+other/);
+    await press("Escape");
+    expect(await web.page.locator(".folder-dropdown").count()).toBe(0);
+    expect(await focused()).toMatch(/^folder-button:/);
+    expect(await button.getAttribute("aria-expanded")).toBe("false");
+
+    await press("ArrowDown");
+    await poll(() => web.page.locator(".recent-folder-item").count()).toBe(2);
+    await press("ArrowDown", " ");
+    await poll(() => web.page.locator(".folder-name").textContent()).toBe("notes");
+  });
+
+  it("forget a recent folder with Delete, keeping the menu open and the focus in it", async () => {
+    await web.page.locator(".folder-button").focus();
+    await press("ArrowDown");
+    await poll(() => web.page.locator(".recent-folder-item").count()).toBe(2);
+    await press("End", "Delete");
+    await poll(() => web.page.locator(".recent-folder-item .item-name").allTextContents()).toEqual(["notes"]);
+    expect(await focused()).toMatch(/^dropdown-item: 📁\s+notes/);
+    expect(await web.page.locator(".folder-name").textContent()).toBe("notes");
+    await press("Escape");
+  });
+
+  it("keep the focus in the delete dialog on Cancel, and give it back to the feed, never the page", async () => {
+    const trip = web.page.locator(".snippet-card").filter({ hasText: "Trip" });
+    const askDelete = async () => {
+      await trip.getByTitle("More options").click();
+      await trip.locator(".dropdown-menu").getByText("Delete").click();
+    };
+    await askDelete();
+    expect(await focused()).toBe("cancel-btn: Cancel");
+    await press("Tab");
+    expect(await focused()).toBe("delete-btn: Delete");
+    await press("Tab", "Shift+Tab", "Shift+Tab");
+    expect(await focused()).toBe("cancel-btn: Cancel");
+    await press("Escape");
+    expect(await web.page.locator(".delete-dialog").count()).toBe(1);
+    await press("Enter");
+    expect(await web.page.locator(".delete-dialog").count()).toBe(0);
+    expect(await trip.getByTitle("More options").evaluate((button) => button === document.activeElement)).toBe(true);
+
+    await askDelete();
+    await press("Tab", "Enter");
+    await poll(() => folderNames(web.page)).toEqual(["2024-05-01 Plan.md"]);
+    expect(await focused()).toMatch(/^content-panel-inner:/);
+  });
+});
