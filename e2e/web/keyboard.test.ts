@@ -102,4 +102,18 @@ describe("the keys alone", () => {
     await poll(() => folderNames(web.page)).toEqual(["2024-05-01 Plan.md"]);
     expect(await focused()).toMatch(/^content-panel-inner:/);
   });
+
+  it("search, and a screen reader hears how many notes the search found", async () => {
+    await web.page.keyboard.press("Control+k");
+    const status = web.page.getByRole("status");
+    expect(
+      await web.page.getByRole("textbox", { name: "Search notes" }).evaluate((box) => box === document.activeElement),
+    ).toBe(true);
+    await web.page.keyboard.type("plan");
+    await poll(() => status.textContent()).toBe("1 note found");
+    await web.page.keyboard.type("zzz");
+    await poll(() => status.textContent()).toBe("No notes found");
+    await press("Escape");
+    await poll(() => status.textContent()).toBe("");
+  });
 });
