@@ -237,3 +237,14 @@ describe("critical and serious accessibility findings, against today's", () => {
     ).toEqual({ blocking: [...KNOWN[state.name]].sort(), contrast: [...CONTRAST_EXCEPTIONS[state.name]].sort() });
   });
 });
+
+// The desktop's high-contrast setting raises every pair the palette fixes to at least 4.5:1.
+describe("under the high-contrast setting", () => {
+  it.each(STATES)("$name has no colour-contrast finding", async (state: State & { name: StateName }) => {
+    await web.page.emulateMedia({ contrast: "more" });
+    await state.reach();
+    const { contrast } = findings(await runAxe(web.page));
+    await state.leave?.();
+    expect(contrast, state.name).toEqual([]);
+  });
+});

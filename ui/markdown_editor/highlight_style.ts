@@ -8,7 +8,7 @@ export const highlightStyle = HighlightStyle.define([
   { tag: tags.heading3, fontWeight: "bold", fontSize: "1.1em" },
   { tag: tags.strong, fontWeight: "bold" },
   { tag: tags.emphasis, fontStyle: "italic" },
-  { tag: [tags.link, tags.url], color: "var(--accent)" },
+  { tag: [tags.link, tags.url], color: "var(--accent-text)" },
   { tag: tags.monospace, fontFamily: '"Fira Code", monospace', backgroundColor: "var(--bg-tertiary)" },
   { tag: tags.quote, color: "var(--text-secondary)", fontStyle: "italic" },
 ]);
