@@ -2,6 +2,8 @@ import { cardBeginning } from "./card_beginning.ts";
 import { cardMarkdown } from "./card_markdown.ts";
 import { sanitizeCardHtml } from "./card_sanitizer.ts";
 import type { CarriedReferencesEnv } from "./carried_references.ts";
+import { placeUnloadedImages } from "./image_placeholders.ts";
+import { boxTables } from "./table_boxes.ts";
 import { findMatches, queryWords } from "./text_matches.ts";
 
 const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
@@ -23,6 +25,8 @@ export function renderBody(text: string, query: string): string {
   // A template's content is inert: nothing in it loads or runs while the marks go in.
   const body = document.createElement("template");
   body.innerHTML = sanitizedHtml(shown, definitions);
+  boxTables(body.content);
+  placeUnloadedImages(body.content);
   markWords(body.content, queryWords(query));
   return shown === text ? body.innerHTML : body.innerHTML + CUT_NOTICE;
 }
