@@ -13,7 +13,7 @@ describe("a card's GitHub-Flavored Markdown extensions", () => {
     {
       what: "a table's column alignment, as align",
       text: "| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |",
-      html: '<table><thead><tr><th align="left">a</th><th align="center">b</th><th align="right">c</th></tr></thead><tbody><tr><td align="left">1</td><td align="center">2</td><td align="right">3</td></tr></tbody></table>',
+      html: '<div class="table-box"><table><thead><tr><th align="left">a</th><th align="center">b</th><th align="right">c</th></tr></thead><tbody><tr><td align="left">1</td><td align="center">2</td><td align="right">3</td></tr></tbody></table></div>',
     },
     {
       what: "strikethrough with one tilde",
