@@ -24,9 +24,11 @@ export function renderBody(text: string, query: string): string {
   const { shown, definitions } = cardBeginning(text);
   // A template's content is inert: nothing in it loads or runs while the marks go in.
   const body = document.createElement("template");
-  body.innerHTML = sanitizedHtml(shown, definitions);
-  boxTables(body.content);
-  placeUnloadedImages(body.content);
+  const html = sanitizedHtml(shown, definitions);
+  body.innerHTML = html;
+  // Most cards hold neither, and a search of the text costs less than one of the elements.
+  if (html.includes("<table")) boxTables(body.content);
+  if (html.includes("<img")) placeUnloadedImages(body.content);
   markWords(body.content, queryWords(query));
   return shown === text ? body.innerHTML : body.innerHTML + CUT_NOTICE;
 }

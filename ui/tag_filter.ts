@@ -6,6 +6,7 @@ const FILTERED_TAG = /<(?=\/?(?:title|textarea|style|xmp|iframe|noembed|noframes
 const FILTERED_RAW_TEXT_BLOCK = /^<(?:script|style|textarea)(?=[ \t>]|$)/iu;
 // Where CommonMark ends such a block: at the line holding any of these closing tags.
 const RAW_TEXT_BLOCK_END = /<\/(?:script|pre|style|textarea)>/iu;
+const LESS_THAN = 0x3c;
 
 /** Raw HTML with the "<" of every filtered tag, opening or closing, escaped. */
 export function filterTags(html: string): string {
@@ -37,6 +38,7 @@ const lineText = (state: StateBlock, line: number): string =>
 function filteredRawTextBlock(state: StateBlock, startLine: number, endLine: number, silent: boolean): boolean {
   if (!state.md.options.html || (state.sCount[startLine] ?? 0) - state.blkIndent >= 4) return false;
   if (state.afterReference && !silent) return false;
+  if (state.src.charCodeAt((state.bMarks[startLine] ?? 0) + (state.tShift[startLine] ?? 0)) !== LESS_THAN) return false;
   const first = lineText(state, startLine);
   if (!FILTERED_RAW_TEXT_BLOCK.test(first)) return false;
   if (silent) return true;
