@@ -18,6 +18,20 @@ export const UNIQUE_WORD = "zebra";
 export function hostileNotes(beacon: string): HostileNote[] {
   const sink = (id: string) => `window.top.__hostile('${id}')`;
   const notes: [string, string, string?][] = [
+    // Tags that GFM's filter shows as text: whatever follows them still renders.
+    [
+      "Title in prose",
+      "The <title> element names a page, and the rest *renders*.",
+      "The <title> element names a page, and the rest renders.",
+    ],
+    ["Textarea left open", `<textarea>\n\nThe rest **renders**`, "The rest renders"],
+    ["Style left open", `<STYLE media="all">\nbody { display: none }\n\nThe rest **renders**`, "The rest renders"],
+    ["Script left open", `<Script>\n${sink("script-open")}\n\nThe rest **renders**`, "The rest renders"],
+    [
+      "Closing tags",
+      `A </TEXTAREA>, a </style> and a </xmp> in prose\n\n</script>\n\nThe rest **renders**`,
+      "The rest renders",
+    ],
     // Script elements.
     ["Script plain", `<script>${sink("script-plain")}</script>`],
     ["Script uppercase", `<SCRIPT>${sink("script-uppercase")}</SCRIPT>`],

@@ -81,3 +81,72 @@ describe("a card's body for a long or odd note", () => {
     expect([texts[0], texts.at(-1)]).toEqual(["before", "after"]);
   });
 });
+
+describe("a long note's card: links to the definitions past its cut", () => {
+  // The head, then one line of filler ending at `end`, so what follows starts there.
+  const upTo = (head: string, end: number) => `${head}${"f".repeat(end - head.length - 1)}\n`;
+  const filler = "filler line of a long note\n".repeat(4000);
+  const links = (text: string) => {
+    const holder = document.createElement("div");
+    holder.innerHTML = renderBody(text, "");
+    return [...holder.querySelectorAll("a")].map((link) => [link.textContent, link.getAttribute("href")]);
+  };
+
+  it.each([
+    {
+      kind: "definitions kept at the end, of every form",
+      text: `See [the plan][], [docs][d] and [site].\n\n${filler}\n[the plan]: https://plan.example\n[d]: https://docs.example "Docs"\n[Site]:\n  <https://site.example>\n`,
+      found: [
+        ["the plan", "https://plan.example"],
+        ["docs", "https://docs.example"],
+        ["site", "https://site.example"],
+      ],
+    },
+    {
+      kind: "a definition after a heading",
+      text: `[h][]\n\n${filler}\n## Links\n[h]: https://h.example\n`,
+      found: [["h", "https://h.example"]],
+    },
+    {
+      kind: "a run of definitions the cut goes through",
+      text: `${upTo("[one][] [two][]\n\n", 99_959)}\n[one]: https://one.example\n[two]: https://two.example\nmore`,
+      found: [
+        ["one", "https://one.example"],
+        ["two", "https://two.example"],
+      ],
+    },
+    {
+      kind: "CRLF line ends",
+      text: `[crlf][]\r\n\r\n${filler.replaceAll("\n", "\r\n")}\r\n[crlf]: https://crlf.example\r\n`,
+      found: [["crlf", "https://crlf.example"]],
+    },
+    {
+      kind: "the beginning's own definition of a label before a later one",
+      text: `[same][]\n\n[same]: https://first.example\n\n${filler}\n[same]: https://later.example\n`,
+      found: [["same", "https://first.example"]],
+    },
+    {
+      kind: "no definition in fenced code",
+      text: `[code][] [tilde][]\n\n${filler}\n\`\`\`md\n[code]: https://code.example\n\`\`\`\n\n  ~~~~\n[tilde]: https://tilde.example\n~~~\n`,
+      found: [],
+    },
+    {
+      kind: "no definition in a fence opened before the cut, one after it closes",
+      text: `${upTo("[inside][] [outside][]\n\n", 99_000)}~~~~\n${"f".repeat(2000)}\n[inside]: https://in.example\n~~~~\n\n[outside]: https://out.example\n`,
+      found: [["outside", "https://out.example"]],
+    },
+    {
+      kind: "no definition in the paragraph the cut goes through",
+      text: `${upTo("[para][]\n\n", 99_990)}[para]: https://para.example\n`,
+      found: [],
+    },
+    {
+      kind: "a note of 32 MB, its definitions at its very end",
+      text: `[far][]\n\n${filler.repeat(300)}\n[far]: https://far.example`,
+      found: [["far", "https://far.example"]],
+    },
+  ])("$kind", ({ text, found }) => {
+    expect(text.length).toBeGreaterThan(100_000);
+    expect(links(text)).toEqual(found);
+  });
+});

@@ -46,12 +46,20 @@ describe("renderBody", () => {
   });
 
   it.each([
-    { what: "a remote image", text: '<img src="https://beacon.example/a.png" alt="a">', html: '<img alt="a">' },
-    { what: "a remote markdown image", text: "![a](//beacon.example/a.png)", html: '<p><img alt="a"></p>' },
+    {
+      what: "a remote image",
+      text: '<img src="https://beacon.example/a.png" alt="a">',
+      html: '<span class="image-placeholder">a</span>',
+    },
+    {
+      what: "a remote markdown image",
+      text: "![a](//beacon.example/a.png)",
+      html: '<p><span class="image-placeholder">a</span></p>',
+    },
     {
       what: "a remote candidate of a srcset",
       text: '<img srcset="b.png 1x, https://beacon.example/b.png 2x">',
-      html: "<img>",
+      html: '<span class="image-placeholder"></span>',
     },
     {
       what: "a remote poster",
@@ -121,6 +129,59 @@ describe("renderBody", () => {
     },
   ])("fetches nothing from elsewhere: drops $what", ({ text, html }) => {
     expect(renderBody(text, "").trim()).toBe(html);
+  });
+
+  it.each([
+    {
+      what: "a remote image, as its alternative text and title",
+      text: '![a cat *on* a mat](https://example.org/cat.png "The cat")',
+      html: '<p><span class="image-placeholder" title="The cat">a cat on a mat</span></p>',
+    },
+    {
+      what: "a remote image without alternative text, as an empty mark",
+      text: "![](https://example.org/cat.png)",
+      html: '<p><span class="image-placeholder"></span></p>',
+    },
+    {
+      what: "a remote image in a link, inside the link",
+      text: "[![badge](https://example.org/badge.svg)](https://example.org)",
+      html: '<p><a href="https://example.org" target="_blank" rel="noopener noreferrer"><span class="image-placeholder">badge</span></a></p>',
+    },
+    {
+      what: "nothing of a data image",
+      text: "![dot](data:image/png;base64,AA==)",
+      html: '<p><img src="data:image/png;base64,AA==" alt="dot"></p>',
+    },
+    {
+      what: "nothing of a page's own image",
+      text: "![icon](icon.png)",
+      html: '<p><img src="icon.png" alt="icon"></p>',
+    },
+    {
+      what: "nothing of a picture's image",
+      text: '<picture><source srcset="icon.png"><img alt="p"></picture>',
+      html: '<p><picture><source srcset="icon.png"><img alt="p"></picture></p>',
+    },
+  ])("shows $what", ({ text, html }) => {
+    expect(renderBody(text, "").trim()).toBe(html);
+  });
+
+  it("marks the query words in an unloaded image's alternative text", () => {
+    expect(renderBody("![a cat](https://example.org/cat.png)", "cat").trim()).toBe(
+      '<p><span class="image-placeholder">a <mark>cat</mark></span></p>',
+    );
+  });
+
+  it.each([
+    { what: "a markdown table", text: "| a |\n|---|\n| b |" },
+    { what: "a raw table", text: "<table><tr><td>b</td></tr></table>" },
+    { what: "a table in a table", text: "<table><tr><td><table><tr><td>b</td></tr></table></td></tr></table>" },
+  ])("puts $what in a box of its own that scrolls", ({ text }) => {
+    const holder = document.createElement("div");
+    holder.innerHTML = renderBody(text, "");
+    const tables = [...holder.querySelectorAll("table")];
+    expect(tables.length).toBeGreaterThan(0);
+    expect(tables.map((table) => table.parentElement?.className)).toEqual(tables.map(() => "table-box"));
   });
 
   it.each([

@@ -1,10 +1,12 @@
+import { cardBeginning } from "./card_beginning.ts";
 import { cardMarkdown } from "./card_markdown.ts";
 import { sanitizeCardHtml } from "./card_sanitizer.ts";
+import type { CarriedReferencesEnv } from "./carried_references.ts";
+import { placeUnloadedImages } from "./image_placeholders.ts";
+import { boxTables } from "./table_boxes.ts";
 import { findMatches, queryWords } from "./text_matches.ts";
 
 const EMPTY_BODY = '<p class="empty-content">Empty snippet</p>';
-// A card is a preview: markdown over megabytes would hold the page for seconds, while the editor takes the whole text.
-const CARD_CHARACTERS = 100_000;
 const CUT_NOTICE =
   '<p class="cut-notice">Only the beginning of this long note is shown here. Open it in the editor to see all of it.</p>';
 
@@ -13,47 +15,43 @@ const markdown = cardMarkdown({ breaks: true });
 
 // Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
 const SANITIZED_KEPT = 1000;
-const sanitizedByText = new Map<string, string>();
+// By the text shown, with the definitions it was rendered with: a long note's come from the part left out.
+const sanitizedByText = new Map<string, { definitions: string; html: string }>();
 
 /** A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked; a long text only its beginning. */
 export function renderBody(text: string, query: string): string {
   if (text.trim() === "") return EMPTY_BODY;
-  const shown = beginning(text);
+  const { shown, definitions } = cardBeginning(text);
   // A template's content is inert: nothing in it loads or runs while the marks go in.
   const body = document.createElement("template");
-  body.innerHTML = sanitizedHtml(shown);
+  const html = sanitizedHtml(shown, definitions);
+  body.innerHTML = html;
+  // Most cards hold neither, and a search of the text costs less than one of the elements.
+  if (html.includes("<table")) boxTables(body.content);
+  if (html.includes("<img")) placeUnloadedImages(body.content);
   markWords(body.content, queryWords(query));
   return shown === text ? body.innerHTML : body.innerHTML + CUT_NOTICE;
 }
 
-// Cut after a whole line where there is one, and never between the two halves of a surrogate pair.
-function beginning(text: string): string {
-  if (text.length <= CARD_CHARACTERS) return text;
-  const lineEnd = text.lastIndexOf("\n", CARD_CHARACTERS);
-  if (lineEnd > 0) return text.slice(0, lineEnd + 1);
-  const last = text.charCodeAt(CARD_CHARACTERS - 1);
-  return text.slice(0, last >= 0xd800 && last <= 0xdbff ? CARD_CHARACTERS - 1 : CARD_CHARACTERS);
-}
-
-function sanitizedHtml(text: string): string {
-  let html = sanitizedByText.get(text);
-  if (html === undefined) {
-    html = safelyRendered(text);
+function sanitizedHtml(text: string, definitions: string): string {
+  let kept = sanitizedByText.get(text);
+  if (kept?.definitions !== definitions) {
+    kept = { definitions, html: safelyRendered(text, definitions) };
     if (sanitizedByText.size >= SANITIZED_KEPT) sanitizedByText.delete(sanitizedByText.keys().next().value as string);
-  } else {
-    sanitizedByText.delete(text);
   }
+  sanitizedByText.delete(text);
   // Most recently used last, so the oldest goes first.
-  sanitizedByText.set(text, html);
-  return html;
+  sanitizedByText.set(text, kept);
+  return kept.html;
 }
 
 // A card whose markdown fails still shows its note, as text, rather than "Loading..." for ever.
-function safelyRendered(text: string): string {
+function safelyRendered(text: string, definitions: string): string {
   // A NUL shows as nothing, as the page's HTML parser leaves it; markdown would make it U+FFFD.
   const shown = text.replaceAll("\0", "");
+  const env: CarriedReferencesEnv = { carriedDefinitions: definitions.replaceAll("\0", "") };
   try {
-    return sanitizeCardHtml(markdown.render(shown));
+    return sanitizeCardHtml(markdown.render(shown, env));
   } catch (error) {
     console.error("A note's markdown could not be rendered; it shows as plain text", error);
     return `<p>${escapedText(shown)}</p>`;

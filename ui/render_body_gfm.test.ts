@@ -13,7 +13,7 @@ describe("a card's GitHub-Flavored Markdown extensions", () => {
     {
       what: "a table's column alignment, as align",
       text: "| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |",
-      html: '<table><thead><tr><th align="left">a</th><th align="center">b</th><th align="right">c</th></tr></thead><tbody><tr><td align="left">1</td><td align="center">2</td><td align="right">3</td></tr></tbody></table>',
+      html: '<div class="table-box"><table><thead><tr><th align="left">a</th><th align="center">b</th><th align="right">c</th></tr></thead><tbody><tr><td align="left">1</td><td align="center">2</td><td align="right">3</td></tr></tbody></table></div>',
     },
     {
       what: "strikethrough with one tilde",
@@ -87,4 +87,35 @@ describe("a card's GitHub-Flavored Markdown extensions", () => {
       ]).toEqual([true, "after"]);
     },
   );
+
+  const filtered = ["title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext"];
+  const spellings = filtered.flatMap((tag) => [tag, tag.toUpperCase(), tag.charAt(0).toUpperCase() + tag.slice(1)]);
+  describe.each(spellings)("a <%s>", (tag) => {
+    it.each([
+      {
+        where: "named in prose",
+        text: `The <${tag}> element, named.\n\n*after*`,
+        shows: `The <${tag}> element, named.`,
+      },
+      { where: "closed in prose", text: `A </${tag}> closes it.\n*after*`, shows: `A </${tag}> closes it.` },
+      { where: "alone on its line, left open", text: `<${tag}>\n\n*after*`, shows: `<${tag}>` },
+      {
+        where: "opening a block of lines, left open",
+        text: `<${tag} lang="en">\nits text\n\n*after*`,
+        shows: `<${tag} lang="en">\nits text`,
+      },
+      { where: "right after a paragraph's line", text: `before\n<${tag}>\n\n*after*`, shows: `<${tag}>` },
+      { where: "closing, alone on its line", text: `</${tag}>\n\n*after*`, shows: `</${tag}>` },
+      { where: "in a list item", text: `- <${tag}>\n\n  *after*`, shows: `<${tag}>` },
+    ])("$where shows as text, and the markdown after it renders", ({ text, shows }) => {
+      const holder = document.createElement("div");
+      holder.innerHTML = renderBody(text, "");
+      const shown = holder.textContent ?? "";
+      expect({
+        tag: shown.includes(shows),
+        source: shown.includes("*after*"),
+        after: [...holder.querySelectorAll("em")].at(-1)?.textContent,
+      }).toEqual({ tag: true, source: false, after: "after" });
+    });
+  });
 });
