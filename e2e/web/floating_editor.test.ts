@@ -428,6 +428,33 @@ describe("resizing", () => {
   });
 });
 
+describe("the resize handles over the text", () => {
+  it.each<{ where: string; at: (card: DOMRect, dot: DOMRect) => [number, number]; resizes: "width" | "both" }>([
+    { where: "the left edge beside the text", at: (card) => [card.x + 3, card.y + 150], resizes: "width" },
+    { where: "the left edge near the bottom", at: (card) => [card.x + 3, card.bottom - 10], resizes: "width" },
+    { where: "the corner under the unsaved-changes dot", at: (_, dot) => [dot.x + 4, dot.y + 4], resizes: "both" },
+  ])("$where takes the pointer and resizes the $resizes", async ({ at, resizes }) => {
+    await openNote("Park plan");
+    await intoText();
+    await web.page.keyboard.type("!");
+    await dot().waitFor();
+    const before = await box(card());
+    // Whole pixels, as the pointer's events report them.
+    const [x, y] = at(before, await box(dot())).map(Math.round) as [number, number];
+    await web.page.mouse.move(x, y);
+    await web.page.mouse.down();
+    await web.page.mouse.move(x + 40, y + 30, { steps: 5 });
+    await web.page.mouse.up();
+    const [width, height] = await web.page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    expect(await box(card()).then((after) => [after.width, after.height])).toEqual([
+      (width ?? 0) - (x + 40),
+      resizes === "both" ? (height ?? 0) - (y + 30) : before.height,
+    ]);
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+});
+
 describe("the conflict question", () => {
   const outside = "Rewritten on the phone";
   const typed = "A walk in the park and a swim";
