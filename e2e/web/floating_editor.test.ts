@@ -455,6 +455,88 @@ describe("the resize handles over the text", () => {
   });
 });
 
+describe("a window smaller than the editor", () => {
+  const storedSize = () =>
+    web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize);
+  /** The card's margins to the window's right and bottom, its size, and which of its parts reach outside the window. */
+  const drawn = () =>
+    card().evaluate((element) => {
+      const bounds = element.getBoundingClientRect();
+      const parts = [element, ...element.querySelectorAll(".resize-handle, .title-input, .date-picker, .close-button")];
+      const outside = parts.filter((part) => {
+        const { left, top, right, bottom } = part.getBoundingClientRect();
+        return left < 0 || top < 0 || right > innerWidth || bottom > innerHeight;
+      });
+      return {
+        margins: [innerWidth - bounds.right, innerHeight - bounds.bottom],
+        size: [bounds.width, bounds.height],
+        outside: outside.map((part) => part.className.replace(/ svelte-\w+/, "")),
+      };
+    });
+
+  it("keeps the editor of 700 × 500 whole inside each window, and takes its size back in a larger one", async () => {
+    await web.page.setViewportSize({ width: 1200, height: 800 });
+    await openNote("Park plan");
+    // Measured once it has slid into its place.
+    await card().evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
+    const corner = await box(card().locator(".resize-handle.corner"));
+    await web.page.mouse.move(corner.x + 8, corner.y + 8);
+    await web.page.mouse.down();
+    await web.page.mouse.move(500, 300, { steps: 5 });
+    await web.page.mouse.up();
+    await poll(storedSize).toEqual({ width: 700, height: 500 });
+
+    const windows = [
+      { name: "the smallest window", width: 600, height: 400 },
+      { name: "a narrow window", width: 420, height: 800 },
+      { name: "1200 × 800 zoomed to 175 %", width: 686, height: 457 },
+      { name: "600 × 400 zoomed to 300 %", width: 200, height: 133 },
+      { name: "a window as large as the editor", width: 1200, height: 800 },
+    ];
+    const seen = [];
+    for (const { name, width, height } of windows) {
+      await web.page.setViewportSize({ width, height });
+      seen.push({ name, ...(await drawn()) });
+    }
+    expect(seen).toEqual(
+      windows.map(({ name, width, height }) => ({
+        name,
+        margins: [16, 16],
+        size: [Math.min(700, width - 32), Math.min(500, height - 32)],
+        outside: [],
+      })),
+    );
+    expect(await storedSize()).toEqual({ width: 700, height: 500 });
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+
+  it("leaves the feed and the divider room beside a left panel of 600 in a window of 600", async () => {
+    await web.page.setViewportSize({ width: 1200, height: 800 });
+    const divider = web.page.locator(".divider");
+    const start = await box(divider);
+    await web.page.mouse.move(start.x + 2, start.y + 300);
+    await web.page.mouse.down();
+    await web.page.mouse.move(700, start.y + 300, { steps: 5 });
+    await web.page.mouse.up();
+    expect((await box(web.page.locator(".left-panel"))).width).toBe(600);
+
+    await web.page.setViewportSize({ width: 600, height: 400 });
+    const shown = await box(divider);
+    const feed = await box(web.page.locator(".content-panel"));
+    expect([shown.right <= 600, feed.width >= 296]).toEqual([true, true]);
+    await web.page.locator(".snippet-card", { hasText: "Park plan" }).locator(".card-title").click();
+    await poll(() => web.page.locator(".snippet-list .snippet-item.selected").textContent()).toContain("Park plan");
+
+    await web.page.mouse.move(shown.x + 2, shown.y + 200);
+    await web.page.mouse.down();
+    await web.page.mouse.move(260, shown.y + 200, { steps: 5 });
+    await web.page.mouse.up();
+    expect((await box(web.page.locator(".left-panel"))).width).toBe(260);
+    await web.page.setViewportSize({ width: 1200, height: 800 });
+  });
+});
+
 describe("the conflict question", () => {
   const outside = "Rewritten on the phone";
   const typed = "A walk in the park and a swim";
