@@ -1,7 +1,7 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { launchDriven, makeHome, pressKeys, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { SCREENSHOTS } from "./paths.ts";
 import type { TestHome } from "./test_home.ts";
@@ -137,5 +137,88 @@ describe("the floating editor in the desktop window", () => {
     await opened.quitWithKeys();
     app = undefined;
     expect(await readFile(join(notes, "2024-05-01 Plan.md"), "utf8")).toBe(typed);
+  });
+});
+
+// The card and the left panel as drawn: the window's inner size, the card's size and margins, the parts of either
+// outside the window, and what takes the pointer along the card's left edge and under the unsaved-changes dot.
+const DRAWN = `
+  const card = document.querySelector(".floating-editor").getBoundingClientRect();
+  const parts = [...document.querySelectorAll(
+    ".floating-editor, .floating-editor .resize-handle, .title-input, .date-picker, .close-button, .divider")];
+  const outside = parts.filter((part) => {
+    const { left, top, right, bottom } = part.getBoundingClientRect();
+    // Within the rounding of a zoomed page to whole screen pixels.
+    return left < -1 || top < -1 || right > innerWidth + 1 || bottom > innerHeight + 1;
+  });
+  const hit = (x, y) => document.elementFromPoint(x, y)?.className.replace(/ svelte-\\w+/, "");
+  const dot = document.querySelector(".dirty-indicator")?.getBoundingClientRect();
+  return {
+    inner: [innerWidth, innerHeight],
+    card: [card.width, card.height, innerWidth - card.right, innerHeight - card.bottom],
+    feed: Math.round(document.querySelector(".content-panel").getBoundingClientRect().width),
+    outside: outside.map((part) => part.className.replace(/ svelte-\\w+/, "")),
+    pointer: [hit(card.left + 3, card.top + card.height / 2), hit(card.left + 3, card.bottom - 8),
+      dot && hit(dot.left + 4, dot.top + 4)],
+  };`;
+
+describe("the editor in a small or zoomed window", () => {
+  it("draws the editor and the panels whole in the smallest window and zoomed to 175 %, then at their own sizes again", async () => {
+    const config = join(home.env.XDG_DATA_HOME ?? "", "app.velumark", "config.json");
+    const before = await readFile(config, "utf8");
+    // A left panel dragged as wide as it goes in an earlier run.
+    await writeFile(config, JSON.stringify({ ...JSON.parse(before), leftPanelWidth: 600 }));
+    const opened = await openEditorAtTheEnd();
+    const { session } = opened;
+    const window = await opened.window();
+    // Each look types first, so that the dot is there within the auto-save's 3 s.
+    const shown = async (reached: string) => {
+      await xdotool(home, ["type", "!"]);
+      const still = `document.querySelector(".floating-editor").getAnimations().length === 0`;
+      expect(
+        await session.run(pageReaches(`${reached} && ${still} && document.querySelector(".dirty-indicator")`)),
+      ).toBe(true);
+      return session.run<{ inner: number[]; card: number[]; feed: number; outside: string[]; pointer: string[] }>(
+        DRAWN,
+      );
+    };
+
+    const seen = [await shown(`innerWidth >= 1100`)];
+    await session.setWindowRect({ width: 600, height: 400 });
+    seen.push(await shown(`innerWidth <= 620`));
+    await session.setWindowRect({ width: 1200, height: 800 });
+    await shown(`innerWidth >= 1100`);
+    for (const level of [1.1, 1.25, 1.5, 1.75]) {
+      await pressKeys(home, window, "ctrl+equal");
+      await shown(`Math.abs(innerWidth * ${level} - 1200) < 20`);
+    }
+    seen.push(await shown(`true`));
+    await pressKeys(home, window, "ctrl+0");
+    seen.push(await shown(`innerWidth >= 1100`));
+    await opened.quitWithKeys();
+    app = undefined;
+    await writeFile(config, before);
+
+    const near = (values: number[], expected: number[]) =>
+      values.map((value, at) => Math.abs(value - (expected[at] ?? 0)));
+    expect(
+      seen.map(({ inner: [width = 0, height = 0], card, outside, pointer }) => ({
+        card: near(card, [Math.min(700, width - 32), Math.min(500, height - 32), 16, 16]).every((off) => off <= 1),
+        outside,
+        pointer,
+      })),
+    ).toEqual(
+      seen.map(() => ({
+        card: true,
+        outside: [],
+        pointer: ["resize-handle left", "resize-handle left", "dirty-indicator"],
+      })),
+    );
+    // The feed keeps 300 px beside the panel, less the divider's 4, or half a window narrower than 600.
+    expect(seen.map(({ feed, inner: [width = 0] }) => feed >= Math.min(296, width / 2 - 4))).toEqual(
+      seen.map(() => true),
+    );
+    // The small and the zoomed windows are narrower than the editor's own 700.
+    expect(seen.map(({ inner: [width = 0] }) => width < 700)).toEqual([false, true, true, false]);
   });
 });
