@@ -21,6 +21,13 @@ declare global {
     cardAnimations: { frames: { opacity: string; transform: string }[]; duration: number }[];
     /** Escape key presses that reached the window. */
     escapesAtWindow: number;
+    /** Reads of the notes whose name holds this text wait until `releaseHeld`. */
+    holdReadsOf: string | null;
+    /** While set, removals of files wait until `releaseHeld`. */
+    holdRemovals: boolean;
+    /** The reads and removals waiting. */
+    held: (() => void)[];
+    releaseHeld(): void;
   }
 }
 
@@ -48,6 +55,30 @@ const RECORDING_SCRIPT = `
   });
 `;
 
+// Holds the page's reading of a note's text (not the listing's look at its file) and its removal of files, so that a
+// read or a rename stays in flight until the test lets it go.
+const HOLDING_SCRIPT = `
+  window.holdReadsOf = null;
+  window.holdRemovals = false;
+  window.held = [];
+  window.releaseHeld = () => {
+    for (const release of window.held.splice(0)) release();
+  };
+  const later = () => new Promise((release) => window.held.push(release));
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function (...args) {
+    if (!(this instanceof File) || window.holdReadsOf === null || !this.name.includes(window.holdReadsOf)) {
+      return arrayBuffer.apply(this, args);
+    }
+    return later().then(() => arrayBuffer.apply(this, args));
+  };
+  const removeEntry = FileSystemDirectoryHandle.prototype.removeEntry;
+  FileSystemDirectoryHandle.prototype.removeEntry = function (...args) {
+    if (!window.holdRemovals) return removeEntry.apply(this, args);
+    return later().then(() => removeEntry.apply(this, args));
+  };
+`;
+
 const NOTES: Note[] = [
   { name: "2024-05-01 Budget.md", text: "Numbers" },
   { name: "2024-05-03 Park plan.md", text: "A walk in the park" },
@@ -57,7 +88,7 @@ const NOTES: Note[] = [
   },
 ];
 
-const web = startWebSuite({ initScripts: [PICKER_SCRIPT, RECORDING_SCRIPT], screenshots: true });
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT, RECORDING_SCRIPT, HOLDING_SCRIPT], screenshots: true });
 
 // Redraws, reads and writes take their time on a busy machine; the auto-save's own wait is 3 s.
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
@@ -588,4 +619,64 @@ describe("the conflict question", () => {
       expect(await dialog().count()).toBe(0);
     },
   );
+});
+
+describe("a slow read or rename meeting the user's next keys", () => {
+  const held = () => web.page.evaluate(() => window.held.length);
+  const release = () =>
+    web.page.evaluate(() => {
+      window.holdReadsOf = null;
+      window.holdRemovals = false;
+      window.releaseHeld();
+    });
+
+  it("keeps the editor on a note made by Ctrl+N while another note was still read, with the title typed into it", async () => {
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
+    await web.page.evaluate(() => (window.holdReadsOf = "Slow"));
+    await writeOutside(web.page, "2024-05-04 Slow.md", "slow text");
+    await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await web.page.locator(".snippet-list .snippet-item", { hasText: "Slow" }).dblclick();
+    await poll(held).toBeGreaterThan(0);
+
+    await web.page.keyboard.press("Control+n");
+    await poll(() => focusIn(".title-input")).toBe(true);
+    await web.page.keyboard.type("Groceries");
+    await release();
+    const slowCard = web.page.locator(".snippet-card", { hasText: "Slow" }).locator(".card-content");
+    await poll(() => slowCard.textContent()).toContain("slow text");
+    // Time for the read that the opening of the slow note asked, queued behind the card's.
+    await web.page.waitForTimeout(500);
+    expect([await titleField().inputValue(), await focusIn(".title-input")]).toEqual(["Groceries", true]);
+
+    await web.page.keyboard.press("Enter");
+    await poll(() => folderNames(web.page)).toContain(`${await today()} Groceries.md`);
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+
+  it("puts the keys typed right after Enter in the title into the text, which the renamed file gets", async () => {
+    await openNote("Park plan");
+    await titleField().fill("Weekly park plan");
+    await web.page.evaluate(() => (window.holdRemovals = true));
+    await titleField().press("Enter");
+    await web.page.keyboard.press("Control+End");
+    await web.page.keyboard.type(" with friends");
+    await poll(held).toBe(1);
+    expect([await titleField().inputValue(), await documentText()]).toEqual([
+      "Weekly park plan",
+      "A walk in the park with friends",
+    ]);
+
+    await release();
+    await poll(() => folderNames(web.page)).toContain("2024-05-03 Weekly park plan.md");
+    expect([await titleField().inputValue(), await documentText()]).toEqual([
+      "Weekly park plan",
+      "A walk in the park with friends",
+    ]);
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await folderNames(web.page)).not.toContain("2024-05-03 Park plan.md");
+    expect(await readNote(web.page, "2024-05-03 Weekly park plan.md")).toBe("A walk in the park with friends");
+  });
 });
