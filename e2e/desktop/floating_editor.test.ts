@@ -1,9 +1,10 @@
-import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
+import { mkdir, readdir, readFile, rm, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchDriven, makeHome, pressKeys, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { SCREENSHOTS } from "./paths.ts";
+import { run } from "./processes.ts";
 import type { TestHome } from "./test_home.ts";
 import { xdotool } from "./x_windows.ts";
 
@@ -220,5 +221,58 @@ describe("the editor in a small or zoomed window", () => {
     );
     // The small and the zoomed windows are narrower than the editor's own 700.
     expect(seen.map(({ inner: [width = 0] }) => width < 700)).toEqual([false, true, true, false]);
+  });
+});
+
+/**
+ * How bright, 0 to 1, the pixels that `change` changed on the display are afterwards: drawn by X, so that a native
+ * popover over the page counts too.
+ */
+async function brightnessOfChange(change: () => Promise<void>): Promise<number> {
+  const file = (name: string) => join(home.path, name);
+  const shot = (name: string) => run("import", ["-window", "root", file(name)], { env: home.env });
+  const convert = async (...args: string[]) => Number(await run("convert", args));
+  await shot("before.png");
+  await change();
+  await shot("after.png");
+  const changed = ["(", file("before.png"), file("after.png"), "-compose", "difference", "-composite", ")"];
+  const mask = [...changed, "-colorspace", "gray", "-threshold", "8%"];
+  await run("convert", [...mask, file("mask.png")]);
+  const share = await convert(file("mask.png"), "-format", "%[fx:mean]", "info:");
+  const lit = await convert(
+    ...[file("after.png"), "-colorspace", "gray", file("mask.png"), "-compose", "multiply", "-composite"],
+    ...["-format", "%[fx:mean]", "info:"],
+  );
+  await Promise.all(["before.png", "after.png", "mask.png"].map((name) => rm(file(name))));
+  return lit / share;
+}
+
+describe("the native date picker in the desktop window", () => {
+  it("is drawn dark, and moves the note once, to the day it shows when it closes, however many months it went through", async () => {
+    const opened = await openEditorAtTheEnd();
+    const { session } = opened;
+    const label = `document.querySelector(".floating-editor .date-label").textContent`;
+    const brightness = await brightnessOfChange(async () => {
+      await session.click(".floating-editor .date-picker");
+      // The picker has the keys once it shows.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    });
+    // A year back, a month at a time, as its arrows go.
+    for (let month = 0; month < 12; month++) await xdotool(home, ["key", "--delay", "50", "ctrl+Left"]);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const whileOpen = [await readdir(notes), await session.run(`return ${label};`)];
+
+    await xdotool(home, ["key", "Escape"]);
+    expect(await session.run(pageReaches(`${label} === "2023-05-01"`))).toBe(true);
+    const closed = await readdir(notes);
+    await opened.quitWithKeys();
+    app = undefined;
+
+    // Measured here: about 0.16 in the dark theme, 0.63 in the light one.
+    expect({ dark: brightness < 0.4, whileOpen, closed }).toEqual({
+      dark: true,
+      whileOpen: [["2024-05-01 Plan.md"], "2024-05-01"],
+      closed: ["2023-05-01 Plan.md"],
+    });
   });
 });
