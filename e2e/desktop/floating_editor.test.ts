@@ -276,3 +276,61 @@ describe("the native date picker in the desktop window", () => {
     });
   });
 });
+
+// Holds the page's reading of the host's replies to file reads while `window.holdReads` is set, until the test lets
+// them go. The bridge itself is frozen; its replies pass through Response.
+const HOLD_READS = `
+  window.heldReads = [];
+  window.holdReads = true;
+  const read = Response.prototype.arrayBuffer;
+  Response.prototype.arrayBuffer = function () {
+    const reply = read.call(this);
+    if (!window.holdReads || !this.url.endsWith("/ipc/fs.read_text_file")) return reply;
+    return new Promise((release) => window.heldReads.push(release)).then(() => reply);
+  };`;
+const RELEASE_READS = `
+  window.holdReads = false;
+  for (const release of window.heldReads.splice(0)) release();`;
+
+describe("Ctrl+N while another note is still being read", () => {
+  it("keeps the editor on the new note, with the title typed into it", async () => {
+    app = await launchDriven(home);
+    const { session } = app;
+    await session.navigate("velumark://localhost/app/");
+    expect(await session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
+    await session.run(HOLD_READS);
+    await writeFile(join(notes, "2024-06-01 Slow.md"), "slow text");
+    await session.run(`window.dispatchEvent(new Event("focus"));`);
+    const row = `[...document.querySelectorAll(".snippet-list .snippet-item")].find((item) => item.textContent.includes("Slow"))`;
+    expect(await session.run(pageReaches(row))).toBe(true);
+    await session.run(`${row}.dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));`);
+    expect(await session.run(pageReaches(`window.heldReads.length > 0`))).toBe(true);
+
+    await pressKeys(home, await app.window(), "ctrl+n");
+    expect(await session.run(pageReaches(`document.activeElement?.matches(".floating-editor .title-input")`))).toBe(
+      true,
+    );
+    await xdotool(home, ["type", "--delay", "30", "Groceries"]);
+    await session.run(RELEASE_READS);
+    const slowCard = `[...document.querySelectorAll(".snippet-card")].find((card) => card.textContent.includes("slow text"))`;
+    expect(await session.run(pageReaches(slowCard))).toBe(true);
+    // Time for the read that the opening of the slow note asked, queued behind the card's.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    expect(
+      await session.run(`
+        const title = document.querySelector(".floating-editor .title-input");
+        return [title?.value, document.activeElement === title];`),
+    ).toEqual(["Groceries", true]);
+
+    await xdotool(home, ["key", "Return"]);
+    const today = new Date().toLocaleDateString("sv");
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".snippet-item.editing")?.textContent.includes("Groceries")`),
+      ),
+    ).toBe(true);
+    await app.quitWithKeys();
+    app = undefined;
+    expect(await readdir(notes)).toContain(`${today} Groceries.md`);
+  });
+});
