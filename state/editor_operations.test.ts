@@ -145,6 +145,57 @@ describe("openEditor", () => {
     expect(get(state.editingSnippetId)).toEqual(plan);
     expect(get(state.editorContent)).toBe("the plan");
   });
+
+  it("leaves the editor to a new note made while another note was still read, with the title typed into it", async () => {
+    const { state } = run;
+    const today = formatLocalDate(new Date());
+    await writeNote(notes, "2024-05-01 Slow.md", "slow text");
+    const release = run.host.hold("fs.read_text_file", "Slow");
+    const slow = state.openEditor({ date: "2024-05-01", title: "Slow" });
+    await vi.waitFor(() => expect(run.host.isHolding("fs.read_text_file")).toBe(true));
+    await state.createNewSnippet();
+    state.editorTitleChanged("Groceries", "Untitled");
+    release();
+    await slow;
+    expect(get(state.editingSnippetId)).toMatchObject({ date: today, title: "Untitled" });
+    expect(await state.commitEditorTitle("Groceries")).toBeNull();
+    expect((await readdir(notes)).sort()).toEqual([
+      "2024-05-01 Plan.md",
+      "2024-05-01 Slow.md",
+      `${today} Groceries.md`,
+    ]);
+  });
+});
+
+describe("a title typed and not yet committed when another note takes the editor", () => {
+  const trip = { date: "2024-05-01", title: "Trip", ts: 1 };
+
+  it.each([
+    { typed: "Weekly plan", other: "opening another note", alert: null, plan: "2024-05-01 Weekly plan.md" },
+    {
+      typed: "Trip",
+      other: "opening another note",
+      alert: 'Snippet "Trip" already exists on 2024-05-01',
+      plan: "2024-05-01 Plan.md",
+    },
+    { typed: "Weekly plan", other: "making a new note", alert: null, plan: "2024-05-01 Weekly plan.md" },
+  ])("$typed is committed first, on $other", async ({ typed, other, alert, plan: planFile }) => {
+    const { state } = run;
+    const alerts = vi.fn();
+    vi.stubGlobal("alert", alerts);
+    await writeNote(notes, "2024-05-01 Trip.md", "the trip");
+    await state.openEditor(plan);
+    state.editorTextChanged("edited plan");
+    state.editorTitleChanged(typed, "Plan");
+    await (other === "making a new note" ? state.createNewSnippet() : state.openEditor(trip));
+
+    expect(get(state.editingSnippetId)).toMatchObject(other === "making a new note" ? { title: "Untitled" } : trip);
+    expect(await fileOf(planFile)).toBe("edited plan");
+    expect((await readdir(notes)).filter((name) => name.startsWith("2024-05-01")).sort()).toEqual(
+      [planFile, "2024-05-01 Trip.md"].sort(),
+    );
+    expect(alerts.mock.calls).toEqual(alert === null ? [] : [[alert]]);
+  });
 });
 
 describe("stopEditing", () => {

@@ -3,6 +3,7 @@ import { sameSnippet, snippetKey, type Snippet } from "../notes/snippet.ts";
 import { tooLargeReason } from "../notes/note_size_limit.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import { updateSearchIndex } from "../search/search_operations.ts";
+import { commitTypedTitle } from "./editor_session.ts";
 import { failureText } from "./failure_text.ts";
 import { showFileText } from "./leave_unsaved_edits.ts";
 import { isLoadErrorText } from "./load_error_text.ts";
@@ -28,7 +29,7 @@ import {
 // Malformed UTF-8 always decodes to it; a text without it is the file's bytes exactly.
 const REPLACEMENT_CHARACTER = "\uFFFD";
 
-// Bumped by every openEditor, so that a slow read never opens its snippet over a later choice.
+// Bumped by every openEditor and createNewSnippet: the latest wins, a slow read never opens its snippet over it.
 let openRequest = 0;
 
 /** Opens the floating editor on a snippet with its file's text, reading the file unless its text is at hand. */
@@ -66,10 +67,12 @@ export async function openEditor(snippet: Snippet): Promise<void> {
   selectedSnippetId.set(snippet);
 }
 
-// Another snippet takes the editor only once the edited one's text is written: on a failed write that text stays in the
-// editor, unsaved, with the reason, and the other snippet is not opened.
+// Another snippet takes the editor only once the edited one's typed title is committed and its text written: on a failed
+// write that text stays in the editor, unsaved, with the reason, and the other snippet is not opened.
 async function leaveEditedSnippet(): Promise<boolean> {
   if (get(editingSnippetId) === null) return true;
+  const refused = await commitTypedTitle();
+  if (refused !== null) alert(refused);
   return finishEditing().then(
     () => true,
     () => false,
@@ -132,7 +135,8 @@ export async function createNewSnippet(): Promise<void> {
     return;
   }
   console.log("[App] Creating snippet in folder:", folder);
-  if (!(await leaveEditedSnippet())) return;
+  const request = ++openRequest;
+  if (!(await leaveEditedSnippet()) || request !== openRequest) return;
   try {
     const { record: created, version } = await new SnippetService(folder).createNote();
     console.log("[App] Created snippet:", created);
@@ -146,9 +150,11 @@ export async function createNewSnippet(): Promise<void> {
         : [...list, created],
     );
     snippetContents.put(snippetKey(created), "");
+    // A later choice takes the editor; the new note stays listed.
+    if (request !== openRequest) return;
     console.log("[App] Opening editor for new snippet");
     // A snippet opened while the file was made is left as any other: its text written first.
-    if (!(await leaveEditedSnippet())) return;
+    if (!(await leaveEditedSnippet()) || request !== openRequest) return;
     editorReadOnly.set(null);
     saveFailure.set(null);
     editingSnippetId.set(created);

@@ -31,6 +31,7 @@ export { followLink, opensOutside } from "./follow_link.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
+export { dateInputChanged, followDatePicker } from "./date_pick.ts";
 export { createNewSnippet, openEditor, stopEditing } from "./editor_operations.ts";
 export {
   cancelAutoSave,

@@ -21,6 +21,13 @@ declare global {
     cardAnimations: { frames: { opacity: string; transform: string }[]; duration: number }[];
     /** Escape key presses that reached the window. */
     escapesAtWindow: number;
+    /** Reads of the notes whose name holds this text wait until `releaseHeld`. */
+    holdReadsOf: string | null;
+    /** While set, removals of files wait until `releaseHeld`. */
+    holdRemovals: boolean;
+    /** The reads and removals waiting. */
+    held: (() => void)[];
+    releaseHeld(): void;
   }
 }
 
@@ -48,6 +55,30 @@ const RECORDING_SCRIPT = `
   });
 `;
 
+// Holds the page's reading of a note's text (not the listing's look at its file) and its removal of files, so that a
+// read or a rename stays in flight until the test lets it go.
+const HOLDING_SCRIPT = `
+  window.holdReadsOf = null;
+  window.holdRemovals = false;
+  window.held = [];
+  window.releaseHeld = () => {
+    for (const release of window.held.splice(0)) release();
+  };
+  const later = () => new Promise((release) => window.held.push(release));
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function (...args) {
+    if (!(this instanceof File) || window.holdReadsOf === null || !this.name.includes(window.holdReadsOf)) {
+      return arrayBuffer.apply(this, args);
+    }
+    return later().then(() => arrayBuffer.apply(this, args));
+  };
+  const removeEntry = FileSystemDirectoryHandle.prototype.removeEntry;
+  FileSystemDirectoryHandle.prototype.removeEntry = function (...args) {
+    if (!window.holdRemovals) return removeEntry.apply(this, args);
+    return later().then(() => removeEntry.apply(this, args));
+  };
+`;
+
 const NOTES: Note[] = [
   { name: "2024-05-01 Budget.md", text: "Numbers" },
   { name: "2024-05-03 Park plan.md", text: "A walk in the park" },
@@ -57,7 +88,7 @@ const NOTES: Note[] = [
   },
 ];
 
-const web = startWebSuite({ initScripts: [PICKER_SCRIPT, RECORDING_SCRIPT], screenshots: true });
+const web = startWebSuite({ initScripts: [PICKER_SCRIPT, RECORDING_SCRIPT, HOLDING_SCRIPT], screenshots: true });
 
 // Redraws, reads and writes take their time on a busy machine; the auto-save's own wait is 3 s.
 const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 20_000 });
@@ -428,6 +459,115 @@ describe("resizing", () => {
   });
 });
 
+describe("the resize handles over the text", () => {
+  it.each<{ where: string; at: (card: DOMRect, dot: DOMRect) => [number, number]; resizes: "width" | "both" }>([
+    { where: "the left edge beside the text", at: (card) => [card.x + 3, card.y + 150], resizes: "width" },
+    { where: "the left edge near the bottom", at: (card) => [card.x + 3, card.bottom - 10], resizes: "width" },
+    { where: "the corner under the unsaved-changes dot", at: (_, dot) => [dot.x + 4, dot.y + 4], resizes: "both" },
+  ])("$where takes the pointer and resizes the $resizes", async ({ at, resizes }) => {
+    await openNote("Park plan");
+    await intoText();
+    await web.page.keyboard.type("!");
+    await dot().waitFor();
+    const before = await box(card());
+    // Whole pixels, as the pointer's events report them.
+    const [x, y] = at(before, await box(dot())).map(Math.round) as [number, number];
+    await web.page.mouse.move(x, y);
+    await web.page.mouse.down();
+    await web.page.mouse.move(x + 40, y + 30, { steps: 5 });
+    await web.page.mouse.up();
+    const [width, height] = await web.page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    expect(await box(card()).then((after) => [after.width, after.height])).toEqual([
+      (width ?? 0) - (x + 40),
+      resizes === "both" ? (height ?? 0) - (y + 30) : before.height,
+    ]);
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+});
+
+describe("a window smaller than the editor", () => {
+  const storedSize = () =>
+    web.page.evaluate(() => JSON.parse(localStorage.getItem("velumark-config") ?? "{}").editorSize);
+  /** The card's margins to the window's right and bottom, its size, and which of its parts reach outside the window. */
+  const drawn = () =>
+    card().evaluate((element) => {
+      const bounds = element.getBoundingClientRect();
+      const parts = [element, ...element.querySelectorAll(".resize-handle, .title-input, .date-picker, .close-button")];
+      const outside = parts.filter((part) => {
+        const { left, top, right, bottom } = part.getBoundingClientRect();
+        return left < 0 || top < 0 || right > innerWidth || bottom > innerHeight;
+      });
+      return {
+        margins: [innerWidth - bounds.right, innerHeight - bounds.bottom],
+        size: [bounds.width, bounds.height],
+        outside: outside.map((part) => part.className.replace(/ svelte-\w+/, "")),
+      };
+    });
+
+  it("keeps the editor of 700 × 500 whole inside each window, and takes its size back in a larger one", async () => {
+    await web.page.setViewportSize({ width: 1200, height: 800 });
+    await openNote("Park plan");
+    // Measured once it has slid into its place.
+    await card().evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
+    const corner = await box(card().locator(".resize-handle.corner"));
+    await web.page.mouse.move(corner.x + 8, corner.y + 8);
+    await web.page.mouse.down();
+    await web.page.mouse.move(500, 300, { steps: 5 });
+    await web.page.mouse.up();
+    await poll(storedSize).toEqual({ width: 700, height: 500 });
+
+    const windows = [
+      { name: "the smallest window", width: 600, height: 400 },
+      { name: "a narrow window", width: 420, height: 800 },
+      { name: "1200 × 800 zoomed to 175 %", width: 686, height: 457 },
+      { name: "600 × 400 zoomed to 300 %", width: 200, height: 133 },
+      { name: "a window as large as the editor", width: 1200, height: 800 },
+    ];
+    const seen = [];
+    for (const { name, width, height } of windows) {
+      await web.page.setViewportSize({ width, height });
+      seen.push({ name, ...(await drawn()) });
+    }
+    expect(seen).toEqual(
+      windows.map(({ name, width, height }) => ({
+        name,
+        margins: [16, 16],
+        size: [Math.min(700, width - 32), Math.min(500, height - 32)],
+        outside: [],
+      })),
+    );
+    expect(await storedSize()).toEqual({ width: 700, height: 500 });
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+
+  it("leaves the feed and the divider room beside a left panel of 600 in a window of 600", async () => {
+    await web.page.setViewportSize({ width: 1200, height: 800 });
+    const divider = web.page.locator(".divider");
+    const start = await box(divider);
+    await web.page.mouse.move(start.x + 2, start.y + 300);
+    await web.page.mouse.down();
+    await web.page.mouse.move(700, start.y + 300, { steps: 5 });
+    await web.page.mouse.up();
+    expect((await box(web.page.locator(".left-panel"))).width).toBe(600);
+
+    await web.page.setViewportSize({ width: 600, height: 400 });
+    const shown = await box(divider);
+    const feed = await box(web.page.locator(".content-panel"));
+    expect([shown.right <= 600, feed.width >= 296]).toEqual([true, true]);
+    await web.page.locator(".snippet-card", { hasText: "Park plan" }).locator(".card-title").click();
+    await poll(() => web.page.locator(".snippet-list .snippet-item.selected").textContent()).toContain("Park plan");
+
+    await web.page.mouse.move(shown.x + 2, shown.y + 200);
+    await web.page.mouse.down();
+    await web.page.mouse.move(260, shown.y + 200, { steps: 5 });
+    await web.page.mouse.up();
+    expect((await box(web.page.locator(".left-panel"))).width).toBe(260);
+    await web.page.setViewportSize({ width: 1200, height: 800 });
+  });
+});
+
 describe("the conflict question", () => {
   const outside = "Rewritten on the phone";
   const typed = "A walk in the park and a swim";
@@ -479,4 +619,64 @@ describe("the conflict question", () => {
       expect(await dialog().count()).toBe(0);
     },
   );
+});
+
+describe("a slow read or rename meeting the user's next keys", () => {
+  const held = () => web.page.evaluate(() => window.held.length);
+  const release = () =>
+    web.page.evaluate(() => {
+      window.holdReadsOf = null;
+      window.holdRemovals = false;
+      window.releaseHeld();
+    });
+
+  it("keeps the editor on a note made by Ctrl+N while another note was still read, with the title typed into it", async () => {
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
+    await web.page.evaluate(() => (window.holdReadsOf = "Slow"));
+    await writeOutside(web.page, "2024-05-04 Slow.md", "slow text");
+    await web.page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await web.page.locator(".snippet-list .snippet-item", { hasText: "Slow" }).dblclick();
+    await poll(held).toBeGreaterThan(0);
+
+    await web.page.keyboard.press("Control+n");
+    await poll(() => focusIn(".title-input")).toBe(true);
+    await web.page.keyboard.type("Groceries");
+    await release();
+    const slowCard = web.page.locator(".snippet-card", { hasText: "Slow" }).locator(".card-content");
+    await poll(() => slowCard.textContent()).toContain("slow text");
+    // Time for the read that the opening of the slow note asked, queued behind the card's.
+    await web.page.waitForTimeout(500);
+    expect([await titleField().inputValue(), await focusIn(".title-input")]).toEqual(["Groceries", true]);
+
+    await web.page.keyboard.press("Enter");
+    await poll(() => folderNames(web.page)).toContain(`${await today()} Groceries.md`);
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+
+  it("puts the keys typed right after Enter in the title into the text, which the renamed file gets", async () => {
+    await openNote("Park plan");
+    await titleField().fill("Weekly park plan");
+    await web.page.evaluate(() => (window.holdRemovals = true));
+    await titleField().press("Enter");
+    await web.page.keyboard.press("Control+End");
+    await web.page.keyboard.type(" with friends");
+    await poll(held).toBe(1);
+    expect([await titleField().inputValue(), await documentText()]).toEqual([
+      "Weekly park plan",
+      "A walk in the park with friends",
+    ]);
+
+    await release();
+    await poll(() => folderNames(web.page)).toContain("2024-05-03 Weekly park plan.md");
+    expect([await titleField().inputValue(), await documentText()]).toEqual([
+      "Weekly park plan",
+      "A walk in the park with friends",
+    ]);
+    await web.page.keyboard.press("Escape");
+    await card().waitFor({ state: "detached" });
+    expect(await folderNames(web.page)).not.toContain("2024-05-03 Park plan.md");
+    expect(await readNote(web.page, "2024-05-03 Weekly park plan.md")).toBe("A walk in the park with friends");
+  });
 });

@@ -7,6 +7,7 @@
 #include "shell/navigation_rule.hpp"
 #include "shell/platform/gtk/gtk_automation.hpp"
 #include "shell/platform/gtk/gtk_context_menu.hpp"
+#include "shell/platform/gtk/gtk_date_picker.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
 #include "shell/platform/gtk/gtk_scheme_request.hpp"
 
@@ -112,6 +113,7 @@ GtkWidget* make_web_view(WebKitWebContext* context, const std::string& label, co
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(keep_application_page), nullptr);
   trim_context_menus(WEBKIT_WEB_VIEW(view));
+  follow_date_pickers(WEBKIT_WEB_VIEW(view));
   return view;
 }
 
