@@ -41,11 +41,13 @@ export const EXPECTED_LAYOUT = {
   table: { inItsBox: true, boxScrolls: true },
   image: { loaded: true, widthPerHeight: 10 },
   codeScrolls: true,
-  placeholders: ["a cat on a mat", ""],
-  images: [
-    ["a dot", true],
-    ["the icon", true],
+  // An address relative to the application page names a file of the notes folder, which holds none here.
+  placeholders: [
+    "a cat on a mat https://example.org/cat.png",
+    "https://example.org/blank.png",
+    "the icon favicon-32x32.png",
   ],
+  images: [["a dot", true]],
 };
 
 /**
@@ -55,7 +57,8 @@ export const EXPECTED_LAYOUT = {
 export const CONTENT_LAYOUT = `
   const cards = () => [...document.querySelectorAll('.snippet-card[data-snippet-key^="${CONTENT_DATE}|"]')];
   const deadline = Date.now() + 30000;
-  while (cards().length < ${CONTENT_NOTES.length} || cards().some((element) => element.querySelector(".loading"))) {
+  const unread = () => cards().some((element) => element.querySelector(".loading, img[data-folder-image]:not([src])"));
+  while (cards().length < ${CONTENT_NOTES.length} || unread()) {
     if (Date.now() > deadline) return null;
     await new Promise((done) => setTimeout(done, 50));
   }

@@ -119,7 +119,7 @@ export const FEED_CENSUS = `
   };
   // What a note may not take from the app: a link on what is no link, its ids, classes other than the renderer's own.
   const LINKS = new Set(["a", "area"]);
-  const OWN_CLASS = /^(language-[\\w-]+|task-list-item|task-list-item-checkbox|contains-task-list|table-box|image-placeholder)$/;
+  const OWN_CLASS = /^(language-[\\w-]+|task-list-item|task-list-item-checkbox|contains-task-list|table-box|image-placeholder|image-address)$/;
   const tags = [];
   const handlers = [];
   const urls = [];

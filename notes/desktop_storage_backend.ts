@@ -6,7 +6,7 @@ import { invokeHost } from "./host_request.ts";
 import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
-import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
+import type { FileEntry, FolderHandle, FolderImage, StorageBackend } from "./storage_backend.ts";
 
 interface DirectoryEntry {
   name: string;
@@ -34,6 +34,7 @@ const VERSION_HEADER = "x-velumark-version";
 const WRITABLE_HEADER = "x-velumark-writable";
 // The read's reply header that gives the whole file's size when the size limit cut the read short.
 const SIZE_HEADER = "x-velumark-size";
+const CONTENT_TYPE_HEADER = "content-type";
 // The host's text for a write that failed after it had opened the file.
 const WRITE_FAILED = "failed to write bytes to file at path: ";
 
@@ -146,6 +147,17 @@ export class DesktopStorageBackend implements StorageBackend {
   async fileExists(folder: FolderHandle, name: string): Promise<boolean> {
     const path = filePath(folder, name);
     return this.#queue.run(path, () => invokeHost<boolean>("fs.exists", { path }));
+  }
+
+  async readImage(folder: FolderHandle, path: string): Promise<FolderImage> {
+    // The host judges the path where it really leads, links resolved, and the type by the bytes.
+    const read = await invokeHost<RepliedWithHeaders>(
+      "fs.read_image_file",
+      { path: folderPath(folder), file: path },
+      { withHeaders: true },
+    );
+    const type = read.headers[CONTENT_TYPE_HEADER] ?? "";
+    return { blob: new Blob([read.value as ArrayBuffer], { type }), version: versionOf(read) };
   }
 
   async #write(path: string, text: string, headers: Record<string, string>): Promise<FileVersion> {

@@ -11,6 +11,12 @@ export interface FileEntry {
   version: FileVersion;
 }
 
+/** A picture of the notes folder as the page shows it: its bytes typed by what they hold, and their version. */
+export interface FolderImage {
+  blob: Blob;
+  version: FileVersion;
+}
+
 /** Every access to a notes folder goes through one of these, chosen once per run for the platform. */
 export interface StorageBackend {
   isSupported(): boolean;
@@ -30,4 +36,9 @@ export interface StorageBackend {
   /** Removes the file; with `expected`, a file that is no longer that version stays and this fails with a `FileChangedError`. */
   deleteFile(folder: FolderHandle, name: string, expected?: FileVersion): Promise<void>;
   fileExists(folder: FolderHandle, name: string): Promise<boolean>;
+  /**
+   * The picture at `path` ("attachments/a b.png") in the folder or below it; fails for anything that is not an
+   * image, is larger than `IMAGE_SIZE_LIMIT`, or lies outside the folder where it really is.
+   */
+  readImage(folder: FolderHandle, path: string): Promise<FolderImage>;
 }

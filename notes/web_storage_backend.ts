@@ -1,9 +1,11 @@
 import { checkFileName } from "./check_file_name.ts";
 import { decodeFileText, type FileText } from "./file_text.ts";
 import { ABSENT, FileChangedError, type Expected, type FileVersion } from "./file_version.ts";
+import { IMAGE_SIZE_LIMIT } from "./image_size_limit.ts";
+import { imageType } from "./image_type.ts";
 import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { PathQueue } from "./path_queue.ts";
-import type { FileEntry, FolderHandle, StorageBackend } from "./storage_backend.ts";
+import type { FileEntry, FolderHandle, FolderImage, StorageBackend } from "./storage_backend.ts";
 
 type DirectoryPicker = (options: { mode: "readwrite" }) => Promise<FileSystemDirectoryHandle>;
 
@@ -91,6 +93,20 @@ export class WebStorageBackend implements StorageBackend {
     } catch {
       return false;
     }
+  }
+
+  async readImage(folder: FolderHandle, path: string): Promise<FolderImage> {
+    const names = path.split("/");
+    // A directory handle reaches only what lies below it; a ".." would be refused there too, but never asked.
+    if (names.some((name) => name === "" || name === "." || name === ".."))
+      throw new Error(`Not in the folder: ${path}`);
+    let parent = directory(folder);
+    for (const name of names.slice(0, -1)) parent = await parent.getDirectoryHandle(name);
+    const file = await (await parent.getFileHandle(names.at(-1) ?? "")).getFile();
+    if (file.size > IMAGE_SIZE_LIMIT) throw new Error(`Larger than 20 MB: ${path}`);
+    const type = imageType(new Uint8Array(await file.slice(0, 4096).arrayBuffer()));
+    if (type === null) throw new Error(`Not an image: ${path}`);
+    return { blob: file.slice(0, file.size, type), version: versionOf(file) };
   }
 
   #inTurn<T>(folder: FolderHandle, name: string, operation: () => Promise<T>): Promise<T> {

@@ -15,6 +15,7 @@ PermissionSet application_permissions() {
               "fs.read_dir",
               "fs.stat",
               "fs.read_text_file",
+              "fs.read_image_file",
               "fs.write_text_file",
               "fs.remove",
               "fs.exists",

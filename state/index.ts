@@ -58,3 +58,5 @@ export { getRecentFolders } from "../notes/config/recent_folders.ts";
 export { setLeftPanelWidth } from "../notes/config/config_settings.ts";
 export { isStorageSupported } from "../notes/storage.ts";
 export { runSearch } from "../search/search_operations.ts";
+export { holdFolderImage, type HeldImage } from "./folder_images.ts";
+export { folderImagePath } from "../notes/folder_image_path.ts";

@@ -1,5 +1,5 @@
 import DOMPurify from "dompurify";
-import { opensOutside } from "../state/index.ts";
+import { folderImagePath, opensOutside } from "../state/index.ts";
 import { fetchesFromElsewhere } from "./fetches_elsewhere.ts";
 
 // The markdown's tag filter turns these into text already; removing them here too keeps the sanitizer whole by itself.
@@ -33,14 +33,19 @@ const ID_REFERENCES = new Set([
 ]);
 const XLINK_NAMESPACE = "http://www.w3.org/1999/xlink";
 
+// An image's address as the note wrote it, for the image that the page loads only from the notes folder.
+const imageAddresses = new WeakMap<Element, string>();
+
 const purify = DOMPurify(window);
 purify.addHook("uponSanitizeAttribute", (node, attribute) => {
   const { attrName: name, attrValue: value } = attribute;
+  if (name === "src" && node.localName === "img") imageAddresses.set(node, value);
   if (name === "class") attribute.attrValue = ownClasses(value);
   if (dropped(node, name, attribute.attrValue)) attribute.keepAttr = false;
 });
 // A web or mail link opens outside, never in place of the application page, and the page it opens gets no hold on this one.
 purify.addHook("afterSanitizeAttributes", (node) => {
+  if (node.localName === "img") placeImageAddress(node);
   if (!LINK_ELEMENTS.has(node.localName)) return;
   const href = node.getAttribute("href") ?? node.getAttributeNS(XLINK_NAMESPACE, "href");
   if (href === null || !opensOutside(href)) return;
@@ -58,6 +63,19 @@ export function sanitizeCardHtml(html: string): string {
     // A name ("location", "cookie") could shadow the document's own properties; "user-content-" goes before each.
     SANITIZE_NAMED_PROPS: true,
   });
+}
+
+// Only a data image loads as written. One of the notes folder is read by the card (`data-folder-image`), and any
+// other keeps its address only for its placeholder (`data-address`): the page's own address would resolve it
+// against the application, not the folder.
+function placeImageAddress(image: Element): void {
+  const address = imageAddresses.get(image);
+  if (address === undefined) return;
+  if (image.hasAttribute("src") && /^\s*data:/iu.test(address)) return;
+  image.removeAttribute("src");
+  const path = folderImagePath(address);
+  if (path !== null) image.setAttribute("data-folder-image", path);
+  image.setAttribute("data-address", address);
 }
 
 function dropped(node: Element, name: string, value: string): boolean {

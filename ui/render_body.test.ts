@@ -49,12 +49,12 @@ describe("renderBody", () => {
     {
       what: "a remote image",
       text: '<img src="https://beacon.example/a.png" alt="a">',
-      html: '<span class="image-placeholder">a</span>',
+      html: '<span class="image-placeholder">a <span class="image-address">https://beacon.example/a.png</span></span>',
     },
     {
       what: "a remote markdown image",
       text: "![a](//beacon.example/a.png)",
-      html: '<p><span class="image-placeholder">a</span></p>',
+      html: '<p><span class="image-placeholder">a <span class="image-address">//beacon.example/a.png</span></span></p>',
     },
     {
       what: "a remote candidate of a srcset",
@@ -116,7 +116,16 @@ describe("renderBody", () => {
       text: "<div style=\"background: url('https://beacon.example/s')\">x</div>",
       html: "<div>x</div>",
     },
-    { what: "nothing of a page's own image", text: '<img src="icon.png">', html: '<img src="icon.png">' },
+    {
+      what: "an image of the notes folder, until the card reads it",
+      text: '<img src="icon.png">',
+      html: '<img data-folder-image="icon.png" data-address="icon.png">',
+    },
+    {
+      what: "an absolute address, which would be the application's",
+      text: '<img src="/favicon.ico">',
+      html: '<span class="image-placeholder"><span class="image-address">/favicon.ico</span></span>',
+    },
     {
       what: "nothing of a data image",
       text: '<img src="data:image/png;base64,AA==">',
@@ -135,17 +144,17 @@ describe("renderBody", () => {
     {
       what: "a remote image, as its alternative text and title",
       text: '![a cat *on* a mat](https://example.org/cat.png "The cat")',
-      html: '<p><span class="image-placeholder" title="The cat">a cat on a mat</span></p>',
+      html: '<p><span class="image-placeholder" title="The cat">a cat on a mat <span class="image-address">https://example.org/cat.png</span></span></p>',
     },
     {
-      what: "a remote image without alternative text, as an empty mark",
+      what: "a remote image without alternative text, as its address",
       text: "![](https://example.org/cat.png)",
-      html: '<p><span class="image-placeholder"></span></p>',
+      html: '<p><span class="image-placeholder"><span class="image-address">https://example.org/cat.png</span></span></p>',
     },
     {
       what: "a remote image in a link, inside the link",
       text: "[![badge](https://example.org/badge.svg)](https://example.org)",
-      html: '<p><a href="https://example.org" target="_blank" rel="noopener noreferrer"><span class="image-placeholder">badge</span></a></p>',
+      html: '<p><a href="https://example.org" target="_blank" rel="noopener noreferrer"><span class="image-placeholder">badge <span class="image-address">https://example.org/badge.svg</span></span></a></p>',
     },
     {
       what: "nothing of a data image",
@@ -153,9 +162,9 @@ describe("renderBody", () => {
       html: '<p><img src="data:image/png;base64,AA==" alt="dot"></p>',
     },
     {
-      what: "nothing of a page's own image",
-      text: "![icon](icon.png)",
-      html: '<p><img src="icon.png" alt="icon"></p>',
+      what: "an image of the notes folder by its path in the folder, for the card to read",
+      text: "![icon](<attachments/an icon.png>) ![escape](../icon.png)",
+      html: '<p><img alt="icon" data-folder-image="attachments/an icon.png" data-address="attachments/an%20icon.png"> <span class="image-placeholder">escape <span class="image-address">../icon.png</span></span></p>',
     },
     {
       what: "nothing of a picture's image",
@@ -168,7 +177,7 @@ describe("renderBody", () => {
 
   it("marks the query words in an unloaded image's alternative text", () => {
     expect(renderBody("![a cat](https://example.org/cat.png)", "cat").trim()).toBe(
-      '<p><span class="image-placeholder">a <mark>cat</mark></span></p>',
+      '<p><span class="image-placeholder">a <mark>cat</mark> <span class="image-address">https://example.org/<mark>cat</mark>.png</span></span></p>',
     );
   });
 

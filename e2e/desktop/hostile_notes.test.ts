@@ -16,6 +16,7 @@ const APP_OPERATIONS = [
   "fs.exists",
   "fs.read_dir",
   "fs.read_text_file",
+  "fs.read_image_file",
   "fs.remove",
   "fs.stat",
   "fs.write_text_file",

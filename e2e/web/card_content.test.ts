@@ -1,5 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { CONTENT_DATE, CONTENT_LAYOUT, CONTENT_NOTES, EXPECTED_LAYOUT } from "../card_content.ts";
+import { EXPECTED_FOLDER_IMAGES, FOLDER_FILES, FOLDER_IMAGES_NOTE, FOLDER_IMAGES_SHOWN } from "../folder_images.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
 import { startWebSuite } from "./web_suite.ts";
 
@@ -31,13 +32,34 @@ const FEED: Note[] = [
   })),
   { name: "2024-06-02 Under the image.md", text: "The card under the tall image" },
   { name: "2024-06-02 Tall image.md", text: TALL_IMAGE },
-  ...CONTENT_NOTES.map((note) => ({ name: `${CONTENT_DATE} ${note.title}.md`, text: note.text })),
+  ...[...CONTENT_NOTES, FOLDER_IMAGES_NOTE].map((note) => ({
+    name: `${CONTENT_DATE} ${note.title}.md`,
+    text: note.text,
+  })),
 ];
 
 const web = startWebSuite({ initScripts: [PICKER_SCRIPT, HOLD_TALL_IMAGE] });
 
 beforeAll(async () => {
   await firstStart(web.page, web.server.origin, FEED);
+  await web.page.evaluate(
+    async (files) => {
+      const root = await navigator.storage.getDirectory();
+      await (await root.getFileHandle("diagram.png", { create: true })).createWritable().then(async (stream) => {
+        await stream.write(Uint8Array.from(atob(files[0]?.base64 ?? ""), (c) => c.charCodeAt(0)));
+        await stream.close();
+      });
+      for (const { path, base64 } of files) {
+        let folder = await root.getDirectoryHandle("notes");
+        const names = path.split("/");
+        for (const name of names.slice(0, -1)) folder = await folder.getDirectoryHandle(name, { create: true });
+        const stream = await (await folder.getFileHandle(names.at(-1) ?? "", { create: true })).createWritable();
+        await stream.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+        await stream.close();
+      }
+    },
+    FOLDER_FILES.map((file) => ({ path: file.path, base64: file.bytes.toString("base64") })),
+  );
   await openMainLayout(web.page, web.server.origin);
 });
 
@@ -55,6 +77,10 @@ const topOf = (title: string) =>
 describe("content wider than a card, and images the page does not load", () => {
   it("keeps the feed from scrolling sideways, fits images, boxes tables and shows an unloaded image's alt text", async () => {
     expect(await web.page.evaluate(`(async () => { ${CONTENT_LAYOUT} })()`)).toEqual(EXPECTED_LAYOUT);
+  });
+
+  it("shows the pictures of the notes folder from object URLs, and the rest as their alt text and address", async () => {
+    expect(await web.page.evaluate(`(async () => { ${FOLDER_IMAGES_SHOWN} })()`)).toEqual(EXPECTED_FOLDER_IMAGES);
   });
 
   it("keeps the card at the top of the view in place when an image above it loads and the card holding it grows", async () => {

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include "host/common/invalid_args.hpp"
+#include "host/common/named_arguments.hpp"
 #include "host/fs/directory_entry.hpp"
 #include "host/fs/file_version.hpp"
+#include "host/fs/folder_image.hpp"
 #include "host/fs/json_reply.hpp"
 #include "host/fs/path_status.hpp"
 #include "host/fs/read_file.hpp"
@@ -21,6 +23,16 @@ namespace {
 constexpr std::string_view file_writable_header = "X-Velumark-Writable";
 // Said only of a read that its limit cut short: the whole file's size in bytes.
 constexpr std::string_view file_size_header = "X-Velumark-Size";
+
+Result<std::string> read_image_name(const HostRequest& request) {
+  const auto arguments = read_named_arguments(request.body);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  const auto found = arguments.value().find("file");
+  if (found == arguments.value().end() || !found->is_string()) {
+    return invalid_args("file", request.operation, "missing required key file");
+  }
+  return found->get<std::string>();
+}
 
 HostReply with_version(HostReply reply, const std::optional<std::string>& version) {
   if (version) reply.headers.emplace_back(file_version_header, *version);
@@ -78,6 +90,23 @@ Result<HostReply> FileOperations::read_text_file(const HostRequest& request, con
   // The page opens a note it may not write read-only, rather than let typing meet a save that must fail.
   if (::access(arguments.value().path.c_str(), W_OK) != 0) reply.headers.emplace_back(file_writable_header, "false");
   return reply;
+}
+
+Result<HostReply> FileOperations::read_image_file(const HostRequest& request, const FileScope& scope) const {
+  const auto folder = checked_arguments(request, scope);
+  if (!folder.ok()) return Failure{folder.error()};
+  const auto name = read_image_name(request);
+  if (!name.ok()) return Failure{name.error()};
+  // Only what lies in the notes folder or below it, where it really is, and what the scope allows there.
+  const auto path = image_inside(folder.value().path, name.value());
+  if (!path.ok()) return Failure{path.error()};
+  const auto allowed = check_.check(path.value(), scope);
+  if (!allowed.ok()) return Failure{allowed.error()};
+  auto image = read_folder_image(path.value());
+  if (!image.ok()) return Failure{image.error()};
+  auto reply = HostReply::bytes(std::move(image.value().bytes));
+  reply.content_type = image.value().type;
+  return with_version(std::move(reply), image.value().version);
 }
 
 Result<HostReply> FileOperations::write_text_file(const HostRequest& request, const FileScope& scope) const {

@@ -17,6 +17,8 @@ class FileOperations {
   [[nodiscard]] Result<HostReply> read_dir(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> stat(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> read_text_file(const HostRequest& request, const FileScope& scope) const;
+  /// A picture inside the notes folder `path`, at `file` below it: its bytes and media type.
+  [[nodiscard]] Result<HostReply> read_image_file(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> write_text_file(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> remove(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> exists(const HostRequest& request, const FileScope& scope) const;

@@ -24,6 +24,7 @@ HostService fs_service(const RuntimeScope& runtime, const UserDirs& dirs) {
       .operations = {{"read_dir", bind(operations, &FileOperations::read_dir)},
                      {"stat", bind(operations, &FileOperations::stat)},
                      {"read_text_file", bind(operations, &FileOperations::read_text_file)},
+                     {"read_image_file", bind(operations, &FileOperations::read_image_file)},
                      {"write_text_file", bind(operations, &FileOperations::write_text_file)},
                      {"remove", bind(operations, &FileOperations::remove)},
                      {"exists", bind(operations, &FileOperations::exists)}},
