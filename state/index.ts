@@ -14,6 +14,7 @@ export {
   isDirty,
   isLoading,
   leftPanelWidth,
+  linkNotice,
   loadingSnippetIds,
   searchQuery,
   saveFailure,
