@@ -52,6 +52,7 @@ describe("the note files a text links to", () => {
     { href: "2026-12-30%20Sprint%20retro.md#x", name: RETRO },
     { href: "../notes/2026-12-30%20Sprint%20retro.md", name: RETRO },
     { href: "/2026-12-30%20Sprint%20retro.md", name: null },
+    { href: "sub%2F2026-12-30%20Sprint%20retro.md", name: null },
     { href: "2026-12-30%20Sprint%20retro.md?x=1", name: null },
     { href: "%E0%A4%A.md", name: null },
     { href: "file:///notes/2026-12-30%20Sprint%20retro.md", name: null },

@@ -33,7 +33,8 @@ export function linkedFileName(href: string): string | null {
   if (encoded === "" || encoded.includes("/")) return null;
   try {
     const name = decodeURIComponent(encoded);
-    return name.endsWith(".md") ? name : null;
+    // An encoded "/" still names a path, which no note's file name holds.
+    return name.endsWith(".md") && !name.includes("/") ? name : null;
   } catch {
     return null;
   }

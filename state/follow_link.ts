@@ -1,7 +1,7 @@
 import { get } from "svelte/store";
 import { linkedFileName } from "../notes/note_links.ts";
 import { snippetFileName, type Snippet } from "../notes/snippet.ts";
-import { selectedSnippetId, snippetList } from "./stores.ts";
+import { linkNotice, selectedSnippetId, snippetList } from "./stores.ts";
 
 // Addresses the program hands on: the browser opens them in a new tab, the desktop in the system browser.
 const OUTSIDE_SCHEMES = new Set(["http:", "https:", "mailto:"]);
@@ -15,20 +15,25 @@ export function opensOutside(href: string): boolean {
   }
 }
 
-/** The note of the open folder that a link names by its file name, relative to the folder; null for any other link. */
-export function linkedNote(href: string): Snippet | null {
-  const name = linkedFileName(href);
-  if (name === null) return null;
-  return get(snippetList).find((snippet) => snippetFileName(snippet) === name) ?? null;
+/** What a link to a note file the folder does not hold says, on its tooltip and when clicked. */
+export function noNoteNamed(fileName: string): string {
+  return `No note named "${fileName}"`;
 }
 
 /**
  * A click on a link in the card of `from`: a link to a note selects that note, which brings its card
- * into view; any other click selects the card it was on. True when the browser should follow the
- * link itself (a web or mail address, opened outside the page); never for anything that would
- * replace the application page.
+ * into view; a link to a note file the folder does not hold only says so; any other click selects the
+ * card it was on. True when the browser should follow the link itself (a web or mail address, opened
+ * outside the page); never for anything that would replace the application page.
  */
 export function followLink(from: Snippet, href: string): boolean {
-  selectedSnippetId.set(linkedNote(href) ?? from);
-  return opensOutside(href);
+  const name = linkedFileName(href);
+  if (name === null) {
+    selectedSnippetId.set(from);
+    return opensOutside(href);
+  }
+  const note = get(snippetList).find((snippet) => snippetFileName(snippet) === name);
+  if (note === undefined) linkNotice.set(noNoteNamed(name));
+  else selectedSnippetId.set(note);
+  return false;
 }

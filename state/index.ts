@@ -28,7 +28,8 @@ export {
 export { cardText } from "./card_text.ts";
 export { createContentLoader, loadSnippetContent, type ContentLoader } from "./content_loader.ts";
 export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";
-export { followLink, opensOutside } from "./follow_link.ts";
+export { followLink, noNoteNamed, opensOutside } from "./follow_link.ts";
+export { noteFileNames } from "./note_file_names.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
@@ -58,3 +59,4 @@ export { getRecentFolders } from "../notes/config/recent_folders.ts";
 export { setLeftPanelWidth } from "../notes/config/config_settings.ts";
 export { isStorageSupported } from "../notes/storage.ts";
 export { runSearch } from "../search/search_operations.ts";
+export { linkedFileName } from "../notes/note_links.ts";

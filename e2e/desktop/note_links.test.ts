@@ -24,6 +24,7 @@ beforeAll(async () => {
   for (const [name, text] of [
     ["2026-12-30 Sprint retro.md", "Went well."],
     [PLAN, PLAN_TEXT],
+    ["2026-11-30 Draft.md", "Next: [the review](2026-12-31%20Review.md)"],
   ] as const) {
     await writeFile(join(notes, name), text);
     await utimes(join(notes, name), MTIME, MTIME);
@@ -51,7 +52,7 @@ describe("links between notes in the desktop window", () => {
     const { session } = app;
     await session.navigate("velumark://localhost/app/");
     expect(
-      await session.run(pageReaches(`document.querySelectorAll(".snippet-card .card-content p").length === 2`)),
+      await session.run(pageReaches(`document.querySelectorAll(".snippet-card .card-content p").length === 3`)),
     ).toBe(true);
     await session.click('.snippet-card[data-snippet-key="2026-12-30|Sprint retro"] [title="Edit"]');
     expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
@@ -73,5 +74,31 @@ describe("links between notes in the desktop window", () => {
     expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") === null;`)).toBe(
       true,
     );
+  });
+
+  it("show a link to a note the folder does not hold as dead: dimmed, saying so on hover and on a click", async () => {
+    const { session } = app ?? (app = await launchDriven(home));
+    await session.navigate("velumark://localhost/app/");
+    const dead = `document.querySelector('.snippet-card[data-snippet-key="2026-11-30|Draft"] .card-content a')`;
+    expect(await session.run(pageReaches(`${dead}?.classList.contains("dead-link")`))).toBe(true);
+    expect(await session.run(`const link = ${dead}; return [link.title, getComputedStyle(link).opacity];`)).toEqual([
+      'No note named "2026-12-31 Review.md"',
+      "0.5",
+    ]);
+    const where = () =>
+      session.run<unknown>(
+        `return [location.pathname, document.querySelector(".snippet-card.selected")?.dataset.snippetKey ?? null];`,
+      );
+    const before = await where();
+    await session.click('.snippet-card[data-snippet-key="2026-11-30|Draft"] .card-content a');
+    expect(
+      await session.run(
+        pageReaches(
+          `document.querySelector(".link-notice")?.textContent.includes('No note named "2026-12-31 Review.md"')`,
+        ),
+      ),
+    ).toBe(true);
+    // The click leaves the page and the selection as they were.
+    expect(await where()).toEqual(before);
   });
 });

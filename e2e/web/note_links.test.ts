@@ -8,6 +8,7 @@ const CARRIED = "Before: [the retro](2026-12-30%20Retro.md) and [again](<./2026-
 const NOTES: Note[] = [
   { name: "2026-12-30 Sprint retro.md", text: "Went well." },
   { name: "2026-12-01 Plan.md", text: PLAN_TEXT },
+  { name: "2026-11-30 Draft.md", text: "Next: [the review](2026-12-31%20Review.md)" },
 ];
 
 const web = startWebSuite({ initScripts: [PICKER_SCRIPT] });
@@ -36,5 +37,22 @@ describe("links between notes", () => {
     await web.page.keyboard.press("Escape");
     await web.page.locator(".snippet-card", { hasText: "Before" }).getByRole("link", { name: "the retro" }).click();
     await poll(() => web.page.locator(".snippet-card.selected .card-title").textContent()).toBe("Retro");
+  });
+
+  it("show a link to a note the folder does not hold as dead: dimmed, saying so on hover and on a click", async () => {
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
+    const dead = web.page.locator(".snippet-card", { hasText: "Next:" }).getByRole("link", { name: "the review" });
+    await poll(() => dead.getAttribute("class")).toBe("dead-link");
+    expect(await dead.getAttribute("title")).toBe('No note named "2026-12-31 Review.md"');
+    expect(await dead.evaluate((link) => getComputedStyle(link).opacity)).toBe("0.5");
+    await listItem("Plan").click();
+    await dead.click();
+    await poll(() => web.page.locator(".link-notice").textContent()).toContain('No note named "2026-12-31 Review.md"');
+    expect(await web.page.locator(".snippet-card.selected .card-title").textContent()).toBe("Plan");
+    expect(new URL(web.page.url()).pathname).toBe("/app/");
+    // A live link is drawn as any other.
+    const live = web.page.locator(".snippet-card", { hasText: "Before" }).getByRole("link", { name: "the retro" });
+    expect(await live.getAttribute("class")).toBeNull();
   });
 });
