@@ -37,7 +37,7 @@ for (const { notes: count, runs, buildRuns } of CASES) {
 
   // Imported text is what the app holds after a warm start; importing schedules no save, so nothing runs in between.
   const index = new SearchIndex();
-  index.importIndex(JSON.stringify(built));
+  index.importIndex(JSON.stringify({ ...built.toJSON(), links: [] }));
   built = FullTextIndex.empty();
   const exported = index.exportIndex();
   const raw = JSON.stringify(notes);

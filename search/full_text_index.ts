@@ -36,7 +36,8 @@ export interface PackedIndex {
 
 // 3: every Unicode white space separates terms; an index of 2 holds tab-joined terms, so it is read anew.
 // 4: the cache holds the text's UTF-8 bytes; a text record of 3 is left for a fresh reading of the folder.
-const FORMAT_VERSION = 5;
+// 6: the export carries each note's links beside the documents; an index without them is read anew.
+const FORMAT_VERSION = 6;
 const TITLE_BOOST = 2;
 const BODY_BOOST = 1;
 const K1 = 1.2;

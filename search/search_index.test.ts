@@ -178,6 +178,42 @@ describe("search", () => {
   });
 });
 
+describe("the notes linking to a file", () => {
+  const A = "2024-05-01 A.md";
+  const B = "2024-05-01 B.md";
+  const linking = (index: SearchIndex, name: string) => index.linkingTo(name).sort();
+
+  it("follows every add, replace and remove, and survives the cache's round trip", () => {
+    const index = indexOf([
+      ["One", `[a](2024-05-01%20A.md) [b](<${B}>)`],
+      ["Two", "[a](./2024-05-01%20A.md#x) `[b](2024-05-01%20B.md)`"],
+      ["Three", "no links"],
+    ]);
+    expect([linking(index, A), linking(index, B)]).toEqual([["2024-05-01|One", "2024-05-01|Two"], ["2024-05-01|One"]]);
+    index.addDocument(note("One", 9), "[b](2024-05-01%20B.md)");
+    index.removeDocument(note("Two"));
+    index.addDocument(note("Three", 9), "[a](2024-05-01%20A.md)");
+    expect([linking(index, A), linking(index, B)]).toEqual([["2024-05-01|Three"], ["2024-05-01|One"]]);
+    const imported = new SearchIndex();
+    expect(imported.importIndex(index.exportIndex())).toBe(true);
+    expect([linking(imported, A), linking(imported, B)]).toEqual([["2024-05-01|Three"], ["2024-05-01|One"]]);
+    imported.clear();
+    expect(linking(imported, A)).toEqual([]);
+  });
+
+  it("applies again the links that changed while the cached index loaded", async () => {
+    await emptySearchDatabase();
+    await saveIndexRecord("Notes", indexOf([["Old", "[a](2024-05-01%20A.md)"]]).exportIndex());
+    const index = new SearchIndex();
+    const loading = index.loadFromIndexedDB("Notes");
+    index.addDocument(note("Fresh", 1), "[a](2024-05-01%20A.md)");
+    index.addDocument(note("Old", 2), "[b](2024-05-01%20B.md)");
+    expect(await loading).toBe(true);
+    expect([linking(index, A), linking(index, B)]).toEqual([["2024-05-01|Fresh"], ["2024-05-01|Old"]]);
+    index.clear();
+  });
+});
+
 describe("export and import", () => {
   const queries = ["plan", "pla", "meetng", "weekly plan", "notes", "x"];
 
@@ -199,6 +235,14 @@ describe("export and import", () => {
   it.each([
     { name: "text that is not JSON", text: "{not json" },
     { name: "an unknown format version", text: JSON.stringify({ version: 5 }) },
+    {
+      name: "the format without the notes' links (version 5)",
+      text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 5, links: undefined }),
+    },
+    {
+      name: "damaged links",
+      text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), links: [["a|b", [1]]] }),
+    },
     {
       name: "the format cached as text (version 3)",
       text: JSON.stringify({ ...JSON.parse(indexOf([["Plan", "text"]]).exportIndex()), version: 3 }),

@@ -1,5 +1,7 @@
 import { snippetKey, type Snippet } from "../notes/snippet.ts";
+import { linkedFileNames } from "../notes/note_links.ts";
 import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
+import { LinkIndex } from "./link_index.ts";
 import { abortPass } from "./pass_token.ts";
 import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
 
@@ -14,6 +16,8 @@ export interface StoredFileMeta {
 /** The in-memory full-text index of the open folder's snippets, bound to that folder's cache. */
 export class SearchIndex {
   private index = FullTextIndex.empty();
+  // Kept beside the documents and cached with them, so a rename finds the notes linking to it without reading any.
+  private links = new LinkIndex();
   private boundFolderId = "";
   private saveTimeout: ReturnType<typeof setTimeout> | null = null;
   // Every save begun so far, so that a flush can wait for one the timer already started.
@@ -44,6 +48,7 @@ export class SearchIndex {
       ts: snippet.ts ?? 0,
     };
     this.index.put(document);
+    this.links.set(id, linkedFileNames(content));
     this.changesDuringLoad?.set(id, document);
     this.scheduleSave();
     if (this.boundFolderId === "") return;
@@ -60,6 +65,7 @@ export class SearchIndex {
   removeDocument(snippet: Snippet): void {
     const id = snippetKey(snippet);
     this.changesDuringLoad?.set(id, null);
+    this.links.remove(id);
     if (this.index.remove(id)) this.scheduleSave();
   }
 
@@ -71,6 +77,11 @@ export class SearchIndex {
   /** The `ts` of the snippet's document as it was indexed; undefined when the index does not hold it. */
   documentTs(snippet: Snippet): number | undefined {
     return this.index.timestampOf(snippetKey(snippet));
+  }
+
+  /** The snippet keys of the notes whose text links to the file name. */
+  linkingTo(fileName: string): string[] {
+    return this.links.linkingTo(fileName);
   }
 
   /** The snippets matching every word of the query, best first. */
@@ -87,6 +98,7 @@ export class SearchIndex {
   clear(): void {
     this.unbind();
     this.index = FullTextIndex.empty();
+    this.links = new LinkIndex();
   }
 
   /** The folder is being left: writes its pending save at once rather than dropping it, then clears the index. */
@@ -105,19 +117,22 @@ export class SearchIndex {
     this.boundFolderId = "";
   }
 
-  /** The whole index as JSON text carrying its format version. */
+  /** The whole index as JSON text carrying its format version, the links of each note with it. */
   exportIndex(): string {
-    return JSON.stringify(this.index);
+    return JSON.stringify({ ...this.index.toJSON(), links: this.links });
   }
 
   /** Replaces the index by the one in the text, or by an empty one when the text cannot be read; true when read. */
   importIndex(text: string): boolean {
     try {
-      this.index = FullTextIndex.fromJSON(JSON.parse(text));
+      const data: unknown = JSON.parse(text);
+      this.index = FullTextIndex.fromJSON(data);
+      this.links = LinkIndex.fromJSON((data as { links?: unknown }).links);
       return true;
     } catch (error) {
       console.error("Failed to import search index:", error);
       this.index = FullTextIndex.empty();
+      this.links = new LinkIndex();
       return false;
     }
   }
@@ -182,6 +197,7 @@ export class SearchIndex {
       for (const [id, document] of changes) {
         if (document === null) this.index.remove(id);
         else this.index.put(document);
+        this.links.set(id, document === null ? [] : linkedFileNames(document.body));
       }
     }
     if (changes.size > 0) this.scheduleSave();

@@ -2,7 +2,7 @@ import { get } from "svelte/store";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Snippet } from "../notes/snippet.ts";
 import { followLink } from "./follow_link.ts";
-import { selectedSnippetId, snippetList } from "./stores.ts";
+import { linkNotice, selectedSnippetId, snippetList } from "./stores.ts";
 
 const plan: Snippet = { date: "2023-12-06", title: "Plan", ts: 1 };
 const odd: Snippet = { date: "2024-01-02", title: "50% #1 & more?", ts: 2 };
@@ -11,6 +11,7 @@ const links: Snippet = { date: "2024-02-01", title: "Links", ts: 3 };
 beforeEach(() => {
   snippetList.set([plan, odd, links]);
   selectedSnippetId.set(null);
+  linkNotice.set(null);
 });
 
 describe("a click on a link in a note", () => {
@@ -21,9 +22,7 @@ describe("a click on a link in a note", () => {
     { href: "../notes/2023-12-06%20Plan.md", selects: plan },
     { href: "2023-12-06%20Plan.md#part", selects: plan },
     { href: encodeURIComponent("2024-01-02 50% #1 & more?.md"), selects: odd },
-    // Names no note of the folder, or no file of it: the card that was clicked is selected.
-    { href: "2023-12-06%20plan.md", selects: links },
-    { href: "2023-12-06%20Missing.md", selects: links },
+    // Names no file of the folder: the card that was clicked is selected.
     { href: "sub/2023-12-06%20Plan.md", selects: links },
     { href: "sub%2F2023-12-06%20Plan.md", selects: links },
     { href: "/2023-12-06%20Plan.md", selects: links },
@@ -38,6 +37,15 @@ describe("a click on a link in a note", () => {
   ])("$href selects $selects.title and is not followed", ({ href, selects }) => {
     expect(followLink(links, href)).toBe(false);
     expect(get(selectedSnippetId)).toEqual(selects);
+  });
+
+  it.each([
+    { href: "2023-12-06%20plan.md", name: "2023-12-06 plan.md" },
+    { href: "./2023-12-06%20Missing.md#part", name: "2023-12-06 Missing.md" },
+  ])("$href names a note the folder does not hold: it says so and selects nothing", ({ href, name }) => {
+    expect(followLink(links, href)).toBe(false);
+    expect(get(selectedSnippetId)).toBeNull();
+    expect(get(linkNotice)).toBe(`No note named "${name}"`);
   });
 
   it.each(["https://example.org/a", "http://example.org", " HTTPS://example.org", "mailto:someone@example.org"])(

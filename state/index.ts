@@ -14,6 +14,7 @@ export {
   isDirty,
   isLoading,
   leftPanelWidth,
+  linkNotice,
   loadingSnippetIds,
   searchQuery,
   saveFailure,
@@ -27,7 +28,8 @@ export {
 export { cardText } from "./card_text.ts";
 export { createContentLoader, loadSnippetContent, type ContentLoader } from "./content_loader.ts";
 export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";
-export { followLink, opensOutside } from "./follow_link.ts";
+export { followLink, noNoteNamed, opensOutside } from "./follow_link.ts";
+export { noteFileNames } from "./note_file_names.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
@@ -60,3 +62,4 @@ export { isStorageSupported } from "../notes/storage.ts";
 export { runSearch } from "../search/search_operations.ts";
 export { holdFolderImage, type HeldImage } from "./folder_images.ts";
 export { folderImagePath } from "../notes/folder_image_path.ts";
+export { linkedFileName } from "../notes/note_links.ts";

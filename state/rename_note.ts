@@ -1,6 +1,7 @@
 import { get } from "svelte/store";
 import { sameSnippet, type Snippet } from "../notes/snippet.ts";
 import { SnippetService, type MovedSnippet } from "../notes/snippet_service.ts";
+import { carryLinksAlong } from "./carry_links.ts";
 import { failureText } from "./failure_text.ts";
 import { notesOf } from "./note_sequences.ts";
 import { takeFileText } from "./note_texts.ts";
@@ -15,8 +16,9 @@ export interface NoteNameChange {
 }
 
 /**
- * Renames the note in its sequence after writing the editor's unsaved text under the old name; resolves with the
- * failure's message, or null. A commit queued behind another acts on the note as that one left it.
+ * Renames the note in its sequence after writing the editor's unsaved text under the old name, then carries the
+ * links of the notes linking to it along; resolves with the failure's message, or null. A commit queued behind
+ * another acts on the note as that one left it.
  */
 export function renameNote(snippet: Snippet, change: NoteNameChange): Promise<string | null> {
   const folder = get(currentFolder);
@@ -42,6 +44,8 @@ export function renameNote(snippet: Snippet, change: NoteNameChange): Promise<st
     notes.moved(sequence, moved.record, moved.version);
     if (get(currentFolder) !== folder) return null;
     onSnippetRenamed(current, moved.record, moved.moved.text);
+    // Not awaited: the linking notes' steps, this note's own among them, queue behind this one.
+    void carryLinksAlong(folder, current, moved.record);
     // Another program's change that the rename carried along is what the note now holds.
     if (moved.moved.version !== before && !sequence.writtenSince(started)) {
       takeFileText(folder, sequence, moved.record, { ...moved.moved, version: moved.version });

@@ -55,6 +55,8 @@ export function readOnlyReason(read: { exact: boolean; writable?: false }): Read
 }
 /** Why the edited snippet's last save failed, or null; the editor shows it until a save succeeds. */
 export const saveFailure = writable<string | null>(null);
+/** The notes whose links a rename could not carry along (they changed on disk meanwhile), or null. */
+export const linkNotice = writable<string | null>(null);
 /** The open conflict question, hidden while none waits. */
 export const conflictStore = writable<ConflictState>(hiddenConflict());
 /** Set from start-up until the start-up flow has ended, successfully or not. */

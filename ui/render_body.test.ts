@@ -309,3 +309,35 @@ describe("renderBody", () => {
     expect(renderBody(text, query).trim()).toBe(html);
   });
 });
+
+describe("links to notes the folder does not hold", () => {
+  const names = new Set(["2026-12-30 Sprint retro.md", "2026-01-02 Plan (draft).md"]);
+  const linksOf = (text: string, noteNames?: ReadonlySet<string>) => {
+    const holder = document.createElement("div");
+    holder.innerHTML = renderBody(text, "", noteNames);
+    return [...holder.querySelectorAll("a")].map((link) => [link.textContent, link.className, link.title]);
+  };
+
+  it.each([
+    { what: "a note of the folder", text: "[r](2026-12-30%20Sprint%20retro.md#x)", link: ["r", "", ""] },
+    { what: "one in angle brackets", text: "[p](<./2026-01-02 Plan (draft).md>)", link: ["p", "", ""] },
+    {
+      what: "a missing note",
+      text: "[m](2026-12-31%20Missing.md)",
+      link: ["m", "dead-link", 'No note named "2026-12-31 Missing.md"'],
+    },
+    {
+      what: "another letter case",
+      text: "[r](2026-12-30%20sprint%20retro.md)",
+      link: ["r", "dead-link", 'No note named "2026-12-30 sprint retro.md"'],
+    },
+    { what: "a web address", text: "[w](https://example.org/x.md)", link: ["w", "", ""] },
+    { what: "a sub-folder's file", text: "[s](sub/2026-12-31%20Missing.md)", link: ["s", "", ""] },
+  ])("$what", ({ text, link }) => {
+    expect(linksOf(text, names)).toEqual([link]);
+  });
+
+  it("judges no link without the folder's names", () => {
+    expect(linksOf("[m](2026-12-31%20Missing.md)")).toEqual([["m", "", ""]]);
+  });
+});

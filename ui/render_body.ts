@@ -2,6 +2,7 @@ import { cardBeginning } from "./card_beginning.ts";
 import { cardMarkdown } from "./card_markdown.ts";
 import { sanitizeCardHtml } from "./card_sanitizer.ts";
 import type { CarriedReferencesEnv } from "./carried_references.ts";
+import { markDeadLinks } from "./dead_links.ts";
 import { placeUnloadedImages } from "./image_placeholders.ts";
 import { boxTables } from "./table_boxes.ts";
 import { findMatches, queryWords } from "./text_matches.ts";
@@ -18,8 +19,11 @@ const SANITIZED_KEPT = 1000;
 // By the text shown, with the definitions it was rendered with: a long note's come from the part left out.
 const sanitizedByText = new Map<string, { definitions: string; html: string }>();
 
-/** A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked; a long text only its beginning. */
-export function renderBody(text: string, query: string): string {
+/**
+ * A snippet's text as safe HTML: "Empty snippet" when blank, else rendered markdown with the query words marked; a
+ * long text only its beginning. With the folder's note file names, a link to a note file not among them is dead.
+ */
+export function renderBody(text: string, query: string, noteNames?: ReadonlySet<string>): string {
   if (text.trim() === "") return EMPTY_BODY;
   const { shown, definitions } = cardBeginning(text);
   // A template's content is inert: nothing in it loads or runs while the marks go in.
@@ -29,6 +33,7 @@ export function renderBody(text: string, query: string): string {
   // Most cards hold neither, and a search of the text costs less than one of the elements.
   if (html.includes("<table")) boxTables(body.content);
   if (html.includes("<img")) placeUnloadedImages(body.content);
+  if (noteNames !== undefined && html.includes(".md")) markDeadLinks(body.content, noteNames);
   markWords(body.content, queryWords(query));
   return shown === text ? body.innerHTML : body.innerHTML + CUT_NOTICE;
 }

@@ -1,0 +1,104 @@
+import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { pageReaches } from "./page_scripts.ts";
+import { waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
+import { xdotool } from "./x_windows.ts";
+
+const MTIME = 1_714_550_400; // seconds
+const PLAN = "2026-12-01 Plan.md";
+const PLAN_TEXT =
+  "Before: [the retro](2026-12-30%20Sprint%20retro.md) and [again](<./2026-12-30 Sprint retro.md#actions>)";
+const CARRIED = "Before: [the retro](2026-12-30%20Retro.md) and [again](<./2026-12-30 Retro.md#actions>)";
+
+let home: TestHome;
+let notes: string;
+let app: DrivenApp | undefined;
+
+beforeAll(async () => {
+  home = await makeHome();
+  notes = join(home.path, "Notes");
+  await mkdir(notes);
+  for (const [name, text] of [
+    ["2026-12-30 Sprint retro.md", "Went well."],
+    [PLAN, PLAN_TEXT],
+    ["2026-11-30 Draft.md", "Next: [the review](2026-12-31%20Review.md)"],
+  ] as const) {
+    await writeFile(join(notes, name), text);
+    await utimes(join(notes, name), MTIME, MTIME);
+  }
+  await rememberLastFolder(home, notes, MTIME * 1000);
+});
+
+afterAll(async () => {
+  await app?.quit();
+  await home?.remove();
+});
+
+async function fileReaches(name: string, text: string): Promise<string> {
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    const now = await readFile(join(notes, name), "utf8");
+    if (now === text || Date.now() > deadline) return now;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+describe("links between notes in the desktop window", () => {
+  it("follow a rename of their target into the linking note open in the editor and on disk", async () => {
+    app = await launchDriven(home);
+    const { session } = app;
+    await session.navigate("velumark://localhost/app/");
+    expect(
+      await session.run(pageReaches(`document.querySelectorAll(".snippet-card .card-content p").length === 3`)),
+    ).toBe(true);
+    await session.click('.snippet-card[data-snippet-key="2026-12-30|Sprint retro"] [title="Edit"]');
+    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
+    await session.click(".floating-editor .title-input");
+    await waitFor(
+      "the main window",
+      async () =>
+        (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined,
+    );
+    await xdotool(home, ["key", "ctrl+a"]);
+    await xdotool(home, ["type", "--delay", "30", "Retro"]);
+    // Leaving for the linking note commits the title while the editor opens on it.
+    await session.click('.snippet-card[data-snippet-key="2026-12-01|Plan"] [title="Edit"]');
+    const editorShows = (text: string) =>
+      `[...document.querySelectorAll(".floating-editor .cm-line")].map((line) => line.textContent).join("\\n") === ${JSON.stringify(text)}`;
+    expect(await session.run(pageReaches(editorShows(CARRIED)))).toBe(true);
+    expect(await fileReaches(PLAN, CARRIED)).toBe(CARRIED);
+    expect(await readFile(join(notes, "2026-12-30 Retro.md"), "utf8")).toBe("Went well.");
+    expect(await session.run(`return document.querySelector(".floating-editor .dirty-indicator") === null;`)).toBe(
+      true,
+    );
+  });
+
+  it("show a link to a note the folder does not hold as dead: dimmed, saying so on hover and on a click", async () => {
+    const { session } = app ?? (app = await launchDriven(home));
+    await session.navigate("velumark://localhost/app/");
+    const dead = `document.querySelector('.snippet-card[data-snippet-key="2026-11-30|Draft"] .card-content a')`;
+    expect(await session.run(pageReaches(`${dead}?.classList.contains("dead-link")`))).toBe(true);
+    expect(await session.run(`const link = ${dead}; return [link.title, getComputedStyle(link).opacity];`)).toEqual([
+      'No note named "2026-12-31 Review.md"',
+      "0.5",
+    ]);
+    const where = () =>
+      session.run<unknown>(
+        `return [location.pathname, document.querySelector(".snippet-card.selected")?.dataset.snippetKey ?? null];`,
+      );
+    const before = await where();
+    await session.click('.snippet-card[data-snippet-key="2026-11-30|Draft"] .card-content a');
+    expect(
+      await session.run(
+        pageReaches(
+          `document.querySelector(".link-notice")?.textContent.includes('No note named "2026-12-31 Review.md"')`,
+        ),
+      ),
+    ).toBe(true);
+    // The click leaves the page and the selection as they were.
+    expect(await where()).toEqual(before);
+  });
+});

@@ -1,0 +1,52 @@
+/** Which notes link to which note files: source snippet key → linked file names, and back. */
+export class LinkIndex {
+  readonly #targets = new Map<string, readonly string[]>();
+  readonly #sources = new Map<string, Set<string>>();
+
+  /** Rebuilds the index that `toJSON` described; throws on anything else. */
+  static fromJSON(data: unknown): LinkIndex {
+    if (!Array.isArray(data)) throw new Error("Damaged search index: links");
+    const index = new LinkIndex();
+    for (const entry of data) {
+      if (!Array.isArray(entry) || typeof entry[0] !== "string" || !isTextList(entry[1])) {
+        throw new Error("Damaged search index: links");
+      }
+      index.set(entry[0], entry[1]);
+    }
+    return index;
+  }
+
+  /** The note of `key` links to these file names (none: it links nowhere). */
+  set(key: string, targets: readonly string[]): void {
+    this.remove(key);
+    if (targets.length === 0) return;
+    this.#targets.set(key, targets);
+    for (const target of targets) {
+      let sources = this.#sources.get(target);
+      if (sources === undefined) this.#sources.set(target, (sources = new Set()));
+      sources.add(key);
+    }
+  }
+
+  remove(key: string): void {
+    for (const target of this.#targets.get(key) ?? []) {
+      const sources = this.#sources.get(target);
+      sources?.delete(key);
+      if (sources?.size === 0) this.#sources.delete(target);
+    }
+    this.#targets.delete(key);
+  }
+
+  /** The keys of the notes that link to the file name. */
+  linkingTo(fileName: string): string[] {
+    return [...(this.#sources.get(fileName) ?? [])];
+  }
+
+  toJSON(): [string, readonly string[]][] {
+    return [...this.#targets];
+  }
+}
+
+function isTextList(value: unknown): value is string[] {
+  return Array.isArray(value) && value.every((item) => typeof item === "string");
+}
