@@ -141,6 +141,44 @@ describe("the floating editor in the desktop window", () => {
   });
 });
 
+describe("the floating editor with the keys alone in the desktop window", () => {
+  it("opens from Enter on a row with the keys in the text, goes round its parts with F6 and Shift+F6, and gives the keys back to the row", async () => {
+    await writeFile(join(notes, "2024-05-01 Plan.md"), "The plan");
+    app = await launchDriven(home);
+    const { session } = app;
+    await session.navigate("velumark://localhost/app/");
+    expect(await session.run(pageReaches(`document.querySelector(".snippet-list .snippet-item")`))).toBe(true);
+    await session.run(`document.querySelector(".snippet-list .snippet-item").focus();`);
+    const window = await app.window();
+    // What has the keys, as the test names it.
+    const where = `
+      const active = document.activeElement;
+      return active?.closest(".cm-content") ? "text"
+        : active?.matches(".snippet-item") ? "row"
+        : active?.className.split(" ")[0] ?? "none";`;
+    await pressKeys(home, window, "Return");
+    expect(await session.run(pageReaches(`document.activeElement?.closest(".floating-editor .cm-content")`))).toBe(
+      true,
+    );
+    const round = [];
+    for (const key of ["F6", "F6", "F6", "F6", "shift+F6", "shift+F6"]) {
+      await xdotool(home, ["key", key]);
+      round.push(await session.run<string>(where));
+    }
+    const text = await session.run(`return document.querySelector(".floating-editor .cm-content").textContent;`);
+    await xdotool(home, ["key", "Escape"]);
+    expect(await session.run(pageReaches(`!document.querySelector(".floating-editor")`))).toBe(true);
+    expect(await session.run(pageReaches(`document.activeElement?.matches(".snippet-item")`))).toBe(true);
+    await app.quitWithKeys();
+    app = undefined;
+
+    expect({ round, text }).toEqual({
+      round: ["title-input", "date-picker", "close-button", "text", "close-button", "date-picker"],
+      text: "The plan",
+    });
+  });
+});
+
 // The card and the left panel as drawn: the window's inner size, the card's size and margins, the parts of either
 // outside the window, and what takes the pointer along the card's left edge and under the unsaved-changes dot.
 const DRAWN = `

@@ -129,7 +129,6 @@ const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-
 const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
 const TASK_BOXES = [1, 2].map((n) => `label: li:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`);
 const LAYOUT = [...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
-const EDITOR = [...LAYOUT, "aria-input-field-name: .cm-content"];
 
 /**
  * The critical and serious findings of today, per state: each one fixed leaves this list, and none joins it.
@@ -148,8 +147,8 @@ const KNOWN: Record<StateName, readonly string[]> = {
     ...[1, 2].map((n) => `label: .task-list-item:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`),
     ...nestedInCards(ALL_CARDS),
   ],
-  "editor open": EDITOR,
-  "conflict dialog": EDITOR,
+  "editor open": LAYOUT,
+  "conflict dialog": LAYOUT,
 };
 
 const MUTED_ON_PANEL = "#707070 on #252525, 3.09:1";

@@ -104,6 +104,14 @@ const clearWrites = () => web.page.evaluate(() => (window.writes = []));
 const today = () => web.page.evaluate(() => new Date().toLocaleDateString("sv"));
 const focusIn = (selector: string) =>
   web.page.evaluate((selector) => document.activeElement?.closest(selector) !== null, selector);
+// What has the keys: its first class and its text (a row's title), or "body".
+const focused = () =>
+  web.page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "body";
+    const text = (active.querySelector(".snippet-title") ?? active).textContent ?? "";
+    return `${active.className.split(" ")[0]}: ${text.trim().replace(/\s+/g, " ")}`;
+  });
 const box = (locator: Locator) => locator.evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect);
 const listRows = () =>
   web.page
@@ -339,12 +347,12 @@ describe("the floating editor", () => {
     expect(await readNote(web.page, "2024-05-03 Meeting notes.md")).toMatch(/\n\nNext: the budget$/);
   });
 
-  it("takes the keyboard focus away right after closing, also from outside the card", async () => {
+  it("gives the keys back to the row it was opened from right after closing, also from outside the card", async () => {
     await openNote("Park plan");
     await web.page.locator(".search-box input").click();
     await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
-    await poll(() => web.page.evaluate(() => document.activeElement === document.body)).toBe(true);
+    await poll(focused).toBe("snippet-item: Park plan");
   });
 
   it("moves the note to the day picked in the date input; its own day or a cleared date does nothing", async () => {
@@ -678,5 +686,121 @@ describe("a slow read or rename meeting the user's next keys", () => {
     await card().waitFor({ state: "detached" });
     expect(await folderNames(web.page)).not.toContain("2024-05-03 Park plan.md");
     expect(await readNote(web.page, "2024-05-03 Weekly park plan.md")).toBe("A walk in the park with friends");
+  });
+});
+
+describe("the editor with the keys alone and a screen reader", () => {
+  const row = (title: string) => web.page.locator(".snippet-list .snippet-item", { hasText: title });
+  const ring = (selector: string) =>
+    web.page.locator(selector).evaluate((element) => getComputedStyle(element).outlineStyle !== "none");
+  const press = async (...keys: string[]) => {
+    for (const key of keys) await web.page.keyboard.press(key);
+  };
+
+  it("opens from Enter on a row with the keys in the text, and gives them back to that row at the close", async () => {
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
+    await row("Budget").focus();
+    await press("Enter");
+    await poll(() => focusIn(".cm-content")).toBe(true);
+    // The Enter that opened it is not typed into the text.
+    expect(await documentText()).toBe("Numbers");
+    await press("Escape");
+    await card().waitFor({ state: "detached" });
+    await poll(focused).toBe("snippet-item: Budget");
+
+    // Opened from its card, the keys go back to the card's Edit button.
+    await web.page.locator(".snippet-card", { hasText: "Numbers" }).getByTitle("Edit").click();
+    await poll(() => focusIn(".cm-content")).toBe(true);
+    await press("Escape");
+    await card().waitFor({ state: "detached" });
+    await poll(() =>
+      web.page.evaluate(() => document.activeElement?.matches('.snippet-card [title="Edit"]') ?? false),
+    ).toBe(true);
+  });
+
+  it("goes round the text, the title, the date and the close button with F6, and back with Shift+F6", async () => {
+    await row("Meeting notes").focus();
+    await press("Enter");
+    await poll(() => focusIn(".cm-content")).toBe(true);
+    const round: string[] = [];
+    for (const key of ["F6", "F6", "F6", "F6", "Shift+F6", "Shift+F6", "Shift+F6", "Shift+F6"]) {
+      await press(key);
+      round.push((await focusIn(".cm-content")) ? "text" : await focused());
+    }
+    expect(round).toEqual([
+      "title-input: ",
+      "date-picker: ▦ 2024-05-03",
+      "close-button: ×",
+      "text",
+      "close-button: ×",
+      "date-picker: ▦ 2024-05-03",
+      "title-input: ",
+      "text",
+    ]);
+    // Tab still indents in the text, and the round changed nothing.
+    await press("Control+Home", "Tab");
+    expect(await documentText()).toMatch(/^ {2}# Meeting notes\n/);
+    await press("Control+z", "Escape");
+    await card().waitFor({ state: "detached" });
+  });
+
+  it("names the editor, its controls, its text after the note and the unsaved changes for a screen reader", async () => {
+    await row("Meeting notes").focus();
+    await press("Enter");
+    await poll(() => focusIn(".cm-content")).toBe(true);
+    const named = (role: "dialog" | "button" | "textbox", name: string) =>
+      web.page.getByRole(role, { name, exact: true }).count();
+    const names = () =>
+      Promise.all([
+        named("dialog", "Edit Meeting notes"),
+        named("textbox", "Title"),
+        named("button", "Change date, 2024-05-03"),
+        named("button", "Close"),
+        named("textbox", "Text of Meeting notes"),
+      ]);
+    expect(await names()).toEqual([1, 1, 1, 1, 1]);
+    const status = card().getByRole("status");
+    expect(await status.textContent()).toBe("");
+    await press("Control+End");
+    await web.page.keyboard.type(" More.");
+    await poll(() => status.textContent()).toBe("Unsaved changes");
+
+    // The text's name follows a new title.
+    await press("F6");
+    await titleField().fill("Meeting minutes");
+    await press("Enter");
+    await poll(() => named("textbox", "Text of Meeting minutes")).toBe(1);
+    expect(await named("dialog", "Edit Meeting minutes")).toBe(1);
+    await press("Escape");
+    await card().waitFor({ state: "detached" });
+  });
+
+  it("rings the title, the date and the close button, and the text's frame when the keys brought the focus there", async () => {
+    await row("Budget").focus();
+    await press("Enter");
+    await poll(() => focusIn(".cm-content")).toBe(true);
+    const seen: Record<string, boolean> = { "text by the keys": await ring(".editor-body") };
+    await press("F6");
+    seen["title"] = await ring(".title-input");
+    await press("F6");
+    seen["date"] = await ring(".date-picker");
+    await press("F6");
+    seen["close"] = await ring(".close-button");
+    await press("F6");
+    seen["text by F6"] = await ring(".editor-body");
+    await card().locator(".title-input").click();
+    await card().locator(".cm-content").click();
+    seen["text by the pointer"] = await ring(".editor-body");
+    expect(seen).toEqual({
+      "text by the keys": true,
+      title: true,
+      date: true,
+      close: true,
+      "text by F6": true,
+      "text by the pointer": false,
+    });
+    await press("Escape");
+    await card().waitFor({ state: "detached" });
   });
 });

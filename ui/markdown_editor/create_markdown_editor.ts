@@ -18,6 +18,8 @@ export interface MarkdownEditorOptions {
   readOnly?: boolean;
   /** Asks the web view to check the spelling of the prose (code and markup aside). */
   spellCheck?: boolean;
+  /** What a screen reader calls the text box. */
+  label?: string | undefined;
   onChange: (text: string) => void;
   onClose: () => void;
 }
@@ -28,6 +30,7 @@ export interface MarkdownEditor {
   replace(text: string): void;
   read(): string;
   setReadOnly(readOnly: boolean): void;
+  setLabel(label: string): void;
   focus(): void;
   destroy(): void;
 }
@@ -40,10 +43,14 @@ export function createMarkdownEditor({
   text,
   readOnly = false,
   spellCheck = false,
+  label,
   onChange,
   onClose,
 }: MarkdownEditorOptions): MarkdownEditor {
   const readOnlyness = new Compartment();
+  const labelling = new Compartment();
+  const labelled = (name: string | undefined) =>
+    EditorView.contentAttributes.of(name === undefined ? {} : { "aria-label": name });
   const close = (): boolean => {
     onClose();
     return true;
@@ -65,6 +72,7 @@ export function createMarkdownEditor({
         indentWithTab,
       ]),
       readOnlyness.of(EditorState.readOnly.of(readOnly)),
+      labelling.of(labelled(label)),
       indentUnit.of("  "),
       EditorState.tabSize.of(4),
       placeholder("Write your markdown here..."),
@@ -91,6 +99,7 @@ export function createMarkdownEditor({
     },
     read: () => view.state.doc.toString(),
     setReadOnly: (next) => view.dispatch({ effects: readOnlyness.reconfigure(EditorState.readOnly.of(next)) }),
+    setLabel: (next) => view.dispatch({ effects: labelling.reconfigure(labelled(next)) }),
     focus: () => view.focus(),
     destroy: () => view.destroy(),
   };
