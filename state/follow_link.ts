@@ -1,6 +1,7 @@
 import { get } from "svelte/store";
-import { snippetFileName, type Snippet } from "../notes/snippet.ts";
-import { selectedSnippetId, snippetList } from "./stores.ts";
+import { sameSnippet, snippetFileName, type Snippet } from "../notes/snippet.ts";
+import { runSearch } from "../search/search_operations.ts";
+import { displayedList, searchQuery, selectedSnippetId, snippetList } from "./stores.ts";
 
 // Addresses the program hands on: the browser opens them in a new tab, the desktop in the system browser.
 const OUTSIDE_SCHEMES = new Set(["http:", "https:", "mailto:"]);
@@ -21,12 +22,17 @@ export function linkedNote(href: string): Snippet | null {
 
 /**
  * A click on a link in the card of `from`: a link to a note selects that note, which brings its card
- * into view; any other click selects the card it was on. True when the browser should follow the
- * link itself (a web or mail address, opened outside the page); never for anything that would
- * replace the application page.
+ * into view, clearing a search that hides it first; any other click selects the card it was on. True
+ * when the browser should follow the link itself (a web or mail address, opened outside the page);
+ * never for anything that would replace the application page.
  */
 export function followLink(from: Snippet, href: string): boolean {
-  selectedSnippetId.set(linkedNote(href) ?? from);
+  const note = linkedNote(href);
+  if (note && !get(displayedList).some((shown) => sameSnippet(shown, note))) {
+    runSearch("");
+    searchQuery.set("");
+  }
+  selectedSnippetId.set(note ?? from);
   return opensOutside(href);
 }
 
