@@ -135,7 +135,7 @@ export class FeedWindow {
       const anchor = this.pinned ?? this.heldAnchor() ?? this.layout.anchorAt(toFeed(y, view, this.drawn));
       const changed = this.measure();
       // A card that shrank at the end of the feed must not leave the view beyond the feed's end.
-      const lowest = Math.max(0, this.layout.height - view + base);
+      const lowest = Math.max(0, this.layout.height - view + this.feedEndPadding());
       const viewTop = Math.min(lowest, anchor ? this.layout.viewTopFor(anchor) : toFeed(y, view, this.drawn));
       const runs = this.runsAround(viewTop, view);
       const even = spacersFor(this.layout.height, runs);
@@ -152,7 +152,8 @@ export class FeedWindow {
       await tick();
       const target = toScroll(viewTop, next, k) + base;
       if (!browserScrolls && Math.abs(target - area.scrollTop) >= 0.5) area.scrollTop = target;
-      if (anchor) this.placed = { anchor, scrollTop: area.scrollTop };
+      // Placed for the scroll position it read: one the browser moved since is read anew.
+      if (anchor) this.placed = { anchor, scrollTop: browserScrolls ? y + base : area.scrollTop };
       if (!changed && !moved) break;
     }
     this.settled();
@@ -202,6 +203,11 @@ export class FeedWindow {
     const spacer = area.firstElementChild;
     const spacerPadding = spacer ? parseFloat(getComputedStyle(spacer).paddingTop) : 0;
     return (parseFloat(getComputedStyle(area).paddingTop) || 0) + (spacerPadding || 0);
+  }
+
+  // The room below the feed's last entry inside the scroll area.
+  private feedEndPadding(): number {
+    return parseFloat(getComputedStyle(this.area()).paddingBottom) || 0;
   }
 
   // Reads the heights of the cards and headers drawn; true when the layout changed.

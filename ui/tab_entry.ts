@@ -20,7 +20,8 @@ export type EntryEnd = "first" | "last";
 export function enterByTab(container: HTMLElement, land: (end: EntryEnd, focused: Element) => void): () => void {
   let tabbing: EntryEnd | null = null;
   const keyDown = (event: KeyboardEvent): void => {
-    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+    // WebKitGTK names the key of Shift+Tab "Unidentified"; its code is still "Tab".
+    if ((event.key !== "Tab" && event.code !== "Tab") || event.altKey || event.ctrlKey || event.metaKey) return;
     tabbing = event.shiftKey ? "last" : "first";
     // The focus moves as the key's default action, before any task runs.
     setTimeout(() => (tabbing = null));

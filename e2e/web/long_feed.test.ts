@@ -303,7 +303,8 @@ describe("keys in a long feed", () => {
         rangeLeft: area.scrollHeight - area.clientHeight - area.scrollTop,
       };
     });
-    expect(atEnd).toEqual({ title: titleOf(0), below: expect.closeTo(0, 0), rangeLeft: expect.closeTo(0, 0) });
+    // Spacers are fractional, scroll positions whole pixels.
+    expect([atEnd.title, Math.abs(atEnd.below) <= 1, Math.abs(atEnd.rangeLeft) <= 1]).toEqual([titleOf(0), true, true]);
 
     await web.page.keyboard.press("Home");
     await scrollEnded();
