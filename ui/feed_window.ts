@@ -152,8 +152,7 @@ export class FeedWindow {
       await tick();
       const target = toScroll(viewTop, next, k) + base;
       if (!browserScrolls && Math.abs(target - area.scrollTop) >= 0.5) area.scrollTop = target;
-      // Placed for the scroll position it read: one the browser moved since is read anew.
-      if (anchor) this.placed = { anchor, scrollTop: browserScrolls ? y + base : area.scrollTop };
+      if (anchor) this.placed = { anchor, scrollTop: area.scrollTop };
       if (!changed && !moved) break;
     }
     this.settled();
