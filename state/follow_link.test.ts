@@ -1,8 +1,9 @@
 import { get } from "svelte/store";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Snippet } from "../notes/snippet.ts";
+import { searchResults } from "../search/search_stores.ts";
 import { followLink } from "./follow_link.ts";
-import { linkNotice, selectedSnippetId, snippetList } from "./stores.ts";
+import { displayedList, linkNotice, searchQuery, selectedSnippetId, snippetList } from "./stores.ts";
 
 const plan: Snippet = { date: "2023-12-06", title: "Plan", ts: 1 };
 const odd: Snippet = { date: "2024-01-02", title: "50% #1 & more?", ts: 2 };
@@ -12,6 +13,8 @@ beforeEach(() => {
   snippetList.set([plan, odd, links]);
   selectedSnippetId.set(null);
   linkNotice.set(null);
+  searchQuery.set("");
+  searchResults.set(null);
 });
 
 describe("a click on a link in a note", () => {
@@ -63,4 +66,17 @@ describe("a click on a link in a note", () => {
       expect(get(selectedSnippetId)).toEqual(links);
     },
   );
+});
+
+describe("a link to a note while a search is on", () => {
+  it.each([
+    { name: "a note the search hides: the search goes, so its card can be shown", hits: [links], query: "" },
+    { name: "a note the search shows: the search stays", hits: [links, plan], query: "links" },
+  ])("$name", ({ hits, query }) => {
+    searchQuery.set("links");
+    searchResults.set(hits);
+    followLink(links, "2023-12-06%20Plan.md");
+    expect([get(searchQuery), get(selectedSnippetId)]).toEqual([query, plan]);
+    expect(get(displayedList)).toContainEqual(plan);
+  });
 });

@@ -1,7 +1,8 @@
 import { get } from "svelte/store";
 import { linkedFileName } from "../notes/note_links.ts";
-import { snippetFileName, type Snippet } from "../notes/snippet.ts";
-import { linkNotice, selectedSnippetId, snippetList } from "./stores.ts";
+import { sameSnippet, snippetFileName, type Snippet } from "../notes/snippet.ts";
+import { runSearch } from "../search/search_operations.ts";
+import { displayedList, linkNotice, searchQuery, selectedSnippetId, snippetList } from "./stores.ts";
 
 // Addresses the program hands on: the browser opens them in a new tab, the desktop in the system browser.
 const OUTSIDE_SCHEMES = new Set(["http:", "https:", "mailto:"]);
@@ -22,7 +23,7 @@ export function noNoteNamed(fileName: string): string {
 
 /**
  * A click on a link in the card of `from`: a link to a note selects that note, which brings its card
- * into view; a link to a note file the folder does not hold only says so; any other click selects the
+ * into view, clearing a search that hides it first; a link to a note file the folder does not hold only says so; any other click selects the
  * card it was on. True when the browser should follow the link itself (a web or mail address, opened
  * outside the page); never for anything that would replace the application page.
  */
@@ -33,7 +34,14 @@ export function followLink(from: Snippet, href: string): boolean {
     return opensOutside(href);
   }
   const note = get(snippetList).find((snippet) => snippetFileName(snippet) === name);
-  if (note === undefined) linkNotice.set(noNoteNamed(name));
-  else selectedSnippetId.set(note);
+  if (note === undefined) {
+    linkNotice.set(noNoteNamed(name));
+    return false;
+  }
+  if (!get(displayedList).some((shown) => sameSnippet(shown, note))) {
+    runSearch("");
+    searchQuery.set("");
+  }
+  selectedSnippetId.set(note);
   return false;
 }

@@ -13,6 +13,7 @@ import { currentFolder, loadingSnippetIds, snippetContents } from "./stores.ts";
 
 let host: FsBridgeDouble;
 const plan: Snippet = { date: "2024-05-01", title: "Plan", ts: 1 };
+const budget: Snippet = { date: "2024-05-02", title: "Budget", ts: 2 };
 
 // A feed whose one card is visible or not, or absent; it notes what the follower did and what was loaded when it scrolled.
 function feed(card: "visible" | "hidden" | "none"): FeedView & { log: string[] } {
@@ -37,6 +38,7 @@ beforeEach(async () => {
   await emptySearchDatabase();
   searchIndex.clear();
   await writeFile(join(host.folder, "2024-05-01 Plan.md"), "the plan");
+  await writeFile(join(host.folder, "2024-05-02 Budget.md"), "the budget");
   currentFolder.set(host.folder);
   snippetContents.set(new Map());
   loadingSnippetIds.set(new Set());
@@ -78,5 +80,27 @@ describe("scrollToIfNeeded", () => {
     await scrollToIfNeeded(plan, view);
     expect(get(snippetContents).get(snippetKey(plan))).toBe("the plan");
     expect(view.log).not.toContain("loadVisible");
+  });
+
+  it("scrolls for the latest selection only: an earlier one whose read ends later leaves the feed where it is", async () => {
+    const release = host.hold("fs.read_text_file", "Plan");
+    const scrolled: string[] = [];
+    const view: FeedView = {
+      settled: async () => undefined,
+      cardFullyVisible: () => false,
+      scrollCardToTop: async (snippet) => {
+        scrolled.push(snippet.title);
+        return true;
+      },
+      loadVisible: () => undefined,
+    };
+    const first = scrollToIfNeeded(plan, view);
+    await vi.waitFor(() => expect(host.timeline.some((entry) => entry.includes("Plan"))).toBe(true));
+    await scrollToIfNeeded(budget, view);
+    release();
+    await first;
+    expect(scrolled).toEqual(["Budget"]);
+    // The earlier snippet's text is read all the same.
+    expect(get(snippetContents).get(snippetKey(plan))).toBe("the plan");
   });
 });

@@ -15,15 +15,20 @@ export interface FeedView {
   loadVisible(): void;
 }
 
-/** Scrolls the feed to the selected snippet unless its card is already wholly in view. */
+// The latest selection of each feed: an earlier one whose read ends later must not scroll the feed away from it.
+const latest = new WeakMap<FeedView, object>();
+
+/** Scrolls the feed to the selected snippet unless its card is already wholly in view, or a later selection came. */
 export async function scrollToIfNeeded(snippet: Snippet, view: FeedView): Promise<void> {
+  const selection = {};
+  latest.set(view, selection);
   await view.settled();
   if (view.cardFullyVisible(snippet) === true) return;
-  await scrollToSnippet(snippet, view);
+  await scrollToSnippet(snippet, view, () => latest.get(view) === selection);
 }
 
-/** Loads the snippet first (outside the queue), then scrolls its card to rest 16 px below the top edge. */
-export async function scrollToSnippet(snippet: Snippet, view: FeedView): Promise<void> {
+/** Loads the snippet first (outside the queue), then, while `current`, scrolls its card to rest 16 px below the top edge. */
+export async function scrollToSnippet(snippet: Snippet, view: FeedView, current = () => true): Promise<void> {
   await view.settled();
   const key = snippetKey(snippet);
   if (get(loadingSnippetIds).has(key)) {
@@ -33,7 +38,7 @@ export async function scrollToSnippet(snippet: Snippet, view: FeedView): Promise
     await loadSnippetContent(snippet);
     await view.settled();
   }
-  if (await view.scrollCardToTop(snippet)) view.loadVisible();
+  if (current() && (await view.scrollCardToTop(snippet))) view.loadVisible();
 }
 
 function loadingEnds(key: string): Promise<void> {

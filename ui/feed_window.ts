@@ -1,14 +1,21 @@
 import { tick } from "svelte";
 import { FeedLayout, type FeedAnchor, type FeedEntry } from "./feed_layout.ts";
-import { spacersFor, toFeed, toScroll, type Spacers } from "./feed_spacers.ts";
+import {
+  placeRun,
+  runOf,
+  scrollLength,
+  spacersFor,
+  toFeed,
+  toScroll,
+  type DrawnRun,
+  type Spacers,
+} from "./feed_spacers.ts";
+import { whenScrollRests } from "./scroll_rest.ts";
 
-/** The entries drawn as elements, [start, end), and the spacers that stand for the rest. */
-export interface DrawnRange extends Spacers {
-  start: number;
-  end: number;
-}
+/** The runs of entries drawn as elements, and the spacers that stand for the rest. */
+export type DrawnRange = Spacers;
 
-export const NOTHING_DRAWN: DrawnRange = { start: 0, end: 0, ...spacersFor(0, 0, 0) };
+export const NOTHING_DRAWN: DrawnRange = spacersFor(0, []);
 
 // Measuring can bring new cards into the band; a long jump takes several rounds to settle.
 const MAX_PASSES = 20;
@@ -17,8 +24,9 @@ const MAX_CORRECTIONS = 3;
 /**
  * Keeps the drawn part of a long feed around its view. Each settling measures what is drawn, keeps the card at
  * the top of the view where it was, and draws the entries within `nearViewPx` of the view, until nothing moves.
- * The scroll area holds, in order: a top spacer, one `.feed-entry` per drawn entry (an optional header, then
- * its `.snippet-card`), a bottom spacer.
+ * The card holding the focus stays drawn wherever the view goes, with its neighbours, so keys and Tab go on
+ * working. The scroll area holds, in order: a top spacer, then one `.feed-entry` per drawn entry (an optional
+ * header, then its `.snippet-card`), each run of them after a spacer of its own, and a bottom spacer.
  */
 export class FeedWindow {
   private readonly layout = new FeedLayout();
@@ -26,9 +34,13 @@ export class FeedWindow {
   private drawn: DrawnRange = NOTHING_DRAWN;
   // While set, the settling keeps this card at its place instead of the one at the top of the view.
   private pinned: FeedAnchor | null = null;
+  // A card to draw wherever the view is, until the focus is in it.
+  private reaching: string | null = null;
   // The anchor the last settling put in place and the scroll position that did it. Scroll positions are whole
   // pixels: reading the anchor back from them after every change would let the rounding add up.
   private placed: { anchor: FeedAnchor; scrollTop: number } | null = null;
+  // Set while a scroll that the browser runs (keys, wheel, scroll bar) is under way, ending it when it rests.
+  private stopWatching: (() => void) | null = null;
   private settling: Promise<void> | null = null;
   private again = false;
 
@@ -44,6 +56,23 @@ export class FeedWindow {
     this.indexByKey = new Map(entries.map((entry, i) => [entry.key, i]));
     this.placed = null;
     return this.settle();
+  }
+
+  /** Takes in a scroll of the area; one the feed did not make itself is the browser's, which it must not cut short. */
+  scrolled(): void {
+    if (this.placed?.scrollTop !== this.area().scrollTop && !this.stopWatching) {
+      this.stopWatching = whenScrollRests(this.area(), () => {
+        this.stopWatching = null;
+        void this.settle();
+      });
+    }
+    void this.settle();
+  }
+
+  /** Stops watching the area. */
+  stop(): void {
+    this.stopWatching?.();
+    this.stopWatching = null;
   }
 
   /** One settling at a time; a request during one runs it once more. */
@@ -65,23 +94,35 @@ export class FeedWindow {
   /**
    * Brings the card to rest `below` px under the view's top, drawing it first if need be; false when the feed
    * has no such card. Pinned, every settling measures first and then puts the card in place from the layout;
-   * heights that change on the way take another round.
+   * heights that change on the way take another round. A later call takes over.
    */
   async bringToTop(key: string, below: number): Promise<boolean> {
     const index = this.indexByKey.get(key);
     if (index === undefined) return false;
-    this.pinned = { index, below };
+    const pin = { index, below };
+    this.pinned = pin;
     try {
       for (let round = 0; round < MAX_CORRECTIONS; round++) {
         await this.settle();
         const card = this.cardOf(key);
-        if (!card || Math.abs(card.getBoundingClientRect().top - this.area().getBoundingClientRect().top - below) < 1)
-          break;
+        if (this.pinned !== pin || !card) break;
+        if (Math.abs(card.getBoundingClientRect().top - this.area().getBoundingClientRect().top - below) < 1) break;
       }
     } finally {
-      this.pinned = null;
+      if (this.pinned === pin) this.pinned = null;
     }
     return this.cardOf(key) !== undefined;
+  }
+
+  /** Draws the card wherever the view is and gives it, for the caller to put the focus in, which keeps it drawn. */
+  async reach(key: string): Promise<HTMLElement | undefined> {
+    this.reaching = key;
+    try {
+      await this.settle();
+      return this.cardOf(key);
+    } finally {
+      this.reaching = null;
+    }
   }
 
   private async settlePasses(): Promise<void> {
@@ -89,29 +130,28 @@ export class FeedWindow {
     for (let pass = 0; pass < MAX_PASSES; pass++) {
       await tick();
       const base = this.feedStart();
-      const anchor =
-        this.pinned ??
-        this.heldAnchor() ??
-        this.layout.anchorAt(toFeed(area.scrollTop - base, area.clientHeight, this.drawn));
+      const y = area.scrollTop - base;
+      const view = area.clientHeight;
+      const anchor = this.pinned ?? this.heldAnchor() ?? this.layout.anchorAt(toFeed(y, view, this.drawn));
       const changed = this.measure();
       // A card that shrank at the end of the feed must not leave the view beyond the feed's end.
-      const lowest = Math.max(0, this.layout.height - area.clientHeight + base);
-      const viewTop = Math.min(
-        lowest,
-        anchor ? this.layout.viewTopFor(anchor) : toFeed(area.scrollTop - base, area.clientHeight, this.drawn),
-      );
-      // The cards drawn are the ones the loading band takes in, so none waits unread.
-      const next = this.layout.range(viewTop - this.nearViewPx, viewTop + area.clientHeight + this.nearViewPx);
-      const moved = next.start !== this.drawn.start || next.end !== this.drawn.end;
-      this.drawn = {
-        ...next,
-        ...spacersFor(this.layout.height, this.layout.entryTop(next.start), this.layout.entryTop(next.end)),
-      };
-      this.draw(this.drawn);
+      const lowest = Math.max(0, this.layout.height - view + this.feedEndPadding());
+      const viewTop = Math.min(lowest, anchor ? this.layout.viewTopFor(anchor) : toFeed(y, view, this.drawn));
+      const runs = this.runsAround(viewTop, view);
+      const even = spacersFor(this.layout.height, runs);
+      const k = runOf(viewTop, even);
+      // A scroll position written while the browser scrolls would stop its scroll short: the view's cards are
+      // put where the view is instead, and the range does not grow, so that a scroll to the end ends there.
+      const browserScrolls = this.stopWatching !== null && this.pinned === null;
+      const next = browserScrolls
+        ? placeRun(even, k, y - (viewTop - (runs[k]?.top ?? 0)), scrollLength(this.drawn))
+        : even;
+      const moved = !sameSpacers(next, this.drawn);
+      this.drawn = next;
+      this.draw(next);
       await tick();
-      // Shrunk spacers move the drawn block against the scroll position whenever it takes in other entries.
-      if (changed || this.pinned || (moved && this.drawn.scale !== 1))
-        area.scrollTop = toScroll(viewTop, this.drawn) + base;
+      const target = toScroll(viewTop, next, k) + base;
+      if (!browserScrolls && Math.abs(target - area.scrollTop) >= 0.5) area.scrollTop = target;
       if (anchor) this.placed = { anchor, scrollTop: area.scrollTop };
       if (!changed && !moved) break;
     }
@@ -122,12 +162,51 @@ export class FeedWindow {
     return this.placed && this.placed.scrollTop === this.area().scrollTop ? this.placed.anchor : null;
   }
 
+  // The band near the view, and each kept card with the cards beside it, as runs in feed order.
+  private runsAround(viewTop: number, view: number): DrawnRun[] {
+    const band = this.layout.range(viewTop - this.nearViewPx, viewTop + view + this.nearViewPx);
+    const kept = this.keptIndices().map((i) => ({
+      start: Math.max(0, i - 1),
+      end: Math.min(this.layout.length, i + 2),
+    }));
+    const ranges = [band, ...kept].filter((range) => range.end > range.start).sort((a, b) => a.start - b.start);
+    const merged: { start: number; end: number }[] = [];
+    for (const range of ranges) {
+      const last = merged.at(-1);
+      if (last && range.start <= last.end) last.end = Math.max(last.end, range.end);
+      else merged.push({ ...range });
+    }
+    return merged.map((range) => ({
+      ...range,
+      top: this.layout.entryTop(range.start),
+      bottom: this.layout.entryTop(range.end),
+    }));
+  }
+
+  // The card that holds the focus, and the one being reached.
+  private keptIndices(): number[] {
+    const active = document.activeElement;
+    const focused =
+      active && this.area().contains(active)
+        ? active.closest(".feed-entry")?.querySelector<HTMLElement>(".snippet-card")?.dataset.snippetKey
+        : undefined;
+    return [focused, this.reaching ?? undefined].flatMap((key) => {
+      const index = key === undefined ? undefined : this.indexByKey.get(key);
+      return index === undefined ? [] : [index];
+    });
+  }
+
   // Where the feed's first entry starts inside the scroll area: below the area's padding and the top spacer's.
   private feedStart(): number {
     const area = this.area();
     const spacer = area.firstElementChild;
     const spacerPadding = spacer ? parseFloat(getComputedStyle(spacer).paddingTop) : 0;
     return (parseFloat(getComputedStyle(area).paddingTop) || 0) + (spacerPadding || 0);
+  }
+
+  // The room below the feed's last entry inside the scroll area.
+  private feedEndPadding(): number {
+    return parseFloat(getComputedStyle(this.area()).paddingBottom) || 0;
   }
 
   // Reads the heights of the cards and headers drawn; true when the layout changed.
@@ -148,4 +227,12 @@ export class FeedWindow {
   private cardOf(key: string): HTMLElement | undefined {
     return this.area().querySelector<HTMLElement>(`[data-snippet-key="${CSS.escape(key)}"]`) ?? undefined;
   }
+}
+
+function sameSpacers(a: Spacers, b: Spacers): boolean {
+  return (
+    a.runs.length === b.runs.length &&
+    a.runs.every((run, k) => run.start === b.runs[k]?.start && run.end === b.runs[k]?.end) &&
+    a.gaps.every((gap, k) => gap === b.gaps[k])
+  );
 }

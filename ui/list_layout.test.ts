@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { listLayout, scrollToShowRow, shownLines } from "./list_layout.ts";
+import { drawnLines, listLayout, scrollToShowRow, shownLines } from "./list_layout.ts";
 
 const snippet = (date: string, title: string) => ({ date, title, ts: 0 });
 const HEIGHTS = { row: 30, divider: 20 };
@@ -100,5 +100,42 @@ describe("scrollToShowRow", () => {
     { row: "a row that is not in the list", index: 4, scrollTop: 0, height: 60, to: null },
   ])("scrolls the shorter way to $row", ({ index, scrollTop, height, to }) => {
     expect(scrollToShowRow(layout, index, scrollTop, height)).toBe(to);
+  });
+});
+
+describe("drawnLines", () => {
+  // Forty rows of 30 px, a day of ten under each divider of 20 px: a day takes 320 px, the list 1,280 px.
+  const long = listLayout(
+    Array.from({ length: 40 }, (_, i) =>
+      snippet(`2024-05-${String(30 - Math.floor(i / 10)).padStart(2, "0")}`, `N${i}`),
+    ),
+    HEIGHTS,
+  );
+  const titles = (drawn: ReturnType<typeof drawnLines>) =>
+    drawn.lines.map(
+      ({ line, spaceBefore }) =>
+        `${line.kind === "row" ? line.snippet.title : "|"}${spaceBefore ? `+${spaceBefore}` : ""}`,
+    );
+  // The band shows rows N20 to N22, lines 23 to 25, from 660 to 750 px.
+  const band = shownLines(long, 660, 740);
+
+  it.each([
+    { kept: null, lines: ["N20", "N21", "N22"], above: 660, below: 530 },
+    { kept: 21, lines: ["N20", "N21", "N22"], above: 660, below: 530 },
+    // Far above: the row and its neighbours first, then the room between, then the band.
+    { kept: 5, lines: ["N4", "N5", "N6", "N20+430", "N21", "N22"], above: 140, below: 530 },
+    // Just past the band: one run.
+    { kept: 24, lines: ["N20", "N21", "N22", "N23", "N24", "N25"], above: 660, below: 440 },
+    { kept: 39, lines: ["N20", "N21", "N22", "N38+470", "N39"], above: 660, below: 0 },
+    { kept: 0, lines: ["N0", "N1", "N20+580", "N21", "N22"], above: 20, below: 530 },
+    { kept: 40, lines: ["N20", "N21", "N22"], above: 660, below: 530 },
+  ])("keeps row $kept drawn with the rows beside it, each run after its room", ({ kept, lines, above, below }) => {
+    const drawn = drawnLines(long, band, kept);
+    expect([titles(drawn), drawn.above, drawn.below]).toEqual([lines, above, below]);
+    const heights = drawn.lines.reduce(
+      (sum, { line, spaceBefore }) => sum + spaceBefore + (line.kind === "row" ? HEIGHTS.row : HEIGHTS.divider),
+      0,
+    );
+    expect(drawn.above + heights + drawn.below).toBe(1280);
   });
 });

@@ -72,3 +72,45 @@ export function scrollToShowRow(layout: ListLayout, index: number, scrollTop: nu
   if (bottom > scrollTop + height) return Math.min(top, bottom - height);
   return null;
 }
+
+/** A line to draw, and the room between it and the line drawn before it. */
+export interface DrawnLine {
+  line: ListLine;
+  spaceBefore: number;
+}
+
+/** The lines to draw, and the room before the first and after the last. */
+export interface DrawnLines {
+  lines: DrawnLine[];
+  above: number;
+  below: number;
+}
+
+/**
+ * The lines shown and, wherever they lie, the lines of row `kept` (the one holding the focus) and of the rows beside
+ * it, so that keys and Tab go on from it as from a row of a list drawn whole.
+ */
+export function drawnLines(layout: ListLayout, shown: ShownLines, kept: number | null): DrawnLines {
+  const ranges = [{ first: shown.first, end: shown.end }];
+  const count = layout.lineOfRow.length;
+  if (kept !== null && kept >= 0 && kept < count) {
+    const first = layout.lineOfRow[Math.max(0, kept - 1)] ?? 0;
+    ranges.push({ first, end: (layout.lineOfRow[Math.min(count - 1, kept + 1)] ?? first) + 1 });
+  }
+  const merged: { first: number; end: number }[] = [];
+  for (const range of ranges.filter((range) => range.end > range.first).sort((a, b) => a.first - b.first)) {
+    const last = merged.at(-1);
+    if (last && range.first <= last.end) last.end = Math.max(last.end, range.end);
+    else merged.push({ ...range });
+  }
+  const top = (line: number) => layout.tops[line] ?? 0;
+  const lines = merged.flatMap((range, k) =>
+    layout.lines.slice(range.first, range.end).map((line, j) => ({
+      line,
+      spaceBefore: j === 0 && k > 0 ? top(range.first) - top(merged[k - 1]?.end ?? 0) : 0,
+    })),
+  );
+  const [first, last] = [merged[0], merged.at(-1)];
+  if (!first || !last) return { lines, above: shown.above, below: shown.below };
+  return { lines, above: top(first.first), below: top(layout.lines.length) - top(last.end) };
+}

@@ -1,7 +1,7 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { launchDriven, makeHome, pressKeys, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
 import { pageReaches } from "./page_scripts.ts";
 import type { TestHome } from "./test_home.ts";
 
@@ -180,4 +180,126 @@ describe("a feed of thousands of notes in the desktop window", () => {
     expect(rows.slice(0, titled.length)).toEqual(titled);
     expect(rows.length).toBeLessThan(300);
   }, 240_000);
+});
+
+/**
+ * Page script: waits until the scroll area `args[0]` has left `args[1]` (a key press reaches the page a moment after
+ * it is sent) and then held still for ten frames: a key's scroll is animated, and the feed settles after it.
+ */
+const SCROLL_ENDED = `
+  const [selector, from] = args;
+  const area = document.querySelector(selector);
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const deadline = Date.now() + 10000;
+  while (area.scrollTop === from && Date.now() < deadline) await frame();
+  for (let still = 0, last = NaN; still < 10; ) {
+    await frame();
+    still = area.scrollTop === last ? still + 1 : 0;
+    last = area.scrollTop;
+  }
+  return area.scrollTop;`;
+
+/** Page script: the title of the card holding the focus and the control's title, or the class of what else holds it. */
+const FOCUSED = `
+  const active = document.activeElement;
+  const card = active?.closest(".snippet-card");
+  if (card) return card.querySelector(".card-title").textContent + ": " + (active === card ? "card" : active.title);
+  return active?.classList.contains("snippet-item") ? active.querySelector(".snippet-title").textContent : active?.className;`;
+
+describe("keys in a feed of thousands of notes in the desktop window", () => {
+  const feed = ".content-panel-inner";
+  const scrollTop = (selector: string) =>
+    app.session.run<number>(`return document.querySelector(arguments[0]).scrollTop;`, selector);
+  // Real key presses, through the window system.
+  async function press(keys: string, scrolled = feed): Promise<void> {
+    const from = await scrollTop(scrolled);
+    await pressKeys(home, await app.window(), keys);
+    await app.session.run(SCROLL_ENDED, scrolled, from);
+  }
+
+  beforeAll(async () => {
+    // A new page has measured no card yet.
+    await app.session.navigate("velumark://localhost/app/");
+    expect(await app.session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
+  });
+
+  it("moves one page for every PageDown on a clicked card, on past the cards drawn when it was clicked", async () => {
+    // How far this engine's PageDown moves a plain scroll area as tall as the feed: one page.
+    await app.session.run(`
+      const probe = document.createElement("div");
+      probe.className = "page-probe";
+      probe.style.cssText = "position: fixed; inset: 0 auto auto 0; width: 300px; overflow-y: auto";
+      probe.style.height = document.querySelector(".content-panel-inner").clientHeight + "px";
+      const content = document.createElement("div");
+      content.tabIndex = -1;
+      content.style.height = "100000px";
+      probe.append(content);
+      document.body.append(probe);
+      content.focus();`);
+    await press("Next", ".page-probe");
+    const step = await app.session.run<number>(
+      `const probe = document.querySelector(".page-probe"); const step = probe.scrollTop; probe.remove(); return step;`,
+    );
+    expect(step).toBeGreaterThan(100);
+
+    await app.session.click(".snippet-card .card-title");
+    expect(await app.session.run(FOCUSED)).toBe(`${titleOf(COUNT - 1)}: card`);
+    for (let count = 0; count < 8; count++) {
+      const marker = (await drawn()).find((card) => card.top >= step - 300)!;
+      await press("Next");
+      const now = (await drawn()).find((card) => card.title === marker.title);
+      expect([count, now && marker.top - now.top]).toEqual([count, expect.closeTo(step, 0)]);
+    }
+    expect(await app.session.run(FOCUSED)).toBe(`${titleOf(COUNT - 1)}: card`);
+  });
+
+  it("goes to the very end of the feed by End and to its very top by Home", async () => {
+    // The last cards read once, so that no text arriving after the key moves the end away.
+    await app.session.run(`
+      const area = document.querySelector(".content-panel-inner");
+      area.scrollTo(0, area.scrollHeight);
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      for (let i = 0; i < 5; i++) await frame();
+      area.scrollTo(0, area.scrollHeight);
+      const view = area.getBoundingClientRect();
+      const unread = () => [...area.querySelectorAll(".snippet-card")].some((card) => {
+        const box = card.getBoundingClientRect();
+        return box.bottom > view.top && box.top < view.bottom && card.querySelector(".loading");
+      });
+      while (unread()) await frame();
+      area.scrollTo(0, 0);
+      for (let i = 0; i < 5; i++) await frame();`);
+    await press("End");
+    const atEnd = await app.session.run<{ title: string; rangeLeft: number }>(`
+      const area = document.querySelector(".content-panel-inner");
+      const cards = area.querySelectorAll(".snippet-card");
+      return {
+        title: cards[cards.length - 1].querySelector(".card-title").textContent,
+        rangeLeft: area.scrollHeight - area.clientHeight - area.scrollTop,
+      };`);
+    // Spacers are fractional, scroll positions whole pixels.
+    expect([atEnd.title, Math.abs(atEnd.rangeLeft) <= 1]).toEqual([titleOf(0), true]);
+    await press("Home");
+    expect(await scrollTop(feed)).toBe(0);
+    expect((await drawn())[0]?.title).toBe(titleOf(COUNT - 1));
+  });
+
+  it("enters the list and the feed by Tab at their first entries, and by Shift+Tab at their last", async () => {
+    const focusAfter = async (selector: string, keys: string) => {
+      await app.session.run(`document.querySelector(arguments[0]).focus();`, selector);
+      await pressKeys(home, await app.window(), keys);
+      // The key reaches the page a moment after it is sent; Tab may land on a drawn entry first and move on.
+      await app.session.run(`await new Promise((done) => setTimeout(done, 300));`);
+      return until(
+        () => app.session.run<string>(FOCUSED),
+        (now) => /^(Note|Common) \d{4}/.test(now),
+      );
+    };
+    await app.session.run(`
+      document.querySelector(".snippet-list").scrollTo(0, 30000);
+      document.querySelector(".content-panel-inner").scrollTo(0, 30000);`);
+    expect(await focusAfter(".search-box input", "Tab")).toBe(titleOf(COUNT - 1));
+    expect(await focusAfter(".divider", "shift+Tab")).toBe(titleOf(0));
+    expect(await focusAfter(".divider", "Tab")).toBe(`${titleOf(COUNT - 1)}: Edit`);
+  });
 });

@@ -137,4 +137,28 @@ describe("the views in the desktop window", () => {
     );
     expect([await session.url(), (await session.windowHandles()).length]).toEqual(["velumark://localhost/app/", 1]);
   });
+
+  it("shows a linked note that the search hides: the search is cleared, then the note selected", async () => {
+    const session = (app as DrivenApp).session;
+    await session.run(`
+      const input = document.querySelector(".search-box input");
+      input.value = "query";
+      input.dispatchEvent(new Event("input", { bubbles: true }));`);
+    expect(
+      await session.run(
+        pageReaches(
+          `[...document.querySelectorAll(".snippet-list .snippet-title")].map((row) => row.textContent).join() === "Links"`,
+        ),
+      ),
+    ).toBe(true);
+    await session.click(
+      `.snippet-card[data-snippet-key="2024-04-30|Links"] .card-content a[href="2024-05-02%20Budget.md"]`,
+    );
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".snippet-card.selected")?.dataset.snippetKey === "2024-05-02|Budget"`),
+      ),
+    ).toBe(true);
+    expect(await session.run(`return document.querySelector(".search-box input").value;`)).toBe("");
+  });
 });

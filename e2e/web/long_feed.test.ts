@@ -190,3 +190,155 @@ describe("a feed of thousands of notes", () => {
     expect(await feed().evaluate((area) => area.scrollHeight)).toBeGreaterThan((COUNT - 1) * 50);
   });
 });
+
+/** Waits until the feed has held still for ten frames: a key's scroll is animated, and the feed settles after it. */
+const scrollEnded = () =>
+  feed().evaluate(async (area) => {
+    let still = 0;
+    for (let last = NaN; still < 10;) {
+      await new Promise((done) => requestAnimationFrame(done));
+      still = area.scrollTop === last ? still + 1 : 0;
+      last = area.scrollTop;
+    }
+  });
+
+/** How far this browser's PageDown moves a plain scroll area as tall as the feed: one page. */
+async function pageStep(): Promise<number> {
+  await feed().evaluate((area) => {
+    const probe = document.createElement("div");
+    probe.className = "page-probe";
+    probe.style.cssText = `position: fixed; inset: 0 auto auto 0; width: 300px; height: ${area.clientHeight}px; overflow-y: auto`;
+    const content = document.createElement("div");
+    content.tabIndex = -1;
+    content.style.height = "100000px";
+    probe.append(content);
+    document.body.append(probe);
+    content.focus();
+  });
+  await web.page.keyboard.press("PageDown");
+  const probe = web.page.locator(".page-probe");
+  await poll(() => probe.evaluate((element) => element.scrollTop)).toBeGreaterThan(0);
+  return probe.evaluate(async (element) => {
+    for (let still = 0, last = NaN; still < 10;) {
+      await new Promise((done) => requestAnimationFrame(done));
+      still = element.scrollTop === last ? still + 1 : 0;
+      last = element.scrollTop;
+    }
+    const step = element.scrollTop;
+    element.remove();
+    return step;
+  });
+}
+
+/** Where the focus is: the title of its card and the control's title, or what else holds it. */
+const focused = () =>
+  web.page.evaluate(() => {
+    const active = document.activeElement;
+    const inCard = active?.closest(".snippet-card");
+    if (!inCard) return active?.className ?? "";
+    return `${inCard.querySelector(".card-title")?.textContent}: ${active === inCard ? "card" : active?.getAttribute("title")}`;
+  });
+
+/** Waits until the drawn cards within 500 px of the view have their text. */
+const viewLoaded = () =>
+  web.page.waitForFunction(
+    () => {
+      const area = document.querySelector(".content-panel-inner")!;
+      const box = area.getBoundingClientRect();
+      return [...area.querySelectorAll(".snippet-card")].every((element) => {
+        const card = element.getBoundingClientRect();
+        return card.bottom <= box.top - 500 || card.top >= box.bottom + 500 || !element.querySelector(".loading");
+      });
+    },
+    undefined,
+    { timeout: 30_000 },
+  );
+
+describe("keys in a long feed", () => {
+  let firstTop = 0;
+
+  beforeAll(async () => {
+    // A new page has measured no card yet.
+    await web.page.locator(".search-box input").fill("");
+    await web.page.reload();
+    await web.page.locator(".snippet-card").first().waitFor();
+    await viewLoaded();
+    firstTop = (await drawnCards())[0]!.top;
+  });
+
+  it("moves one page for every PageDown, on past the cards drawn when its focused control was reached", async () => {
+    const step = await pageStep();
+    await web.page.locator(".divider").focus();
+    await web.page.keyboard.press("Tab");
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+    for (let press = 0; press < 10; press++) {
+      await viewLoaded();
+      // A card about a page down, which stays drawn after the step.
+      const marker = (await drawnCards()).find((entry) => entry.top >= step - 300)!;
+      await web.page.keyboard.press("PageDown");
+      await scrollEnded();
+      const now = (await drawnCards()).find((entry) => entry.title === marker.title);
+      expect([press, now && marker.top - now.top]).toEqual([press, expect.closeTo(step, 0)]);
+    }
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+  });
+
+  it("goes to the very end of the feed by End and to its very top by Home", async () => {
+    // The last cards read once, so that no text arriving after the key moves the end away.
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight));
+    await scrollEnded();
+    await viewLoaded();
+    await feed().evaluate((area) => area.scrollTo(0, 0));
+    await scrollEnded();
+    await web.page.keyboard.press("End");
+    await scrollEnded();
+    const atEnd = await feed().evaluate((area) => {
+      const entries = area.querySelectorAll(".feed-entry");
+      return {
+        title: entries[entries.length - 1]?.querySelector(".card-title")?.textContent,
+        below:
+          area.getBoundingClientRect().bottom -
+          (entries[entries.length - 1]?.getBoundingClientRect().bottom ?? 0) -
+          parseFloat(getComputedStyle(area).paddingBottom),
+        rangeLeft: area.scrollHeight - area.clientHeight - area.scrollTop,
+      };
+    });
+    // Spacers are fractional, scroll positions whole pixels.
+    expect([atEnd.title, Math.abs(atEnd.below) <= 1, Math.abs(atEnd.rangeLeft) <= 1]).toEqual([titleOf(0), true, true]);
+
+    await web.page.keyboard.press("Home");
+    await scrollEnded();
+    expect(await feed().evaluate((area) => area.scrollTop)).toBe(0);
+    expect((await drawnCards())[0]).toMatchObject({ title: titleOf(COUNT - 1), top: expect.closeTo(firstTop, 0) });
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+  });
+
+  it("enters the feed by Tab at its first card and by Shift+Tab at its last, wherever it is scrolled", async () => {
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await scrollEnded();
+    await web.page.locator(".divider").focus();
+    await web.page.keyboard.press("Tab");
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await scrollEnded();
+    await web.page.locator(".fab").focus();
+    await web.page.keyboard.press("Shift+Tab");
+    expect(await focused()).toBe(`${titleOf(0)}: More options`);
+  });
+
+  it("moves Tab on from a card scrolled far from its focused control to the next card", async () => {
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 3));
+    await scrollEnded();
+    await viewLoaded();
+    const [next, after] = (await drawnCards()).filter((entry) => entry.top > 0);
+    await card(next!.title).getByTitle("More options").focus();
+    await feed().evaluate((area) => area.scrollBy(0, 5000));
+    await scrollEnded();
+    await web.page.keyboard.press("Tab");
+    expect(await focused()).toBe(`${after!.title}: Edit`);
+    await web.page.keyboard.press("Shift+Tab");
+    await web.page.keyboard.press("Shift+Tab");
+    expect(await focused()).toBe(`${next!.title}: Edit`);
+  });
+});

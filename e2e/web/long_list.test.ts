@@ -133,3 +133,71 @@ describe("a list of thousands of notes", () => {
     expect(await web.page.locator(".snippet-list .snippet-title mark").first().textContent()).toBe("Common");
   }, 180_000);
 });
+
+/** Waits until the list has held still for ten frames: a key's scroll is animated. */
+const scrollEnded = () =>
+  list().evaluate(async (area) => {
+    for (let still = 0, last = NaN; still < 10;) {
+      await new Promise((done) => requestAnimationFrame(done));
+      still = area.scrollTop === last ? still + 1 : 0;
+      last = area.scrollTop;
+    }
+  });
+
+/** The title of the row that holds the focus, or the class of what else does. */
+const focusedRow = () =>
+  web.page.evaluate(() => {
+    const active = document.activeElement;
+    return active?.classList.contains("snippet-item")
+      ? (active.querySelector(".snippet-title")?.textContent ?? "")
+      : (active?.className ?? "");
+  });
+
+describe("keys in a long list", () => {
+  it("enters the list by Tab at its first row and by Shift+Tab at its last, wherever it is scrolled", async () => {
+    await web.page.locator(".search-box input").fill("");
+    await list().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await scrollEnded();
+    await web.page.locator(".search-box input").focus();
+    await web.page.keyboard.press("Tab");
+    expect(await focusedRow()).toBe(titleOf(COUNT - 1));
+
+    await list().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await scrollEnded();
+    await web.page.locator(".divider").focus();
+    await web.page.keyboard.press("Shift+Tab");
+    expect(await focusedRow()).toBe(titleOf(0));
+    await poll(async () => (await drawn()).visible.at(-1)).toBe(titleOf(0));
+  });
+
+  it("goes on scrolling by keys from a row reached by Tab once it left the drawn rows, and opens it by Enter", async () => {
+    await list().evaluate((area) => area.scrollTo(0, 0));
+    await scrollEnded();
+    await web.page.locator(".search-box input").focus();
+    await web.page.keyboard.press("Tab");
+    const tops: number[] = [];
+    for (let press = 0; press < 8; press++) {
+      await web.page.keyboard.press("PageDown");
+      await scrollEnded();
+      tops.push(await list().evaluate((area) => area.scrollTop));
+    }
+    // Each press a page further: no two alike, the same step each time.
+    const steps = tops.map((top, at) => top - (tops[at - 1] ?? 0));
+    expect(steps.every((step) => step > 100 && step === steps[0])).toBe(true);
+    expect(await focusedRow()).toBe(titleOf(COUNT - 1));
+
+    await web.page.keyboard.press("End");
+    await scrollEnded();
+    expect((await drawn()).visible.at(-1)).toBe(titleOf(0));
+    await web.page.keyboard.press("Home");
+    await scrollEnded();
+    expect(await list().evaluate((area) => area.scrollTop)).toBe(0);
+
+    await list().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await scrollEnded();
+    await web.page.keyboard.press("Enter");
+    await poll(() => web.page.locator(".floating-editor .title-input").inputValue()).toBe(titleOf(COUNT - 1));
+    await web.page.keyboard.press("Escape");
+    await web.page.locator(".floating-editor").waitFor({ state: "detached" });
+  });
+});

@@ -68,3 +68,38 @@ describe("a feed taller than a browser can lay out", () => {
     expect(after?.top).toBeCloseTo(atTop.top - 1000, 0);
   });
 });
+
+describe("keys in a feed taller than a browser can lay out", () => {
+  /** Waits until the feed has held still for ten frames: a key's scroll is animated, and the feed settles after it. */
+  const scrollEnded = () =>
+    feed().evaluate(async (area) => {
+      for (let still = 0, last = NaN; still < 10;) {
+        await new Promise((done) => requestAnimationFrame(done));
+        still = area.scrollTop === last ? still + 1 : 0;
+        last = area.scrollTop;
+      }
+    });
+
+  it("goes to the very end by End and to the very top by Home from a card in the middle", async () => {
+    await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await scrollEnded();
+    // The click selects the card, which scrolls its top into view first.
+    await web.page.locator(".snippet-card .card-title").first().click();
+    await scrollEnded();
+    await web.page.keyboard.press("End");
+    await scrollEnded();
+    const { cards, viewBottom } = await drawn();
+    const rangeLeft = await feed().evaluate((area) => area.scrollHeight - area.clientHeight - area.scrollTop);
+    // Spacers are fractional, scroll positions whole pixels.
+    expect([cards.at(-1)?.title, cards.at(-1)!.bottom < viewBottom, Math.abs(rangeLeft) <= 1]).toEqual([
+      titleOf(0),
+      true,
+      true,
+    ]);
+
+    await web.page.keyboard.press("Home");
+    await scrollEnded();
+    expect(await feed().evaluate((area) => area.scrollTop)).toBe(0);
+    expect((await drawn()).cards[0]?.title).toBe(titleOf(COUNT - 1));
+  });
+});

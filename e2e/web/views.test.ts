@@ -752,6 +752,25 @@ describe("links in notes", () => {
     }
     await poll(() => readNote(web.page, "2024-06-02 Other.md")).toBe("Another note typed just now");
   });
+
+  it("shows a linked note that the search hides: the search is cleared, then the note selected and scrolled to", async () => {
+    await web.page.keyboard.press("Escape");
+    await poll(() => web.page.locator(".floating-editor").count()).toBe(0);
+    await poll(async () => {
+      await searchInput().fill("nowhere");
+      return listTitles();
+    }).toEqual(["Links"]);
+    await link("the plan").click();
+    await poll(() => texts(web.page.locator(".snippet-card.selected .card-title"))).toEqual(["Plan"]);
+    expect(await searchInput().inputValue()).toBe("");
+    expect(await web.page.locator(".snippet-list .snippet-item.selected .snippet-title").textContent()).toBe("Plan");
+    const area = await web.page
+      .locator(".content-panel-inner")
+      .evaluate((element) => element.getBoundingClientRect().top);
+    await poll(() =>
+      card("Plan").evaluate((element, top) => Math.round(element.getBoundingClientRect().top - top), area),
+    ).toBe(16);
+  });
 });
 
 describe("conflict question", () => {
