@@ -330,7 +330,8 @@ describe("main layout", () => {
     const unsafe = card("Unsafe");
     await poll(() => unsafe.locator(".card-content").innerHTML()).toContain("click me");
     expect(await unsafe.locator(".card-content").innerHTML()).not.toMatch(/onerror|javascript:/);
-    await poll(() => unsafe.locator("img").evaluate((img: HTMLImageElement) => img.complete)).toBe(true);
+    // "x" is looked for in the notes folder; once it is found missing, the image is its placeholder.
+    await poll(() => unsafe.locator(".image-placeholder").count()).toBe(1);
     await unsafe.locator(".card-content a").click();
     expect(await web.page.evaluate(() => window.ran)).toBeUndefined();
     expect(new URL(web.page.url()).pathname).toBe("/app/");
