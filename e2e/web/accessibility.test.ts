@@ -127,8 +127,7 @@ type StateName = (typeof STATES)[number]["name"];
 const ALL_CARDS = ["2024-05-01|Budget", "2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
 const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
 const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
-const TASK_BOXES = [1, 2].map((n) => `label: li:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`);
-const LAYOUT = [...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
+const LAYOUT = nestedInCards(ALL_CARDS);
 const EDITOR = [...LAYOUT, "aria-input-field-name: .cm-content"];
 
 /**
@@ -139,15 +138,11 @@ const KNOWN: Record<StateName, readonly string[]> = {
   "landing page": [],
   "welcome dialog": [],
   "folder open": LAYOUT,
-  "search with hits": [...TASK_BOXES, ...nestedInCards(HIT_CARDS)],
+  "search with hits": nestedInCards(HIT_CARDS),
   "folder menu open": LAYOUT,
   "card menu open": LAYOUT,
   "delete dialog": LAYOUT,
-  // The popup's own list items make axe name the task boxes by their class.
-  "about popup": [
-    ...[1, 2].map((n) => `label: .task-list-item:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`),
-    ...nestedInCards(ALL_CARDS),
-  ],
+  "about popup": LAYOUT,
   "editor open": EDITOR,
   "conflict dialog": EDITOR,
 };
