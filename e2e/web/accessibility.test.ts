@@ -126,9 +126,7 @@ type StateName = (typeof STATES)[number]["name"];
 
 const ALL_CARDS = ["2024-05-01|Budget", "2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
 const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
-const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
-const LAYOUT = nestedInCards(ALL_CARDS);
-const EDITOR = [...LAYOUT, "aria-input-field-name: .cm-content"];
+const EDITOR = ["aria-input-field-name: .cm-content"];
 
 /**
  * The critical and serious findings of today, per state: each one fixed leaves this list, and none joins it.
@@ -137,12 +135,12 @@ const EDITOR = [...LAYOUT, "aria-input-field-name: .cm-content"];
 const KNOWN: Record<StateName, readonly string[]> = {
   "landing page": [],
   "welcome dialog": [],
-  "folder open": LAYOUT,
-  "search with hits": nestedInCards(HIT_CARDS),
-  "folder menu open": LAYOUT,
-  "card menu open": LAYOUT,
-  "delete dialog": LAYOUT,
-  "about popup": LAYOUT,
+  "folder open": [],
+  "search with hits": [],
+  "folder menu open": [],
+  "card menu open": [],
+  "delete dialog": [],
+  "about popup": [],
   "editor open": EDITOR,
   "conflict dialog": EDITOR,
 };
@@ -152,7 +150,10 @@ const ACCENT_ON_CARD = "#9c27b0 on #1e1e1e, 2.64:1";
 const rowTimes = (rows: number[]) =>
   rows.map((row) => `.snippet-item[role="button"]:nth-child(${row}) > .snippet-time: ${MUTED_ON_PANEL}`);
 const cardIcons = (keys: string[]) =>
-  keys.map((key) => `div[data-snippet-key="${key}"] > .card-header > .card-icon: #e94560 on #1e1e1e, 4.35:1`);
+  keys.map(
+    (key) =>
+      `article[data-snippet-key="${key}"] > .card-header > .card-icon[aria-hidden="true"]: #e94560 on #1e1e1e, 4.35:1`,
+  );
 const APP_NAME = `.app-name: ${MUTED_ON_PANEL}`;
 const SELECTED_TIME = '.selected.snippet-item[role="button"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
 const EDITING_TIME = ".editing > .snippet-time: #707070 on #49264f, 2.53:1";
