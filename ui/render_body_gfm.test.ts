@@ -4,8 +4,8 @@ import { renderBody } from "./render_body.ts";
 
 /** The card's HTML without the line breaks between tags. */
 const card = (text: string): string => renderBody(text, "").replace(/>\n+</g, "><").trim();
-const CHECKBOX = '<input class="task-list-item-checkbox" type="checkbox" disabled="">';
-const CHECKED = '<input class="task-list-item-checkbox" type="checkbox" disabled="" checked="">';
+const CHECKBOX = '<input class="task-list-item-checkbox" type="checkbox" disabled=""';
+const CHECKED = '<input class="task-list-item-checkbox" type="checkbox" disabled="" checked=""';
 const outside = 'target="_blank" rel="noopener noreferrer"';
 
 describe("a card's GitHub-Flavored Markdown extensions", () => {
@@ -50,17 +50,17 @@ describe("a card's GitHub-Flavored Markdown extensions", () => {
     {
       what: "task-list items marked as GitHub marks them",
       text: "- [x] done\n- [ ] open",
-      html: `<ul class="contains-task-list"><li class="task-list-item">${CHECKED} done</li><li class="task-list-item">${CHECKBOX} open</li></ul>`,
+      html: `<ul class="contains-task-list"><li class="task-list-item">${CHECKED} aria-label="done"> done</li><li class="task-list-item">${CHECKBOX} aria-label="open"> open</li></ul>`,
     },
     {
       what: "a task-list item with nothing after its box",
       text: "1. [X]",
-      html: `<ol class="contains-task-list"><li class="task-list-item">${CHECKED}</li></ol>`,
+      html: `<ol class="contains-task-list"><li class="task-list-item">${CHECKED}></li></ol>`,
     },
     {
       what: "a loose task-list item's box in its paragraph",
       text: "- [ ] a\n\n  more",
-      html: `<ul class="contains-task-list"><li class="task-list-item"><p>${CHECKBOX} a</p><p>more</p></li></ul>`,
+      html: `<ul class="contains-task-list"><li class="task-list-item"><p>${CHECKBOX} aria-label="a"> a</p><p>more</p></li></ul>`,
     },
     {
       what: "a filtered tag as text, with the markdown after it",
@@ -119,3 +119,31 @@ describe("a card's GitHub-Flavored Markdown extensions", () => {
     });
   });
 });
+
+describe("a task box's name", () => {
+  const NAME = "review the roadmap and npm test";
+  it.each([
+    { what: "the item's words, without their markup", text: "- [ ] review the **roadmap** and `npm test`" },
+    { what: "a link's text", text: "- [x] review [the roadmap](https://example.org/plan) and npm test" },
+    { what: "an image's alternative text", text: "- [ ] ![review](chart.png) the roadmap and npm test" },
+    { what: "a line break as a space", text: "- [ ] review the roadmap\n  and npm test" },
+    { what: "the text of raw HTML, not its tags", text: "- [ ] review the <b>roadmap</b> and npm test" },
+    { what: "the words, not the marks of a query", text: "- [ ] review the roadmap and npm test", query: "roadmap" },
+  ])("is the item's text: $what", ({ text, query }) => {
+    expect(boxNames(text, query)).toEqual([NAME]);
+  });
+
+  it.each([
+    { what: "quotes and ampersands whole", text: '- [ ] say "R&D" <soon>', names: ['say "R&D"'] },
+    { what: "a nested item's own line", text: "- [ ] parent\n  - [x] child", names: ["parent", "child"] },
+    { what: "no name for an item with no text", text: "- [ ]\n- [ ] ![](x.png)", names: [null, null] },
+  ])("keeps $what", ({ text, names }) => {
+    expect(boxNames(text)).toEqual(names);
+  });
+});
+
+function boxNames(text: string, query = ""): (string | null)[] {
+  const holder = document.createElement("div");
+  holder.innerHTML = renderBody(text, query);
+  return [...holder.querySelectorAll("input")].map((box) => box.getAttribute("aria-label"));
+}

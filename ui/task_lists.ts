@@ -4,11 +4,32 @@ import type { MarkdownIt, StateCore, Token } from "markdown-it";
 const MARKER = /^\[([ \t]|[xX])\](?=[ \t]|$)/u;
 const CHECKBOX = "task_list_checkbox";
 
-/** GFM task lists: a marked list item starts with a disabled check box, classed as GitHub classes them. */
+/**
+ * GFM task lists: a marked list item starts with a disabled check box, classed as GitHub classes them and named
+ * by the item's text, so a screen reader says which task it marks.
+ */
 export function taskLists(md: MarkdownIt): void {
   md.core.ruler.push("task_lists", markTaskItems);
-  md.renderer.rules[CHECKBOX] = (tokens, index) =>
-    `<input class="task-list-item-checkbox" type="checkbox" disabled${tokens[index]?.meta?.["checked"] === true ? " checked" : ""}>`;
+  md.renderer.rules[CHECKBOX] = (tokens, index) => {
+    const name = plainText(tokens.slice(index + 1))
+      .replace(/\s+/gu, " ")
+      .trim();
+    const label = name === "" ? "" : ` aria-label="${md.utils.escapeHtml(name)}"`;
+    const checked = tokens[index]?.meta?.["checked"] === true ? " checked" : "";
+    return `<input class="task-list-item-checkbox" type="checkbox" disabled${checked}${label}>`;
+  };
+}
+
+// The text a reader sees of inline tokens: code as its text, an image as its alternative text, no markup.
+function plainText(tokens: readonly Token[]): string {
+  return tokens
+    .map((token) => {
+      if (token.type === "text" || token.type === "code_inline") return token.content;
+      if (token.type === "softbreak" || token.type === "hardbreak") return " ";
+      if (token.type === "image") return plainText(token.children ?? []);
+      return "";
+    })
+    .join("");
 }
 
 // One pass with a stack of open lists, so a long list costs no more than its tokens.

@@ -161,4 +161,29 @@ describe("the views in the desktop window", () => {
     ).toBe(true);
     expect(await session.run(`return document.querySelector(".search-box input").value;`)).toBe("");
   });
+
+  it("works a card by the window's own keys: its title selects it, its menu opens on Delete and closes on Escape or Tab", async () => {
+    const session = (app as DrivenApp).session;
+    const window = await (app as DrivenApp).window();
+    const card = `.snippet-card[data-snippet-key="2024-05-02|Meeting notes"]`;
+    const found = (selector: string) => `document.querySelector(${JSON.stringify(selector)})`;
+    const focusIs = (name: string) =>
+      `(document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent) === ${JSON.stringify(name)}`;
+    const menuHasFocus = `document.activeElement === ${found(`${card} [role="menu"] > [role="menuitem"]`)}`;
+    const menuGoneAndFocusOn = (name: string) => `!${found(`${card} [role="menu"]`)} && ${focusIs(name)}`;
+    await session.run(`${found(`${card} .card-title`)}.focus();`);
+    await pressKeys(home, window, "Return");
+    expect(await session.run(pageReaches(found(`${card}.selected[aria-current="true"]`)))).toBe(true);
+    await pressKeys(home, window, "Tab");
+    await pressKeys(home, window, "Tab");
+    expect(await session.run(pageReaches(focusIs("More options for Meeting notes")))).toBe(true);
+    await pressKeys(home, window, "Return");
+    expect(await session.run(pageReaches(menuHasFocus))).toBe(true);
+    await pressKeys(home, window, "Escape");
+    expect(await session.run(pageReaches(menuGoneAndFocusOn("More options for Meeting notes")))).toBe(true);
+    await pressKeys(home, window, "space");
+    expect(await session.run(pageReaches(menuHasFocus))).toBe(true);
+    await pressKeys(home, window, "Tab");
+    expect(await session.run(pageReaches(menuGoneAndFocusOn("Budget")))).toBe(true);
+  });
 });

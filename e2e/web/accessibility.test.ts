@@ -126,9 +126,6 @@ type StateName = (typeof STATES)[number]["name"];
 
 const ALL_CARDS = ["2024-05-01|Budget", "2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
 const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
-const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
-const TASK_BOXES = [1, 2].map((n) => `label: li:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`);
-const LAYOUT = [...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
 
 /**
  * The critical and serious findings of today, per state: each one fixed leaves this list, and none joins it.
@@ -137,18 +134,14 @@ const LAYOUT = [...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
 const KNOWN: Record<StateName, readonly string[]> = {
   "landing page": [],
   "welcome dialog": [],
-  "folder open": LAYOUT,
-  "search with hits": [...TASK_BOXES, ...nestedInCards(HIT_CARDS)],
-  "folder menu open": LAYOUT,
-  "card menu open": LAYOUT,
-  "delete dialog": LAYOUT,
-  // The popup's own list items make axe name the task boxes by their class.
-  "about popup": [
-    ...[1, 2].map((n) => `label: .task-list-item:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`),
-    ...nestedInCards(ALL_CARDS),
-  ],
-  "editor open": LAYOUT,
-  "conflict dialog": LAYOUT,
+  "folder open": [],
+  "search with hits": [],
+  "folder menu open": [],
+  "card menu open": [],
+  "delete dialog": [],
+  "about popup": [],
+  "editor open": [],
+  "conflict dialog": [],
 };
 
 const MUTED_ON_PANEL = "#707070 on #252525, 3.09:1";
@@ -156,7 +149,10 @@ const ACCENT_ON_CARD = "#9c27b0 on #1e1e1e, 2.64:1";
 const rowTimes = (rows: number[]) =>
   rows.map((row) => `.snippet-item[role="button"]:nth-child(${row}) > .snippet-time: ${MUTED_ON_PANEL}`);
 const cardIcons = (keys: string[]) =>
-  keys.map((key) => `div[data-snippet-key="${key}"] > .card-header > .card-icon: #e94560 on #1e1e1e, 4.35:1`);
+  keys.map(
+    (key) =>
+      `article[data-snippet-key="${key}"] > .card-header > .card-icon[aria-hidden="true"]: #e94560 on #1e1e1e, 4.35:1`,
+  );
 const APP_NAME = `.app-name: ${MUTED_ON_PANEL}`;
 const SELECTED_TIME = '.selected.snippet-item[role="button"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
 const EDITING_TIME = ".editing > .snippet-time: #707070 on #49264f, 2.53:1";
