@@ -60,3 +60,4 @@ export { isStorageSupported } from "../notes/storage.ts";
 export { runSearch } from "../search/search_operations.ts";
 export { holdFolderImage, type HeldImage } from "./folder_images.ts";
 export { folderImagePath } from "../notes/folder_image_path.ts";
+export { attachImage, type Arrival, type Attached } from "./attach_image.ts";
