@@ -22,6 +22,7 @@ import { xdotool } from "./x_windows.ts";
 // Everything the interface itself asks of the host.
 const APP_OPERATIONS = [
   "dialog.open",
+  "fs.create_folder",
   "fs.exists",
   "fs.read_dir",
   "fs.read_text_file",
