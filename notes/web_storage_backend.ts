@@ -117,9 +117,11 @@ export class WebStorageBackend implements StorageBackend {
 
   async createAttachment(folder: FolderHandle, name: string, bytes: Uint8Array<ArrayBuffer>): Promise<boolean> {
     const attachments = await directory(folder).getDirectoryHandle(ATTACHMENTS, { create: true });
-    // File System Access has no exclusive create: a file made between this test and the write is replaced.
-    if (await this.fileExists(attachments, name)) return false;
-    return this.#inTurn(attachments, name, async () => {
+    // File System Access has no exclusive create: the test and the write go in one turn of the path, queued
+    // on the notes folder's handle (each look-up of the sub-folder gives a new one), so a second picture given
+    // the same name at once finds the first one's file.
+    return this.#inTurn(folder, `${ATTACHMENTS}/${name}`, async () => {
+      if (await this.fileExists(attachments, name)) return false;
       const stream = await (await fileHandle(attachments, name, true)).createWritable();
       await stream.write(bytes);
       await stream.close();
