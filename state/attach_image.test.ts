@@ -50,7 +50,7 @@ describe("the markdown that shows an attached picture", () => {
 describe("attaching a picture to a note of the open folder", () => {
   let run: StateRun;
   let folder: string;
-  const file = (name: string, bytes: Uint8Array | string) => new File([bytes], name);
+  const file = (name: string, bytes: Uint8Array<ArrayBuffer> | string) => new File([bytes], name);
 
   beforeEach(async () => {
     run = await startRun();
