@@ -93,6 +93,11 @@ export const attachImages: Extension = [
       ),
   }),
   EditorView.baseTheme({
-    ".cm-attach-message": { padding: "0.25rem 0.5rem", fontSize: "0.85em", color: "var(--error, #c62828)" },
+    ".cm-attach-message": {
+      padding: "0.25rem 0.5rem",
+      fontSize: "0.85em",
+      color: "var(--text-secondary)",
+      borderTop: "1px solid var(--border)",
+    },
   }),
 ];
