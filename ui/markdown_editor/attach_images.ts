@@ -93,6 +93,9 @@ export const attachImages: Extension = [
       ),
   }),
   EditorView.baseTheme({
+    // CodeMirror's own panel colours would ignore the app's theme.
+    "&light .cm-panels, &dark .cm-panels": { backgroundColor: "var(--bg-secondary)", color: "inherit" },
+    "&light .cm-panels-bottom, &dark .cm-panels-bottom": { borderTop: "none" },
     ".cm-attach-message": {
       padding: "0.25rem 0.5rem",
       fontSize: "0.85em",
