@@ -45,8 +45,13 @@ async function open(text: string, caret: number, readOnly = false): Promise<Edit
 
 // jsdom has no clipboard data of its own: the event carries a stand-in with the files.
 function paste(view: EditorView, ...files: NodeFile[]): boolean {
+  return pasteWithText(view, "", ...files);
+}
+
+function pasteWithText(view: EditorView, text: string, ...files: NodeFile[]): boolean {
   const event = new Event("paste", { bubbles: true, cancelable: true });
-  Object.defineProperty(event, "clipboardData", { value: { files } });
+  const getData = (type: string) => (type === "text/plain" ? text : "");
+  Object.defineProperty(event, "clipboardData", { value: { files, getData } });
   view.contentDOM.dispatchEvent(event);
   return event.defaultPrevented;
 }
@@ -54,6 +59,13 @@ function paste(view: EditorView, ...files: NodeFile[]): boolean {
 const message = () => document.querySelector(".cm-attach-message")?.textContent ?? null;
 
 describe("pictures pasted into the editor", () => {
+  it("are not taken from what comes with a text of its own: the text goes in", async () => {
+    const view = await open("", 0);
+    pasteWithText(view, "a\tb", new NodeFile([PNG], "cells.png"));
+    expect(view.state.doc.toString()).toBe("a\tb");
+    expect(await readdir(folder)).toEqual([]);
+  });
+
   it("go in where the caret was, though the text before it changed while the picture was written", async () => {
     const view = await open("ab", 1);
     const release = run.host.hold("fs.write_text_file");

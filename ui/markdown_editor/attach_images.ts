@@ -81,8 +81,11 @@ export const attachImages: Extension = [
   message,
   places,
   EditorView.domEventHandlers({
+    // What comes with a text of its own (cells of a spreadsheet carry a picture of them too) pastes as that text.
     paste: (event, view) =>
-      receive(view, event, filesOf(event.clipboardData), () => view.state.selection.main.head, "pasted"),
+      event.clipboardData?.getData("text/plain")
+        ? false
+        : receive(view, event, filesOf(event.clipboardData), () => view.state.selection.main.head, "pasted"),
     drop: (event, view) =>
       receive(
         view,
