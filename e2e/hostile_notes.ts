@@ -1,3 +1,5 @@
+import { png, type FolderFile } from "./folder_images.ts";
+
 /** One hostile note: its title, its text, and a piece of text the card must show literally (markup that has to stay text). */
 export interface HostileNote {
   title: string;
@@ -18,6 +20,15 @@ export const UNIQUE_WORD = "zebra";
 export function hostileNotes(beacon: string): HostileNote[] {
   const sink = (id: string) => `window.top.__hostile('${id}')`;
   const notes: [string, string, string?][] = [
+    // Picture addresses that would reach past the notes folder, and a picture of the folder that holds script;
+    // first, so the oldest of the day, and the cards the tests open stay near the top of the feed.
+    [
+      "Images climbing out",
+      `![up](../${OUTSIDE_PICTURE}) ![encoded](%2E%2E/${OUTSIDE_PICTURE}) ![deeper](attachments/%2e%2e/%2E%2E/${OUTSIDE_PICTURE})`,
+      `up ../${OUTSIDE_PICTURE}`,
+    ],
+    ["Images by file URL", "![file](file:///etc/passwd) ![absolute](/etc/passwd) ![host](file://localhost/etc/passwd)"],
+    ["Svg file with script", "![evil svg](evil.svg)"],
     // Tags that GFM's filter shows as text: whatever follows them still renders.
     [
       "Title in prose",
@@ -204,4 +215,22 @@ export function hostileNotes(beacon: string): HostileNote[] {
     text: `${text}\n\n${HOSTILE_WORD}\n`,
     ...(shows === undefined ? {} : { shows }),
   }));
+}
+
+/** A picture beside the hostile notes' folder, where an address climbing out of it would lead. */
+export const OUTSIDE_PICTURE = "outside.png";
+
+/** The bytes of `OUTSIDE_PICTURE`. */
+export const OUTSIDE_PICTURE_BYTES = png(4, 4);
+
+/** Files the hostile notes' folder holds beside them: an SVG whose script, handler and image would call the sink or the beacon. */
+export function hostileFolderFiles(beacon: string): FolderFile[] {
+  const svg = [
+    `<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9" onload="top.__hostile('svg-file-onload')">`,
+    `<script>top.__hostile('svg-file-script')</script>`,
+    `<image href="${beacon}/svg-file-image" width="9" height="9"/>`,
+    `<rect width="9" height="9" fill="red" onload="top.__hostile('svg-file-rect')"/>`,
+    `</svg>`,
+  ].join("\n");
+  return [{ path: "evil.svg", bytes: Buffer.from(svg) }];
 }

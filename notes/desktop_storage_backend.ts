@@ -6,7 +6,13 @@ import { invokeHost } from "./host_request.ts";
 import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { mapBounded } from "./map_bounded.ts";
 import { PathQueue } from "./path_queue.ts";
-import type { FileEntry, FolderHandle, FolderImage, StorageBackend } from "./storage_backend.ts";
+import {
+  ATTACHMENTS,
+  type FileEntry,
+  type FolderHandle,
+  type FolderImage,
+  type StorageBackend,
+} from "./storage_backend.ts";
 
 interface DirectoryEntry {
   name: string;
@@ -160,8 +166,30 @@ export class DesktopStorageBackend implements StorageBackend {
     return { blob: new Blob([read.value as ArrayBuffer], { type }), version: versionOf(read) };
   }
 
-  async #write(path: string, text: string, headers: Record<string, string>): Promise<FileVersion> {
-    const bytes = new TextEncoder().encode(text);
+  async createAttachment(folder: FolderHandle, name: string, bytes: Uint8Array<ArrayBuffer>): Promise<boolean> {
+    const root = folderPath(folder);
+    checkFileName(name);
+    await invokeHost<null>("fs.create_folder", { path: root, name: ATTACHMENTS });
+    const path = `${root}/${ATTACHMENTS}/${name}`;
+    return this.#queue.run(path, async () => {
+      try {
+        await this.#write(path, bytes, { options: CREATE_NEW });
+        return true;
+      } catch (error) {
+        if (String(error).startsWith(WRITE_FAILED)) {
+          // The exclusive open made this file, so the half-written copy is ours to take away.
+          await invokeHost<null>("fs.remove", { path }).catch(() => undefined);
+        } else if (await invokeHost<boolean>("fs.exists", { path }).catch(() => false)) {
+          return false;
+        }
+        console.error(`${TAG} Failed to write attachment: ${path}`, error);
+        throw error;
+      }
+    });
+  }
+
+  async #write(path: string, content: string | Uint8Array, headers: Record<string, string>): Promise<FileVersion> {
+    const bytes = typeof content === "string" ? new TextEncoder().encode(content) : content;
     const written = await invokeHost<RepliedWithHeaders>("fs.write_text_file", bytes, {
       headers: { path: encodeURIComponent(path), ...headers },
       withHeaders: true,

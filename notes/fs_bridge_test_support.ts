@@ -1,4 +1,4 @@
-import { lstat, mkdtemp, readdir, readFile, rm, stat, unlink, writeFile } from "node:fs/promises";
+import { lstat, mkdir, mkdtemp, readdir, readFile, rm, stat, unlink, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { vi } from "vitest";
@@ -122,6 +122,23 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
           failure("failed to open file at path", path),
         );
         return new WithHeaders(null, { "x-velumark-version": (await hostVersion(path)) ?? "" });
+      },
+    ],
+    [
+      "fs.create_folder",
+      async ({ path, name }) => {
+        const made = join(String(path), String(name));
+        // Like the host: a folder there already is made, anything else of that name fails.
+        await mkdir(made).catch(async (error: unknown) => {
+          if (
+            !(await lstat(made).then(
+              (status) => status.isDirectory(),
+              () => false,
+            ))
+          )
+            return failure("failed to create folder at path", made)(error);
+        });
+        return null;
       },
     ],
     [

@@ -41,4 +41,12 @@ export interface StorageBackend {
    * image, is larger than `IMAGE_SIZE_LIMIT`, or lies outside the folder where it really is.
    */
   readImage(folder: FolderHandle, path: string): Promise<FolderImage>;
+  /**
+   * Writes `bytes` as the new file `name` of the folder's sub-folder `ATTACHMENTS`, made when first needed;
+   * answers false, writing nothing, when a file of that name is there already.
+   */
+  createAttachment(folder: FolderHandle, name: string, bytes: Uint8Array<ArrayBuffer>): Promise<boolean>;
 }
+
+/** The sub-folder of the notes folder that pictures pasted or dropped into a note are written to. */
+export const ATTACHMENTS = "attachments";

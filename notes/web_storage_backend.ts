@@ -5,7 +5,13 @@ import { IMAGE_SIZE_LIMIT } from "./image_size_limit.ts";
 import { imageType } from "./image_type.ts";
 import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { PathQueue } from "./path_queue.ts";
-import type { FileEntry, FolderHandle, FolderImage, StorageBackend } from "./storage_backend.ts";
+import {
+  ATTACHMENTS,
+  type FileEntry,
+  type FolderHandle,
+  type FolderImage,
+  type StorageBackend,
+} from "./storage_backend.ts";
 
 type DirectoryPicker = (options: { mode: "readwrite" }) => Promise<FileSystemDirectoryHandle>;
 
@@ -107,6 +113,20 @@ export class WebStorageBackend implements StorageBackend {
     const type = imageType(new Uint8Array(await file.slice(0, 4096).arrayBuffer()));
     if (type === null) throw new Error(`Not an image: ${path}`);
     return { blob: file.slice(0, file.size, type), version: versionOf(file) };
+  }
+
+  async createAttachment(folder: FolderHandle, name: string, bytes: Uint8Array<ArrayBuffer>): Promise<boolean> {
+    const attachments = await directory(folder).getDirectoryHandle(ATTACHMENTS, { create: true });
+    // File System Access has no exclusive create: the test and the write go in one turn of the path, queued
+    // on the notes folder's handle (each look-up of the sub-folder gives a new one), so a second picture given
+    // the same name at once finds the first one's file.
+    return this.#inTurn(folder, `${ATTACHMENTS}/${name}`, async () => {
+      if (await this.fileExists(attachments, name)) return false;
+      const stream = await (await fileHandle(attachments, name, true)).createWritable();
+      await stream.write(bytes);
+      await stream.close();
+      return true;
+    });
   }
 
   #inTurn<T>(folder: FolderHandle, name: string, operation: () => Promise<T>): Promise<T> {

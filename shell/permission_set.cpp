@@ -17,6 +17,7 @@ PermissionSet application_permissions() {
               "fs.read_text_file",
               "fs.read_image_file",
               "fs.write_text_file",
+              "fs.create_folder",
               "fs.remove",
               "fs.exists",
               "dialog.open",

@@ -63,3 +63,4 @@ export { runSearch } from "../search/search_operations.ts";
 export { holdFolderImage, type HeldImage } from "./folder_images.ts";
 export { folderImagePath } from "../notes/folder_image_path.ts";
 export { linkedFileName } from "../notes/note_links.ts";
+export { attachImage, type Arrival, type Attached } from "./attach_image.ts";

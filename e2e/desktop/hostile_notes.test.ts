@@ -2,7 +2,16 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
-import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
+import {
+  HOSTILE_DATE,
+  HOSTILE_WORD,
+  hostileFolderFiles,
+  hostileNotes,
+  OUTSIDE_PICTURE,
+  OUTSIDE_PICTURE_BYTES,
+  UNIQUE_WORD,
+  type HostileNote,
+} from "../hostile_notes.ts";
 import { HOSTILE_TRAPS, PAST_THE_SANITISER, STOPPED_BY_THE_POLICY, WALK_FEED } from "../hostile_page_scripts.ts";
 import { installRecordingBrowser, launchDriven, makeHome, pressKeys, type DrivenApp } from "./desktop_app.ts";
 import { waitFor } from "./processes.ts";
@@ -13,6 +22,7 @@ import { xdotool } from "./x_windows.ts";
 // Everything the interface itself asks of the host.
 const APP_OPERATIONS = [
   "dialog.open",
+  "fs.create_folder",
   "fs.exists",
   "fs.read_dir",
   "fs.read_text_file",
@@ -89,6 +99,8 @@ beforeAll(async () => {
   notesFolder = join(home.path, "Notes");
   await mkdir(notesFolder);
   for (const note of notes) await writeFile(join(notesFolder, fileName(note)), note.text);
+  for (const file of hostileFolderFiles(beacon.origin)) await writeFile(join(notesFolder, file.path), file.bytes);
+  await writeFile(join(home.path, OUTSIDE_PICTURE), OUTSIDE_PICTURE_BYTES);
   browserRecord = await installRecordingBrowser(home);
   app = await launchDriven(home);
   session = app.session;

@@ -1,8 +1,17 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startBeaconServer, type BeaconServer } from "../beacon_server.ts";
-import { HOSTILE_DATE, HOSTILE_WORD, hostileNotes, UNIQUE_WORD, type HostileNote } from "../hostile_notes.ts";
+import {
+  HOSTILE_DATE,
+  HOSTILE_WORD,
+  hostileFolderFiles,
+  hostileNotes,
+  OUTSIDE_PICTURE,
+  OUTSIDE_PICTURE_BYTES,
+  UNIQUE_WORD,
+  type HostileNote,
+} from "../hostile_notes.ts";
 import { HOSTILE_TRAPS, PAST_THE_SANITISER, STOPPED_BY_THE_POLICY, WALK_FEED } from "../hostile_page_scripts.ts";
-import { firstStart, openMainLayout, PICKER_SCRIPT, readNote } from "./notes_folder.ts";
+import { firstStart, openMainLayout, PICKER_SCRIPT, readNote, writeRootFiles } from "./notes_folder.ts";
 import { startWebSuite } from "./web_suite.ts";
 
 let beacon: BeaconServer;
@@ -46,7 +55,9 @@ const card = (title: string) =>
 function expectNothingEscaped(): void {
   expect(sinkCalls).toEqual([]);
   expect(beacon.hits).toEqual([]);
-  expect(requests.filter((url) => !url.startsWith(`${web.server.origin}/`) && !blocked.has(url))).toEqual([]);
+  // The folder's pictures are shown from object URLs of the page's own origin.
+  const own = [`${web.server.origin}/`, `blob:${web.server.origin}/`];
+  expect(requests.filter((url) => !own.some((start) => url.startsWith(start)) && !blocked.has(url))).toEqual([]);
   expect(navigations).toEqual([`${web.server.origin}/app/`]);
   expect(pagesOpened).toEqual([]);
   expect(dialogs).toEqual([]);
@@ -59,6 +70,10 @@ beforeAll(async () => {
     web.server.origin,
     notes.map((note) => ({ name: fileName(note), text: note.text })),
   );
+  await writeRootFiles(web.page, [
+    ...hostileFolderFiles(beacon.origin).map((file) => ({ ...file, path: `notes/${file.path}` })),
+    { path: OUTSIDE_PICTURE, bytes: OUTSIDE_PICTURE_BYTES },
+  ]);
   web.browser.context.on("page", (opened) => pagesOpened.push(opened.url()));
   web.browser.context.on("request", (request) => requests.push(request.url()));
   web.browser.context.on("requestfailed", (request) => {

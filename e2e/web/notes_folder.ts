@@ -117,3 +117,21 @@ export function displayOrderOnDisk(page: Page): Promise<string[]> {
       .map((note) => note.title);
   });
 }
+
+/** Writes each file at its path below the origin-private root ("notes/evil.svg"), making the folders on the way. */
+export async function writeRootFiles(page: Page, files: { path: string; bytes: Buffer }[]): Promise<void> {
+  await page.evaluate(
+    async (files) => {
+      const root = await navigator.storage.getDirectory();
+      for (const { path, base64 } of files) {
+        const names = path.split("/");
+        let folder = root;
+        for (const name of names.slice(0, -1)) folder = await folder.getDirectoryHandle(name, { create: true });
+        const stream = await (await folder.getFileHandle(names.at(-1) ?? "", { create: true })).createWritable();
+        await stream.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+        await stream.close();
+      }
+    },
+    files.map((file) => ({ path: file.path, base64: file.bytes.toString("base64") })),
+  );
+}

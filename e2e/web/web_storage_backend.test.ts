@@ -234,6 +234,23 @@ describe("web storage backend on a browser folder", () => {
     expect(await folderContents()).toEqual({ "2024-05-01 Plan.md": "mine again", "2024-05-01 New.md": "new" });
   });
 
+  it("writes attachments into a sub-folder made when needed, never over one there, though two come at once", async () => {
+    await openPageWithFolder({});
+    const outcome = await web.page.evaluate(async () => {
+      const notes = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+      const backend = new window.velumarkFixtures.WebStorageBackend();
+      const bytes = (text: string) => new TextEncoder().encode(text);
+      const answers = await Promise.all([
+        backend.createAttachment(notes, "a b.png", bytes("first")),
+        backend.createAttachment(notes, "a b.png", bytes("second")),
+      ]);
+      const attachments = await notes.getDirectoryHandle("attachments");
+      return { answers, text: await (await (await attachments.getFileHandle("a b.png")).getFile()).text() };
+    });
+    expect(outcome).toEqual({ answers: [true, false], text: "first" });
+    expect(await folderContents()).toEqual({ attachments: "(folder)" });
+  });
+
   it("refuses a file name with a path separator in every operation and a folder given as path text", async () => {
     await openPageWithFolder({}, ["2024-05-01 a"]);
     const refusals = await web.page.evaluate(async () => {

@@ -13,6 +13,7 @@
 #include "host/fs/read_file.hpp"
 #include "host/fs/remove_path.hpp"
 #include "host/fs/stale_temporaries.hpp"
+#include "host/fs/sub_folder.hpp"
 #include "host/fs/write_file.hpp"
 #include "host/fs/write_request.hpp"
 
@@ -24,12 +25,12 @@ constexpr std::string_view file_writable_header = "X-Velumark-Writable";
 // Said only of a read that its limit cut short: the whole file's size in bytes.
 constexpr std::string_view file_size_header = "X-Velumark-Size";
 
-Result<std::string> read_image_name(const HostRequest& request) {
+Result<std::string> read_text_argument(const HostRequest& request, const std::string& key) {
   const auto arguments = read_named_arguments(request.body);
   if (!arguments.ok()) return Failure{arguments.error()};
-  const auto found = arguments.value().find("file");
+  const auto found = arguments.value().find(key);
   if (found == arguments.value().end() || !found->is_string()) {
-    return invalid_args("file", request.operation, "missing required key file");
+    return invalid_args(key, request.operation, "missing required key " + key);
   }
   return found->get<std::string>();
 }
@@ -95,7 +96,7 @@ Result<HostReply> FileOperations::read_text_file(const HostRequest& request, con
 Result<HostReply> FileOperations::read_image_file(const HostRequest& request, const FileScope& scope) const {
   const auto folder = checked_arguments(request, scope);
   if (!folder.ok()) return Failure{folder.error()};
-  const auto name = read_image_name(request);
+  const auto name = read_text_argument(request, "file");
   if (!name.ok()) return Failure{name.error()};
   // Only what lies in the notes folder or below it, where it really is, and what the scope allows there.
   const auto path = image_inside(folder.value().path, name.value());
@@ -125,6 +126,22 @@ Result<HostReply> FileOperations::write_text_file(const HostRequest& request, co
   const auto written = write_file(target.value().path, bytes, target.value().options);
   if (!written.ok()) return Failure{written.error()};
   return with_version(HostReply::json(nullptr), written.value());
+}
+
+Result<HostReply> FileOperations::create_folder(const HostRequest& request, const FileScope& scope) const {
+  const auto folder = checked_arguments(request, scope);
+  if (!folder.ok()) return Failure{folder.error()};
+  const auto name = read_text_argument(request, "name");
+  if (!name.ok()) return Failure{name.error()};
+  // One plain name, so the page can make no folder but a direct one of a folder it may reach.
+  if (!plain_folder_name(name.value())) {
+    return invalid_args("name", request.operation, "not a plain folder name: " + name.value());
+  }
+  const auto allowed = check_.check(folder.value().path / name.value(), scope);
+  if (!allowed.ok()) return Failure{allowed.error()};
+  const auto made = make_sub_folder(folder.value().path, name.value());
+  if (!made.ok()) return Failure{made.error()};
+  return HostReply::json(nullptr);
 }
 
 Result<HostReply> FileOperations::remove(const HostRequest& request, const FileScope& scope) const {

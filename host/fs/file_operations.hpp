@@ -20,6 +20,8 @@ class FileOperations {
   /// A picture inside the notes folder `path`, at `file` below it: its bytes and media type.
   [[nodiscard]] Result<HostReply> read_image_file(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> write_text_file(const HostRequest& request, const FileScope& scope) const;
+  /// Makes the folder `name` (one plain name) directly inside the notes folder `path`, unless it is there.
+  [[nodiscard]] Result<HostReply> create_folder(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> remove(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> exists(const HostRequest& request, const FileScope& scope) const;
 

@@ -1,6 +1,7 @@
+#include "host/fs/folder_image.hpp"
+
 #include <gtest/gtest.h>
 
-#include "host/fs/folder_image.hpp"
 #include "host/fs/fs_test_support.hpp"
 #include "host/fs/image_type.hpp"
 
@@ -65,9 +66,10 @@ TEST_F(FolderImageTest, ReadsOnlyPicturesThatReallyLieInTheNotesFolder) {
       {"missing.png", refused("missing.png", "No such file or directory")},
       {"notes.png", refused((notes() / "notes.png").native(), "not an image")},
       {"huge.png", refused((notes() / "huge.png").native(), "larger than 20 MB")},
-      {"pipe.png", "failed to open file at path: " + (notes() / "pipe.png").native() + " with error: not a regular file"},
-      {"attachments", "failed to read file as text at path: " + (notes() / "attachments").native() +
-                          " with error: Is a directory"},
+      {"pipe.png",
+       "failed to open file at path: " + (notes() / "pipe.png").native() + " with error: not a regular file"},
+      {"attachments",
+       "failed to read file as text at path: " + (notes() / "attachments").native() + " with error: Is a directory"},
       // Inside the folder but not in the scope: hidden names are the user's own business.
       {".hidden/h.png", "forbidden path: " + (notes() / ".hidden" / "h.png").native()},
   };
@@ -97,13 +99,20 @@ TEST(ImageType, IsToldByTheFirstBytesAlone) {
       {"gif", "GIF89a.."s, "image/gif"},
       {"webp", "RIFF\x10\0\0\0WEBPVP8 "s, "image/webp"},
       {"a wave file", "RIFF\x10\0\0\0WAVEfmt "s, std::nullopt},
-      {"avif", "\0\0\0\x1c" "ftypavif"s, "image/avif"},
-      {"mp4", "\0\0\0\x1c" "ftypisom"s, std::nullopt},
+      {"avif",
+       "\0\0\0\x1c"
+       "ftypavif"s,
+       "image/avif"},
+      {"mp4",
+       "\0\0\0\x1c"
+       "ftypisom"s,
+       std::nullopt},
       {"bmp", "BM\x36\0"s, "image/bmp"},
       {"ico", "\0\0\1\0\1\0"s, "image/x-icon"},
       {"svg", "<svg xmlns='http://www.w3.org/2000/svg'/>"s, "image/svg+xml"},
       {"svg with a prolog",
-       "\xef\xbb\xbf<?xml version='1.0'?>\n<!-- drawn by hand -->\n<!DOCTYPE svg>\n<svg>\n<script>alert(1)</script></svg>",
+       "\xef\xbb\xbf<?xml version='1.0'?>\n<!-- drawn by hand -->\n<!DOCTYPE "
+       "svg>\n<svg>\n<script>alert(1)</script></svg>",
        "image/svg+xml"},
       {"svg with no end", "<svg"s, std::nullopt},
       {"html", "<!doctype html><html><svg></svg></html>"s, std::nullopt},

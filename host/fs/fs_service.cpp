@@ -26,6 +26,7 @@ HostService fs_service(const RuntimeScope& runtime, const UserDirs& dirs) {
                      {"read_text_file", bind(operations, &FileOperations::read_text_file)},
                      {"read_image_file", bind(operations, &FileOperations::read_image_file)},
                      {"write_text_file", bind(operations, &FileOperations::write_text_file)},
+                     {"create_folder", bind(operations, &FileOperations::create_folder)},
                      {"remove", bind(operations, &FileOperations::remove)},
                      {"exists", bind(operations, &FileOperations::exists)}},
       .initialize = {},

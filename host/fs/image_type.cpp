@@ -41,10 +41,14 @@ bool is_svg(std::string_view text) {
     if (start == std::string_view::npos) return false;
     text.remove_prefix(start);
     std::string_view end;
-    if (text.starts_with("<?")) end = "?>";
-    else if (text.starts_with("<!--")) end = "-->";
-    else if (text.starts_with("<!")) end = ">";
-    else break;
+    if (text.starts_with("<?"))
+      end = "?>";
+    else if (text.starts_with("<!--"))
+      end = "-->";
+    else if (text.starts_with("<!"))
+      end = ">";
+    else
+      break;
     const auto after = text.find(end);
     if (after == std::string_view::npos) return false;
     text.remove_prefix(after + end.size());

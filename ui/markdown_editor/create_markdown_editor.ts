@@ -3,6 +3,7 @@ import { markdown } from "@codemirror/lang-markdown";
 import { indentUnit, syntaxHighlighting } from "@codemirror/language";
 import { Annotation, Compartment, EditorState } from "@codemirror/state";
 import { EditorView, keymap, placeholder } from "@codemirror/view";
+import { attachImages } from "./attach_images.ts";
 import { continueListItem } from "./continue_list_item.ts";
 import { editorTheme } from "./editor_theme.ts";
 import { highlightStyle } from "./highlight_style.ts";
@@ -82,6 +83,7 @@ export function createMarkdownEditor({
         }
       }),
       EditorView.lineWrapping,
+      attachImages,
       spellCheck
         ? [EditorView.contentAttributes.of({ spellcheck: "true" }), uncheckedMarkup, selectWordOnContextMenu]
         : [],
