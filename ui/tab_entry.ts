@@ -21,7 +21,11 @@ export function enterByTab(container: HTMLElement, land: (end: EntryEnd, focused
   let tabbing: EntryEnd | null = null;
   const keyDown = (event: KeyboardEvent): void => {
     // WebKitGTK names the key of Shift+Tab "Unidentified"; its code is still "Tab".
-    if ((event.key !== "Tab" && event.code !== "Tab") || event.altKey || event.ctrlKey || event.metaKey) return;
+    if ((event.key !== "Tab" && event.code !== "Tab") || event.altKey || event.ctrlKey || event.metaKey) {
+      // Input may come before the timer below has run: a focus that another key moves is no Tab's.
+      tabbing = null;
+      return;
+    }
     tabbing = event.shiftKey ? "last" : "first";
     // The focus moves as the key's default action, before any task runs.
     setTimeout(() => (tabbing = null));
@@ -30,7 +34,9 @@ export function enterByTab(container: HTMLElement, land: (end: EntryEnd, focused
     const from = event.relatedTarget;
     if (tabbing === null || !(event.target instanceof Element)) return;
     if (from instanceof Node && container.contains(from)) return;
-    land(tabbing, event.target);
+    const end = tabbing;
+    tabbing = null;
+    land(end, event.target);
   };
   window.addEventListener("keydown", keyDown, true);
   container.addEventListener("focusin", focusIn);

@@ -79,7 +79,7 @@ describe("the keys alone", () => {
     await press("Escape");
   });
 
-  it("keep the focus in the delete dialog on Cancel, and give it back to the feed, never the page", async () => {
+  it("keep the focus in the delete dialog on Cancel, and give it back to the card beside, never the page", async () => {
     const trip = web.page.locator(".snippet-card").filter({ hasText: "Trip" });
     const askDelete = async () => {
       await trip.getByTitle("More options").click();
@@ -100,7 +100,7 @@ describe("the keys alone", () => {
     await askDelete();
     await press("Tab", "Enter");
     await poll(() => folderNames(web.page)).toEqual(["2024-05-01 Plan.md"]);
-    expect(await focused()).toMatch(/^content-panel-inner:/);
+    await poll(focused).toMatch(/^card-title: Plan/);
   });
 
   it("search, and a screen reader hears how many notes the search found", async () => {
