@@ -67,15 +67,15 @@ describe("placeRun", () => {
   const even = spacersFor(100_000, [run(40_000, 42_000, 200, 220)]);
 
   it.each([
-    { name: "after a spacer that grows", start: 40_500, longest: 200_000, gaps: [40_500, 58_000] },
-    { name: "after a spacer that shrinks", start: 39_000, longest: 200_000, gaps: [39_000, 58_000] },
+    { name: "after a spacer that grows, the range with it", start: 40_500, gaps: [40_500, 58_000] },
+    { name: "after a spacer that shrinks", start: 39_000, gaps: [39_000, 58_000] },
     {
       name: "where the range would grow past its length: the last spacer gives way",
       start: 40_500,
       longest: 100_000,
       gaps: [40_500, 57_500],
     },
-    { name: "never above the top of the range", start: -100, longest: 200_000, gaps: [0, 58_000] },
+    { name: "never above the top of the range", start: -100, gaps: [0, 58_000] },
   ])("puts the view's run where the view is, $name", ({ start, longest, gaps }) => {
     const placed = placeRun(even, 0, start, longest);
     expect(placed.gaps).toEqual(gaps);
@@ -84,7 +84,7 @@ describe("placeRun", () => {
 
   it("leaves no room before the feed's first entry nor after its last, giving up the place instead", () => {
     const first = spacersFor(100_000, [run(0, 2_000, 0, 20)]);
-    expect(placeRun(first, 0, 300, 200_000).gaps).toEqual([0, 98_000]);
+    expect(placeRun(first, 0, 300).gaps).toEqual([0, 98_000]);
     const last = spacersFor(100_000, [run(98_000, 100_000, 980, 1000)]);
     // The run cannot start later without the range growing past its length: it starts where the length allows.
     expect(placeRun(last, 0, 98_500, 100_000).gaps).toEqual([98_000, 0]);

@@ -87,7 +87,7 @@ export function runOf(feedY: number, spacers: Spacers): number {
  * last spacer gives way first, then the one before the run. A spacer before the feed's first entry, or after its
  * last, stays empty.
  */
-export function placeRun(spacers: Spacers, k: number, start: number, longest: number): Spacers {
+export function placeRun(spacers: Spacers, k: number, start: number, longest = Infinity): Spacers {
   const gaps = [...spacers.gaps];
   const run = spacers.runs[k];
   const canTake = run !== undefined && !(k === 0 && run.start === 0);

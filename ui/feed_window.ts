@@ -41,6 +41,8 @@ export class FeedWindow {
   private placed: { anchor: FeedAnchor; scrollTop: number } | null = null;
   // Set while a scroll that the browser runs (keys, wheel, scroll bar) is under way, ending it when it rests.
   private stopWatching: (() => void) | null = null;
+  // Whether the last key, wheel or pointer press asked for the end of the feed.
+  private endAsked = false;
   private settling: Promise<void> | null = null;
   private again = false;
 
@@ -63,10 +65,16 @@ export class FeedWindow {
     if (this.placed?.scrollTop !== this.area().scrollTop && !this.stopWatching) {
       this.stopWatching = whenScrollRests(this.area(), () => {
         this.stopWatching = null;
+        this.endAsked = false;
         void this.settle();
       });
     }
     void this.settle();
+  }
+
+  /** Takes in a key, wheel or pointer press that may scroll the area; the End key asks for the end of the feed. */
+  scrollAsked(toEnd: boolean): void {
+    this.endAsked = toEnd;
   }
 
   /** Stops watching the area. */
@@ -141,11 +149,10 @@ export class FeedWindow {
       const even = spacersFor(this.layout.height, runs);
       const k = runOf(viewTop, even);
       // A scroll position written while the browser scrolls would stop its scroll short: the view's cards are
-      // put where the view is instead, and the range does not grow, so that a scroll to the end ends there.
+      // put where the view is instead. On the way to the end the range does not grow, so the scroll ends there.
       const browserScrolls = this.stopWatching !== null && this.pinned === null;
-      const next = browserScrolls
-        ? placeRun(even, k, y - (viewTop - (runs[k]?.top ?? 0)), scrollLength(this.drawn))
-        : even;
+      const longest = this.endAsked ? scrollLength(this.drawn) : Infinity;
+      const next = browserScrolls ? placeRun(even, k, y - (viewTop - (runs[k]?.top ?? 0)), longest) : even;
       const moved = !sameSpacers(next, this.drawn);
       this.drawn = next;
       this.draw(next);

@@ -218,7 +218,9 @@ describe("keys in a feed of thousands of notes in the desktop window", () => {
   }
 
   beforeAll(async () => {
-    // A new page has measured no card yet.
+    // A new start has measured no card yet, and holds no search.
+    await app.quit();
+    app = await launchDriven(home);
     await app.session.navigate("velumark://localhost/app/");
     expect(await app.session.run(pageReaches(`document.querySelector(".snippet-card .card-content p")`))).toBe(true);
   });
