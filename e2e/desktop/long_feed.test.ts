@@ -203,7 +203,10 @@ const SCROLL_ENDED = `
 const FOCUSED = `
   const active = document.activeElement;
   const card = active?.closest(".snippet-card");
-  if (card) return card.querySelector(".card-title").textContent + ": " + (active === card ? "card" : active.title);
+  if (card) {
+    const what = active === card ? "card" : active.classList.contains("card-title") ? "title" : active.title;
+    return card.querySelector(".card-title").textContent + ": " + what;
+  }
   return active?.classList.contains("snippet-item") ? active.querySelector(".snippet-title").textContent : active?.className;`;
 
 describe("keys in a feed of thousands of notes in the desktop window", () => {
@@ -245,14 +248,14 @@ describe("keys in a feed of thousands of notes in the desktop window", () => {
     expect(step).toBeGreaterThan(100);
 
     await app.session.click(".snippet-card .card-title");
-    expect(await app.session.run(FOCUSED)).toBe(`${titleOf(COUNT - 1)}: card`);
+    expect(await app.session.run(FOCUSED)).toBe(`${titleOf(COUNT - 1)}: title`);
     for (let count = 0; count < 8; count++) {
       const marker = (await drawn()).find((card) => card.top >= step - 300)!;
       await press("Next");
       const now = (await drawn()).find((card) => card.title === marker.title);
       expect([count, now && marker.top - now.top]).toEqual([count, expect.closeTo(step, 0)]);
     }
-    expect(await app.session.run(FOCUSED)).toBe(`${titleOf(COUNT - 1)}: card`);
+    expect(await app.session.run(FOCUSED)).toBe(`${titleOf(COUNT - 1)}: title`);
   });
 
   it("goes to the very end of the feed by End and to its very top by Home", async () => {
@@ -302,6 +305,6 @@ describe("keys in a feed of thousands of notes in the desktop window", () => {
       document.querySelector(".content-panel-inner").scrollTo(0, 30000);`);
     expect(await focusAfter(".search-box input", "Tab")).toBe(titleOf(COUNT - 1));
     expect(await focusAfter(".divider", "shift+Tab")).toBe(titleOf(0));
-    expect(await focusAfter(".divider", "Tab")).toBe(`${titleOf(COUNT - 1)}: Edit`);
+    expect(await focusAfter(".divider", "Tab")).toBe(`${titleOf(COUNT - 1)}: title`);
   });
 });

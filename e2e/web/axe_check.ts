@@ -61,10 +61,12 @@ function contrastEntry(node: NodeResult): string {
   return `${element(node)}: ${colours.fgColor} on ${colours.bgColor}, ${colours.contrastRatio}:1`;
 }
 
-// Svelte's scoping classes change with every edit of a component's style; the rest names the element.
+// Svelte's scoping classes change with every edit of a component's style, the views' element ids with the order
+// they were made in; the rest names the element.
 function element(node: NodeResult): string {
   return node.target
     .flat()
     .join(" >>> ")
-    .replace(/\.svelte-[a-z0-9]+/g, "");
+    .replace(/\.svelte-[a-z0-9]+/g, "")
+    .replace(/\[aria-labelledby="c\d+-title"\]/g, "");
 }

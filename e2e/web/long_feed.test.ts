@@ -236,7 +236,9 @@ const focused = () =>
     const active = document.activeElement;
     const inCard = active?.closest(".snippet-card");
     if (!inCard) return active?.className ?? "";
-    return `${inCard.querySelector(".card-title")?.textContent}: ${active === inCard ? "card" : active?.getAttribute("title")}`;
+    const what =
+      active === inCard ? "card" : active?.classList.contains("card-title") ? "title" : active?.getAttribute("title");
+    return `${inCard.querySelector(".card-title")?.textContent}: ${what}`;
   });
 
 /** Waits until the drawn cards within 500 px of the view have their text. */
@@ -270,7 +272,7 @@ describe("keys in a long feed", () => {
     const step = await pageStep();
     await web.page.locator(".divider").focus();
     await web.page.keyboard.press("Tab");
-    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: title`);
     for (let press = 0; press < 10; press++) {
       await viewLoaded();
       // A card about a page down, which stays drawn after the step.
@@ -280,7 +282,7 @@ describe("keys in a long feed", () => {
       const now = (await drawnCards()).find((entry) => entry.title === marker.title);
       expect([press, now && marker.top - now.top]).toEqual([press, expect.closeTo(step, 0)]);
     }
-    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: title`);
   });
 
   it("goes to the very end of the feed by End and to its very top by Home", async () => {
@@ -310,7 +312,7 @@ describe("keys in a long feed", () => {
     await scrollEnded();
     expect(await feed().evaluate((area) => area.scrollTop)).toBe(0);
     expect((await drawnCards())[0]).toMatchObject({ title: titleOf(COUNT - 1), top: expect.closeTo(firstTop, 0) });
-    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: title`);
   });
 
   it("enters the feed by Tab at its first card and by Shift+Tab at its last, wherever it is scrolled", async () => {
@@ -318,7 +320,7 @@ describe("keys in a long feed", () => {
     await scrollEnded();
     await web.page.locator(".divider").focus();
     await web.page.keyboard.press("Tab");
-    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: Edit`);
+    expect(await focused()).toBe(`${titleOf(COUNT - 1)}: title`);
 
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
     await scrollEnded();
@@ -336,7 +338,7 @@ describe("keys in a long feed", () => {
     await feed().evaluate((area) => area.scrollBy(0, 5000));
     await scrollEnded();
     await web.page.keyboard.press("Tab");
-    expect(await focused()).toBe(`${after!.title}: Edit`);
+    expect(await focused()).toBe(`${after!.title}: title`);
     await web.page.keyboard.press("Shift+Tab");
     await web.page.keyboard.press("Shift+Tab");
     expect(await focused()).toBe(`${next!.title}: Edit`);
