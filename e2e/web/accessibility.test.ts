@@ -126,9 +126,17 @@ type StateName = (typeof STATES)[number]["name"];
 
 const ALL_CARDS = ["2024-05-01|Budget", "2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
 const HIT_CARDS = ["2024-05-02|Park plan", "2024-05-03|Meeting notes", "2024-05-03|Travel plan"];
-const nestedInCards = (keys: string[]) => keys.map((key) => `nested-interactive: div[data-snippet-key="${key}"]`);
+// From the delete dialog on, the card whose menu was used is the selected one; axe names it by that class.
+const SELECTED_CARD = "2024-05-03|Meeting notes";
+const cardSelector = (key: string, selected?: string) =>
+  key === selected
+    ? `.selected.snippet-card[data-snippet-key="${key}"]`
+    : `.snippet-card[data-snippet-key="${key}"][role="button"]`;
+const nestedInCards = (keys: string[], selected?: string) =>
+  keys.map((key) => `nested-interactive: ${cardSelector(key, selected)}`);
 const TASK_BOXES = [1, 2].map((n) => `label: li:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`);
 const LAYOUT = [...TASK_BOXES, ...nestedInCards(ALL_CARDS)];
+const LAYOUT_SELECTED = [...TASK_BOXES, ...nestedInCards(ALL_CARDS, SELECTED_CARD)];
 
 /**
  * The critical and serious findings of today, per state: each one fixed leaves this list, and none joins it.
@@ -141,24 +149,25 @@ const KNOWN: Record<StateName, readonly string[]> = {
   "search with hits": [...TASK_BOXES, ...nestedInCards(HIT_CARDS)],
   "folder menu open": LAYOUT,
   "card menu open": LAYOUT,
-  "delete dialog": LAYOUT,
+  "delete dialog": LAYOUT_SELECTED,
   // The popup's own list items make axe name the task boxes by their class.
   "about popup": [
     ...[1, 2].map((n) => `label: .task-list-item:nth-child(${n}) > .task-list-item-checkbox[type="checkbox"]`),
-    ...nestedInCards(ALL_CARDS),
+    ...nestedInCards(ALL_CARDS, SELECTED_CARD),
   ],
-  "editor open": LAYOUT,
-  "conflict dialog": LAYOUT,
+  "editor open": LAYOUT_SELECTED,
+  "conflict dialog": LAYOUT_SELECTED,
 };
 
 const MUTED_ON_PANEL = "#707070 on #252525, 3.09:1";
 const ACCENT_ON_CARD = "#9c27b0 on #1e1e1e, 2.64:1";
+// Rows by their place in the list.
 const rowTimes = (rows: number[]) =>
-  rows.map((row) => `.snippet-item[role="button"]:nth-child(${row}) > .snippet-time: ${MUTED_ON_PANEL}`);
-const cardIcons = (keys: string[]) =>
-  keys.map((key) => `div[data-snippet-key="${key}"] > .card-header > .card-icon: #e94560 on #1e1e1e, 4.35:1`);
+  rows.map((row) => `div[aria-posinset="${row}"] > .snippet-time: ${MUTED_ON_PANEL}`);
+const cardIcons = (keys: string[], selected?: string) =>
+  keys.map((key) => `${cardSelector(key, selected)} > .card-header > .card-icon: #e94560 on #1e1e1e, 4.35:1`);
 const APP_NAME = `.app-name: ${MUTED_ON_PANEL}`;
-const SELECTED_TIME = '.selected.snippet-item[role="button"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
+const SELECTED_TIME = 'div[aria-posinset="2"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
 const EDITING_TIME = ".editing > .snippet-time: #707070 on #49264f, 2.53:1";
 
 /** The colour-contrast findings of today, per state, with the palette's colours and their ratio; they too only shrink. */
@@ -169,10 +178,10 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     "footer: #71717a on #0f0f17, 3.94:1",
   ],
   "welcome dialog": [],
-  "folder open": [APP_NAME, ...rowTimes([3, 4, 6, 8]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  "folder open": [APP_NAME, ...rowTimes([1, 2, 3, 4]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
   "search with hits": [
     APP_NAME,
-    ...rowTimes([3, 5, 7]),
+    ...rowTimes([1, 2, 3]),
     "a > mark: #9c27b0 on #786712, 1.12:1",
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(HIT_CARDS),
@@ -182,7 +191,7 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     APP_NAME,
     "#recent-folders-label: #707070 on #1e1e1e, 3.36:1",
     `.new-folder > span:nth-child(2): ${ACCENT_ON_CARD}`,
-    ...rowTimes([4, 6, 8]),
+    ...rowTimes([2, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
@@ -190,17 +199,23 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     APP_NAME,
     `.delete: ${ACCENT_ON_CARD}`,
     ".filename: #707070 on #1e1e1e, 3.36:1",
-    ...rowTimes([3, 4, 6, 8]),
+    ...rowTimes([1, 2, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
-  "delete dialog": [APP_NAME, SELECTED_TIME, ...rowTimes([3, 6, 8]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  "delete dialog": [
+    APP_NAME,
+    SELECTED_TIME,
+    ...rowTimes([1, 3, 4]),
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS, SELECTED_CARD),
+  ],
   "about popup": [
     APP_NAME,
     SELECTED_TIME,
-    ...rowTimes([3, 6, 8]),
+    ...rowTimes([1, 3, 4]),
     `a[href$="plan"]: ${ACCENT_ON_CARD}`,
-    ...cardIcons(ALL_CARDS),
+    ...cardIcons(ALL_CARDS, SELECTED_CARD),
   ],
   // CodeMirror names its highlight classes itself: these are the accent-coloured markdown marks.
   "editor open": [
@@ -210,17 +225,17 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     `.ͼa:nth-child(2): ${ACCENT_ON_CARD}`,
     EDITING_TIME,
     ".editor-icon: #e94560 on #252525, 4:1",
-    ...rowTimes([3, 6, 8]),
+    ...rowTimes([1, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
-    ...cardIcons(ALL_CARDS),
+    ...cardIcons(ALL_CARDS, SELECTED_CARD),
   ],
   "conflict dialog": [
     APP_NAME,
     EDITING_TIME,
     ".filename: #9c27b0 on #1a1a1a, 2.76:1",
-    ...rowTimes([3, 6, 8]),
+    ...rowTimes([1, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
-    ...cardIcons(ALL_CARDS),
+    ...cardIcons(ALL_CARDS, SELECTED_CARD),
   ],
 };
 
