@@ -146,15 +146,14 @@ const KNOWN: Record<StateName, readonly string[]> = {
 
 const MUTED_ON_PANEL = "#707070 on #252525, 3.09:1";
 const ACCENT_ON_CARD = "#9c27b0 on #1e1e1e, 2.64:1";
+// Rows by their place in the list.
 const rowTimes = (rows: number[]) =>
-  rows.map((row) => `.snippet-item[role="button"]:nth-child(${row}) > .snippet-time: ${MUTED_ON_PANEL}`);
+  rows.map((row) => `div[aria-posinset="${row}"] > .snippet-time: ${MUTED_ON_PANEL}`);
+// One per card: axe names a card by an id the feed makes, which the check leaves out.
 const cardIcons = (keys: string[]) =>
-  keys.map(
-    (key) =>
-      `article[data-snippet-key="${key}"] > .card-header > .card-icon[aria-hidden="true"]: #e94560 on #1e1e1e, 4.35:1`,
-  );
+  keys.map(() => `article > .card-header > .card-icon[aria-hidden="true"]: #e94560 on #1e1e1e, 4.35:1`);
 const APP_NAME = `.app-name: ${MUTED_ON_PANEL}`;
-const SELECTED_TIME = '.selected.snippet-item[role="button"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
+const SELECTED_TIME = 'div[aria-posinset="2"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
 const EDITING_TIME = ".editing > .snippet-time: #707070 on #49264f, 2.53:1";
 
 /** The colour-contrast findings of today, per state, with the palette's colours and their ratio; they too only shrink. */
@@ -165,10 +164,10 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     "footer: #71717a on #0f0f17, 3.94:1",
   ],
   "welcome dialog": [],
-  "folder open": [APP_NAME, ...rowTimes([3, 4, 6, 8]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  "folder open": [APP_NAME, ...rowTimes([1, 2, 3, 4]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
   "search with hits": [
     APP_NAME,
-    ...rowTimes([3, 5, 7]),
+    ...rowTimes([1, 2, 3]),
     "a > mark: #9c27b0 on #786712, 1.12:1",
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(HIT_CARDS),
@@ -178,7 +177,7 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     APP_NAME,
     "#recent-folders-label: #707070 on #1e1e1e, 3.36:1",
     `.new-folder > span:nth-child(2): ${ACCENT_ON_CARD}`,
-    ...rowTimes([4, 6, 8]),
+    ...rowTimes([2, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
@@ -186,15 +185,21 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     APP_NAME,
     `.delete: ${ACCENT_ON_CARD}`,
     ".filename: #707070 on #1e1e1e, 3.36:1",
-    ...rowTimes([3, 4, 6, 8]),
+    ...rowTimes([1, 2, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
-  "delete dialog": [APP_NAME, SELECTED_TIME, ...rowTimes([3, 6, 8]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  "delete dialog": [
+    APP_NAME,
+    SELECTED_TIME,
+    ...rowTimes([1, 3, 4]),
+    `a: ${ACCENT_ON_CARD}`,
+    ...cardIcons(ALL_CARDS),
+  ],
   "about popup": [
     APP_NAME,
     SELECTED_TIME,
-    ...rowTimes([3, 6, 8]),
+    ...rowTimes([1, 3, 4]),
     `a[href$="plan"]: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
@@ -206,7 +211,7 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     `.ͼa:nth-child(2): ${ACCENT_ON_CARD}`,
     EDITING_TIME,
     ".editor-icon: #e94560 on #252525, 4:1",
-    ...rowTimes([3, 6, 8]),
+    ...rowTimes([1, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
@@ -214,7 +219,7 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     APP_NAME,
     EDITING_TIME,
     ".filename: #9c27b0 on #1a1a1a, 2.76:1",
-    ...rowTimes([3, 6, 8]),
+    ...rowTimes([1, 3, 4]),
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],

@@ -154,20 +154,20 @@ const focusedRow = () =>
   });
 
 describe("keys in a long list", () => {
-  it("enters the list by Tab at its first row and by Shift+Tab at its last, wherever it is scrolled", async () => {
+  it("enters the list by Tab and by Shift+Tab at the selected row, wherever it is scrolled", async () => {
     await web.page.locator(".search-box input").fill("");
-    await list().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
+    await list().evaluate((area) => area.scrollTo(0, 0));
     await scrollEnded();
     await web.page.locator(".search-box input").focus();
     await web.page.keyboard.press("Tab");
-    expect(await focusedRow()).toBe(titleOf(COUNT - 1));
+    expect(await focusedRow()).toBe(titleOf(FAR));
 
     await list().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
     await scrollEnded();
     await web.page.locator(".divider").focus();
     await web.page.keyboard.press("Shift+Tab");
-    expect(await focusedRow()).toBe(titleOf(0));
-    await poll(async () => (await drawn()).visible.at(-1)).toBe(titleOf(0));
+    expect(await focusedRow()).toBe(titleOf(FAR));
+    await poll(async () => (await drawn()).visible).toContain(titleOf(FAR));
   });
 
   it("goes on scrolling by keys from a row reached by Tab once it left the drawn rows, and opens it by Enter", async () => {
@@ -175,6 +175,8 @@ describe("keys in a long list", () => {
     await scrollEnded();
     await web.page.locator(".search-box input").focus();
     await web.page.keyboard.press("Tab");
+    await web.page.keyboard.press("Home");
+    await scrollEnded();
     const tops: number[] = [];
     for (let press = 0; press < 8; press++) {
       await web.page.keyboard.press("PageDown");
