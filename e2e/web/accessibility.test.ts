@@ -189,13 +189,7 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     `a: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
-  "delete dialog": [
-    APP_NAME,
-    SELECTED_TIME,
-    ...rowTimes([1, 3, 4]),
-    `a: ${ACCENT_ON_CARD}`,
-    ...cardIcons(ALL_CARDS),
-  ],
+  "delete dialog": [APP_NAME, SELECTED_TIME, ...rowTimes([1, 3, 4]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
   "about popup": [
     APP_NAME,
     SELECTED_TIME,
