@@ -117,3 +117,74 @@ describe("the keys alone", () => {
     await poll(() => status.textContent()).toBe("");
   });
 });
+
+describe("a whole session by the keys alone", () => {
+  // What has the focus: its role or tag, and its accessible name as far as the page gives it.
+  const focusedControl = () =>
+    web.page.evaluate(() => {
+      const active = document.activeElement;
+      if (active === null || active === document.body) return "body";
+      const role = active.getAttribute("role") ?? active.localName;
+      return `${role}: ${active.getAttribute("aria-label") ?? active.textContent?.trim() ?? ""}`;
+    });
+  // Presses `key` until the focus is on what `wanted` matches, as a user tabbing along would.
+  async function keyTo(key: string, wanted: RegExp): Promise<void> {
+    for (let presses = 0; presses < 30 && !wanted.test(await focusedControl()); presses++) await press(key);
+    expect(await focusedControl()).toMatch(wanted);
+  }
+
+  it("opens a folder, moves in the list, opens, edits, renames, closes, deletes and switches folders", async () => {
+    await firstStart(web.page, web.server.origin, [
+      { name: "2024-05-01 Plan.md", text: "The plan" },
+      { name: "2024-05-02 Trip.md", text: "The trip" },
+      { name: "2024-05-03 Budget.md", text: "The budget" },
+    ]);
+    await web.page.goto(`${web.server.origin}/app/`);
+    await keyTo("Tab", /^button: Select Folder/);
+    await press("Enter");
+    await web.page.locator(".app-container").waitFor();
+
+    await keyTo("Tab", /^option: /);
+    const selected = () => web.page.locator('[role="option"][aria-selected="true"] .snippet-title').textContent();
+    await press("Home");
+    await poll(selected).toBe("Budget");
+    await press("ArrowDown");
+    await poll(selected).toBe("Trip");
+    await press("Enter");
+    await poll(focusedControl).toMatch(/^textbox: Text of Trip/);
+    await press("End");
+    await web.page.keyboard.type(" and more");
+
+    await press("F6");
+    expect(await focusedControl()).toMatch(/^input: |^textbox: Title/);
+    await press("Control+a");
+    await web.page.keyboard.type("Journey");
+    await press("Enter");
+    await poll(() => folderNames(web.page)).toContain("2024-05-02 Journey.md");
+    await press("Escape");
+    await poll(() => web.page.locator(".floating-editor").count()).toBe(0);
+    expect(await focusedControl()).not.toBe("body");
+    await poll(() =>
+      web.page.evaluate(async () => {
+        const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("notes");
+        return (await (await folder.getFileHandle("2024-05-02 Journey.md")).getFile()).text();
+      }),
+    ).toBe("The trip and more");
+
+    await keyTo("Tab", /^button: More options for Journey/);
+    await press("Enter");
+    await poll(focusedControl).toBe("menuitem: Delete");
+    await press("Enter");
+    await poll(focusedControl).toBe("button: Cancel");
+    await press("Tab", "Enter");
+    await poll(() => folderNames(web.page)).toEqual(["2024-05-01 Plan.md", "2024-05-03 Budget.md"]);
+    expect(await focusedControl()).not.toBe("body");
+
+    await web.page.evaluate(() => (window.pickerFolder = "other"));
+    await keyTo("Shift+Tab", /^button: 📁\s+notes/);
+    await press("Enter");
+    await poll(focusedControl).toMatch(/^menuitem: .*Open Different Folder/);
+    await press("Enter");
+    await poll(() => web.page.locator(".folder-name").textContent()).toBe("other");
+  });
+});
