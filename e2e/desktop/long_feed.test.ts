@@ -289,7 +289,7 @@ describe("keys in a feed of thousands of notes in the desktop window", () => {
     expect((await drawn())[0]?.title).toBe(titleOf(COUNT - 1));
   });
 
-  it("enters the list and the feed by Tab at their first entries, and by Shift+Tab at their last", async () => {
+  it("enters the list at its one stop, the first row while none is selected, and the feed by Tab at its first entry", async () => {
     const focusAfter = async (selector: string, keys: string) => {
       await app.session.run(`document.querySelector(arguments[0]).focus();`, selector);
       await pressKeys(home, await app.window(), keys);
@@ -304,7 +304,7 @@ describe("keys in a feed of thousands of notes in the desktop window", () => {
       document.querySelector(".snippet-list").scrollTo(0, 30000);
       document.querySelector(".content-panel-inner").scrollTo(0, 30000);`);
     expect(await focusAfter(".search-box input", "Tab")).toBe(titleOf(COUNT - 1));
-    expect(await focusAfter(".divider", "shift+Tab")).toBe(titleOf(0));
+    expect(await focusAfter(".divider", "shift+Tab")).toBe(titleOf(COUNT - 1));
     expect(await focusAfter(".divider", "Tab")).toBe(`${titleOf(COUNT - 1)}: title`);
   });
 });
