@@ -1,7 +1,6 @@
 #include "host/fs/folder_image.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 #include "host/fs/canonical_path.hpp"
 #include "host/fs/image_type.hpp"
@@ -14,13 +13,19 @@ Failure refused(std::string_view relative, std::string_view why) {
   return Failure{"refused image " + std::string(relative) + ": " + std::string(why)};
 }
 
+bool plain_name(std::string_view part) {
+  return !part.empty() && part != "." && part != ".." && part.find('\0') == std::string_view::npos;
+}
+
+// Split by hand: the fuzz build's clang cannot take the standard library's split view.
 bool plain_names(std::string_view relative) {
   if (relative.empty() || relative.front() == '/') return false;
-  for (const auto name : std::views::split(relative, '/')) {
-    const std::string_view part(name.begin(), name.end());
-    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos) return false;
+  for (std::size_t start = 0;;) {
+    const auto end = relative.find('/', start);
+    if (!plain_name(relative.substr(start, end - start))) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
   }
-  return true;
 }
 
 bool is_below(const std::filesystem::path& path, const std::filesystem::path& folder) {
