@@ -506,9 +506,10 @@ describe("a window smaller than the editor", () => {
         const { left, top, right, bottom } = part.getBoundingClientRect();
         return left < 0 || top < 0 || right > innerWidth || bottom > innerHeight;
       });
+      // Whole pixels: the layout may place the editor at a fraction.
       return {
-        margins: [innerWidth - bounds.right, innerHeight - bounds.bottom],
-        size: [bounds.width, bounds.height],
+        margins: [Math.round(innerWidth - bounds.right), Math.round(innerHeight - bounds.bottom)],
+        size: [Math.round(bounds.width), Math.round(bounds.height)],
         outside: outside.map((part) => part.className.replace(/ svelte-\w+/, "")),
       };
     });
@@ -532,19 +533,16 @@ describe("a window smaller than the editor", () => {
       { name: "600 × 400 zoomed to 300 %", width: 200, height: 133 },
       { name: "a window as large as the editor", width: 1200, height: 800 },
     ];
-    const seen = [];
     for (const { name, width, height } of windows) {
       await web.page.setViewportSize({ width, height });
-      seen.push({ name, ...(await drawn()) });
-    }
-    expect(seen).toEqual(
-      windows.map(({ name, width, height }) => ({
+      // The editor follows the window once the page has seen it change.
+      await poll(async () => ({ name, ...(await drawn()) })).toEqual({
         name,
         margins: [16, 16],
         size: [Math.min(700, width - 32), Math.min(500, height - 32)],
         outside: [],
-      })),
-    );
+      });
+    }
     expect(await storedSize()).toEqual({ width: 700, height: 500 });
     await web.page.keyboard.press("Escape");
     await card().waitFor({ state: "detached" });
@@ -558,12 +556,16 @@ describe("a window smaller than the editor", () => {
     await web.page.mouse.down();
     await web.page.mouse.move(700, start.y + 300, { steps: 5 });
     await web.page.mouse.up();
-    expect((await box(web.page.locator(".left-panel"))).width).toBe(600);
+    const panelWidth = async () => (await box(web.page.locator(".left-panel"))).width;
+    await poll(panelWidth).toBe(600);
 
     await web.page.setViewportSize({ width: 600, height: 400 });
+    const room = async () => [
+      (await box(divider)).right <= 600,
+      (await box(web.page.locator(".content-panel"))).width >= 296,
+    ];
+    await poll(room).toEqual([true, true]);
     const shown = await box(divider);
-    const feed = await box(web.page.locator(".content-panel"));
-    expect([shown.right <= 600, feed.width >= 296]).toEqual([true, true]);
     await web.page.locator(".snippet-card", { hasText: "Park plan" }).locator(".card-title").click();
     await poll(() => web.page.locator(".snippet-list .snippet-item.selected").textContent()).toContain("Park plan");
 
@@ -571,7 +573,7 @@ describe("a window smaller than the editor", () => {
     await web.page.mouse.down();
     await web.page.mouse.move(260, shown.y + 200, { steps: 5 });
     await web.page.mouse.up();
-    expect((await box(web.page.locator(".left-panel"))).width).toBe(260);
+    await poll(panelWidth).toBe(260);
     await web.page.setViewportSize({ width: 1200, height: 800 });
   });
 });
