@@ -8,7 +8,7 @@ import { wwwAutolinks } from "./www_autolinks.ts";
 
 /**
  * The markdown of a card: GitHub-Flavored Markdown (tables, strikethrough, autolinks, task lists, the tag filter)
- * with raw HTML passed on for the sanitizer, and the definitions a long note's card carries from the part it leaves
+ * with raw HTML passed on for the sanitizer, and the definitions a long note's card carries from the text it leaves
  * out. markdown-it, because its time stays linear in the text where other parsers went quadratic on runs of
  * emphasis marks, and it caps nesting instead of overflowing the stack.
  * `breaks` makes a single newline a line break, as cards show it; the conformance test turns it off.

@@ -1,6 +1,6 @@
 import type { Env, MarkdownIt, StateCore } from "markdown-it";
 
-/** What a card's markdown takes besides its text: the link reference definitions of the part of the note it leaves out. */
+/** What a card's markdown takes besides its text: the link reference definitions of the note's text it leaves out. */
 export interface CarriedReferencesEnv extends Env {
   carriedDefinitions?: string;
 }

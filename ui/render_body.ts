@@ -16,7 +16,7 @@ const markdown = cardMarkdown({ breaks: true });
 
 // Typing a query re-renders every loaded card; the markdown and the sanitizing of a text are done once.
 const SANITIZED_KEPT = 1000;
-// By the text shown, with the definitions it was rendered with: a long note's come from the part left out.
+// By the text shown, with the definitions it was rendered with: a long note's come from the text left out.
 const sanitizedByText = new Map<string, { definitions: string; html: string }>();
 
 /**
