@@ -1,8 +1,9 @@
-import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
+import { readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { ARRIVAL_NAME, ATTACH_FILE, ATTACH_NOTE, ATTACHED_PNG } from "../attach_images.ts";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { launchOnNotesFolder, type DrivenApp } from "./desktop_app.ts";
+import { pageReaches } from "./page_scripts.ts";
 import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
@@ -15,26 +16,14 @@ const attach = (how: "paste" | "drop", name: string, bytes: Buffer, type = "imag
   app.session.run<Outcome>(ATTACH_FILE, how, name, bytes.toString("base64"), type);
 const folderBytes = (path: string) => readFile(join(folder, path)).catch(() => null);
 
-// Runs `condition` (a page expression) until it holds; false when it never did.
-const until = (condition: string) =>
-  app.session.run<boolean>(`
-    const deadline = Date.now() + 20000;
-    while (!(${condition})) {
-      if (Date.now() > deadline) return false;
-      await new Promise((done) => setTimeout(done, 50));
-    }
-    return true;`);
+const until = (condition: string) => app.session.run<boolean>(pageReaches(condition));
 
 beforeAll(async () => {
-  home = await makeHome();
-  folder = join(home.path, "Notes");
-  await mkdir(folder);
-  await writeFile(join(folder, noteName), ATTACH_NOTE.text);
-  // A file where the attachments folder would go makes every write fail.
-  await writeFile(join(folder, "attachments"), "in the way");
-  await rememberLastFolder(home, folder, Date.now());
-  app = await launchDriven(home);
-  await app.session.navigate("velumark://localhost/app/");
+  ({ home, folder, app } = await launchOnNotesFolder(async (notes) => {
+    await writeFile(join(notes, noteName), ATTACH_NOTE.text);
+    // A file where the attachments folder would go makes every write fail.
+    await writeFile(join(notes, "attachments"), "in the way");
+  }));
 });
 
 afterAll(async () => {

@@ -1,21 +1,17 @@
-import { mkdir, writeFile } from "node:fs/promises";
+import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { CONTENT_DATE, CONTENT_LAYOUT, CONTENT_NOTES, EXPECTED_LAYOUT } from "../card_content.ts";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { launchOnNotesFolder, type DrivenApp } from "./desktop_app.ts";
 import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
 let app: DrivenApp;
 
 beforeAll(async () => {
-  home = await makeHome();
-  const folder = join(home.path, "Notes");
-  await mkdir(folder);
-  for (const note of CONTENT_NOTES) await writeFile(join(folder, `${CONTENT_DATE} ${note.title}.md`), note.text);
-  await rememberLastFolder(home, folder, Date.now());
-  app = await launchDriven(home);
-  await app.session.navigate("velumark://localhost/app/");
+  ({ home, app } = await launchOnNotesFolder(async (folder) => {
+    for (const note of CONTENT_NOTES) await writeFile(join(folder, `${CONTENT_DATE} ${note.title}.md`), note.text);
+  }));
 });
 
 afterAll(async () => {

@@ -116,3 +116,17 @@ export async function installRecordingBrowser(home: TestHome): Promise<string> {
   );
   return record;
 }
+
+/** A new home whose "Notes" folder, filled by `fill`, the app reopens at its start, with the application page open. */
+export async function launchOnNotesFolder(
+  fill: (folder: string, home: TestHome) => Promise<void>,
+): Promise<{ home: TestHome; folder: string; app: DrivenApp }> {
+  const home = await makeHome();
+  const folder = join(home.path, "Notes");
+  await mkdir(folder);
+  await fill(folder, home);
+  await rememberLastFolder(home, folder, Date.now());
+  const app = await launchDriven(home);
+  await app.session.navigate("velumark://localhost/app/");
+  return { home, folder, app };
+}

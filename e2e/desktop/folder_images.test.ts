@@ -3,31 +3,27 @@ import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { CONTENT_DATE } from "../card_content.ts";
 import { EXPECTED_FOLDER_IMAGES, FOLDER_FILES, FOLDER_IMAGES_NOTE, FOLDER_IMAGES_SHOWN } from "../folder_images.ts";
-import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { launchOnNotesFolder, type DrivenApp } from "./desktop_app.ts";
 import type { TestHome } from "./test_home.ts";
 
 let home: TestHome;
 let app: DrivenApp;
 
 beforeAll(async () => {
-  home = await makeHome();
-  const folder = join(home.path, "Notes");
-  await mkdir(folder);
-  await writeFile(join(folder, `${CONTENT_DATE} ${FOLDER_IMAGES_NOTE.title}.md`), FOLDER_IMAGES_NOTE.text);
-  for (const file of FOLDER_FILES) {
-    await mkdir(dirname(join(folder, file.path)), { recursive: true });
-    await writeFile(join(folder, file.path), file.bytes);
-  }
-  // Beside the folder, where "../diagram.png" would lead, and a link into the folder that points there.
-  await writeFile(join(home.path, "diagram.png"), FOLDER_FILES[0]?.bytes ?? "");
-  await symlink(join(home.path, "diagram.png"), join(folder, "linked out.png"));
-  await writeFile(
-    join(folder, `${CONTENT_DATE} Linked out.md`),
-    "![linked](<linked out.png>) ![file](file:///etc/hosts)",
-  );
-  await rememberLastFolder(home, folder, Date.now());
-  app = await launchDriven(home);
-  await app.session.navigate("velumark://localhost/app/");
+  ({ home, app } = await launchOnNotesFolder(async (folder, home) => {
+    await writeFile(join(folder, `${CONTENT_DATE} ${FOLDER_IMAGES_NOTE.title}.md`), FOLDER_IMAGES_NOTE.text);
+    for (const file of FOLDER_FILES) {
+      await mkdir(dirname(join(folder, file.path)), { recursive: true });
+      await writeFile(join(folder, file.path), file.bytes);
+    }
+    // Beside the folder, where "../diagram.png" would lead, and a link into the folder that points there.
+    await writeFile(join(home.path, "diagram.png"), FOLDER_FILES[0]?.bytes ?? "");
+    await symlink(join(home.path, "diagram.png"), join(folder, "linked out.png"));
+    await writeFile(
+      join(folder, `${CONTENT_DATE} Linked out.md`),
+      "![linked](<linked out.png>) ![file](file:///etc/hosts)",
+    );
+  }));
 });
 
 afterAll(async () => {
