@@ -43,6 +43,9 @@ export class FeedWindow {
   private stopWatching: (() => void) | null = null;
   // Whether the last key, wheel or pointer press asked for the end of the feed.
   private endAsked = false;
+  // Set when the End key's scroll has rested: the range's end it went to need not be the feed's end, as cards
+  // drawn on the way grow. The view stays at the feed's end until the next scroll the feed did not make.
+  private endHeld = false;
   private settling: Promise<void> | null = null;
   private again = false;
 
@@ -57,14 +60,18 @@ export class FeedWindow {
     this.layout.setEntries(entries);
     this.indexByKey = new Map(entries.map((entry, i) => [entry.key, i]));
     this.placed = null;
+    this.endHeld = false;
     return this.settle();
   }
 
   /** Takes in a scroll of the area; one the feed did not make itself is the browser's, which it must not cut short. */
   scrolled(): void {
-    if (this.placed?.scrollTop !== this.area().scrollTop && !this.stopWatching) {
-      this.stopWatching = whenScrollRests(this.area(), () => {
+    const area = this.area();
+    if (this.placed?.scrollTop !== area.scrollTop && !this.stopWatching) {
+      this.endHeld = false;
+      this.stopWatching = whenScrollRests(area, () => {
         this.stopWatching = null;
+        this.endHeld = this.endAsked;
         this.endAsked = false;
         void this.settle();
       });
@@ -109,6 +116,7 @@ export class FeedWindow {
     if (index === undefined) return false;
     const pin = { index, below };
     this.pinned = pin;
+    this.endHeld = false;
     try {
       for (let round = 0; round < MAX_CORRECTIONS; round++) {
         await this.settle();
@@ -144,7 +152,10 @@ export class FeedWindow {
       const changed = this.measure();
       // A card that shrank at the end of the feed must not leave the view beyond the feed's end.
       const lowest = Math.max(0, this.layout.height - view + this.feedEndPadding());
-      const viewTop = Math.min(lowest, anchor ? this.layout.viewTopFor(anchor) : toFeed(y, view, this.drawn));
+      const viewTop =
+        this.endHeld && this.pinned === null
+          ? lowest
+          : Math.min(lowest, anchor ? this.layout.viewTopFor(anchor) : toFeed(y, view, this.drawn));
       const runs = this.runsAround(viewTop, view);
       const even = spacersFor(this.layout.height, runs);
       const k = runOf(viewTop, even);
