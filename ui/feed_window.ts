@@ -82,6 +82,7 @@ export class FeedWindow {
   /** Takes in a key, wheel or pointer press that may scroll the area; the End key asks for the end of the feed. */
   scrollAsked(toEnd: boolean): void {
     this.endAsked = toEnd;
+    this.endHeld = false;
   }
 
   /** Stops watching the area. */
