@@ -218,10 +218,19 @@ describe("markdown editor link offers", () => {
     expect(mark(shown.view.state)).toBe("See [[pl‸");
   });
 
-  it("are not made without a source of notes", async () => {
+  it("are not made without a source of notes", () => {
     const opened = open("[[pl‸");
     startCompletion(opened.view);
     expect(completionStatus(opened.view.state)).toBeNull();
+  });
+
+  it("are not made in a read-only note", async () => {
+    const queries: string[] = [];
+    const opened = open("[[pl‸", { linkOffers: (query) => (queries.push(query), [PLAN]) });
+    opened.editor.setReadOnly(true);
+    startCompletion(opened.view);
+    await vi.waitFor(() => expect(completionStatus(opened.view.state)).not.toBe("pending"));
+    expect([queries, completionStatus(opened.view.state)]).toEqual([[], null]);
   });
 });
 

@@ -34,6 +34,8 @@ export function noteLinkCompletion(offers: LinkOffers): Extension {
 }
 
 function linkCompletions(context: CompletionContext, offers: LinkOffers): CompletionResult | null {
+  // A read-only note takes no link; Ctrl-Space would open the list there all the same.
+  if (context.state.readOnly) return null;
   const typed = context.matchBefore(TYPED_LINK);
   if (typed === null || inCode(context.state, typed.from)) return null;
   const offered = offers(typed.text.slice(2));
