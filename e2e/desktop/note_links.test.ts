@@ -1,8 +1,8 @@
 import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDriven, makeHome, pressKeys, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
-import { pageReaches } from "./page_scripts.ts";
+import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
+import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { waitFor } from "./processes.ts";
 import type { TestHome } from "./test_home.ts";
 import { xdotool } from "./x_windows.ts";
@@ -103,24 +103,14 @@ describe("links between notes in the desktop window", () => {
   });
 
   it('write the note chosen after "[[" as a link into the file, which leads to that note from the card', async () => {
+    const links = "2027-01-01 Links.md";
+    await writeFile(join(notes, links), "See");
     await writeFile(join(notes, "2026-12-20 Retro [old] (v2).md"), "Old retro.");
-    // A fresh start lists the note written for this test, with no editor left open by the others.
+    // A fresh start lists the notes written for this test, with no editor left open by the others.
     await app?.quit();
     app = await launchDriven(home);
     const { session } = app;
-    await session.navigate("velumark://localhost/app/");
-    const draft = '.snippet-card[data-snippet-key="2026-11-30|Draft"]';
-    const listed = `document.querySelector('.snippet-card[data-snippet-key="2026-12-20|Retro [old] (v2)"] .card-content p')`;
-    expect(await session.run(pageReaches(listed))).toBe(true);
-    await session.click(`${draft} [title="Edit"]`);
-    expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
-    await session.click(".floating-editor .cm-content");
-    const window = await waitFor(
-      "the main window",
-      async () =>
-        (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined,
-    );
-    await pressKeys(home, window, "ctrl+End");
+    await openFirstCardAtTheEnd(home, app);
     await xdotool(home, ["type", "--delay", "30", " [[old"]);
     const offered = `[...document.querySelectorAll(".cm-tooltip-autocomplete li")].map((item) => item.textContent).join("|")`;
     expect(await session.run(pageReaches(`${offered} === "Retro [old] (v2)2026-12-20"`))).toBe(true);
@@ -128,10 +118,9 @@ describe("links between notes in the desktop window", () => {
     await new Promise((resolve) => setTimeout(resolve, 100));
     await xdotool(home, ["key", "Return"]);
     await xdotool(home, ["key", "Escape"]);
-    const linked =
-      "Next: [the review](2026-12-31%20Review.md) [Retro \\[old\\] (v2)](2026-12-20%20Retro%20%5Bold%5D%20(v2).md)";
-    expect(await fileReaches("2026-11-30 Draft.md", linked)).toBe(linked);
-    await session.click(`${draft} .card-content a:last-of-type`);
+    const linked = "See [Retro \\[old\\] (v2)](2026-12-20%20Retro%20%5Bold%5D%20(v2).md)";
+    expect(await fileReaches(links, linked)).toBe(linked);
+    await session.click('.snippet-card[data-snippet-key="2027-01-01|Links"] .card-content a');
     expect(
       await session.run(
         pageReaches(
