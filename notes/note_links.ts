@@ -85,8 +85,8 @@ function angledName(name: string): string {
   return name.replace(/[%#?<>\\]/g, (character) => `%${character.charCodeAt(0).toString(16).toUpperCase()}`);
 }
 
-// A bare address holds no spaces, and its parentheses must pair up.
-function encodedName(name: string): string {
+/** A file name as a bare link address: encoded, with no spaces, its parentheses paired. */
+export function encodedName(name: string): string {
   const encoded = encodeURIComponent(name);
   return parenthesesPair(encoded) ? encoded : encoded.replace(/\(/g, "%28").replace(/\)/g, "%29");
 }

@@ -30,6 +30,7 @@ export { createContentLoader, loadSnippetContent, type ContentLoader } from "./c
 export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";
 export { followLink, noNoteNamed, opensOutside } from "./follow_link.ts";
 export { noteFileNames } from "./note_file_names.ts";
+export { noteLinkOffers } from "./note_link_offers.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";

@@ -2,7 +2,7 @@ import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchDriven, makeHome, rememberLastFolder, type DrivenApp } from "./desktop_app.ts";
-import { pageReaches } from "./page_scripts.ts";
+import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
 import { waitFor } from "./processes.ts";
 import type { TestHome } from "./test_home.ts";
 import { xdotool } from "./x_windows.ts";
@@ -100,5 +100,33 @@ describe("links between notes in the desktop window", () => {
     ).toBe(true);
     // The click leaves the page and the selection as they were.
     expect(await where()).toEqual(before);
+  });
+
+  it('write the note chosen after "[[" as a link into the file, which leads to that note from the card', async () => {
+    const links = "2027-01-01 Links.md";
+    await writeFile(join(notes, links), "See");
+    await writeFile(join(notes, "2026-12-20 Retro [old] (v2).md"), "Old retro.");
+    // A fresh start lists the notes written for this test, with no editor left open by the others.
+    await app?.quit();
+    app = await launchDriven(home);
+    const { session } = app;
+    await openFirstCardAtTheEnd(home, app);
+    await xdotool(home, ["type", "--delay", "30", " [[old"]);
+    const offered = `[...document.querySelectorAll(".cm-tooltip-autocomplete li")].map((item) => item.textContent).join("|")`;
+    expect(await session.run(pageReaches(`${offered} === "Retro [old] (v2)2026-12-20"`))).toBe(true);
+    // The list takes no key in its first moments, so a key typed on as it opens stays text.
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    await xdotool(home, ["key", "Return"]);
+    await xdotool(home, ["key", "Escape"]);
+    const linked = "See [Retro \\[old\\] (v2)](2026-12-20%20Retro%20%5Bold%5D%20(v2).md)";
+    expect(await fileReaches(links, linked)).toBe(linked);
+    await session.click('.snippet-card[data-snippet-key="2027-01-01|Links"] .card-content a');
+    expect(
+      await session.run(
+        pageReaches(
+          `document.querySelector(".snippet-card.selected")?.dataset.snippetKey === "2026-12-20|Retro [old] (v2)"`,
+        ),
+      ),
+    ).toBe(true);
   });
 });

@@ -111,6 +111,19 @@ const STATES = [
     },
   },
   {
+    name: "link offers open",
+    reach: async () => {
+      await web.page.locator(".floating-editor .cm-content").click();
+      await web.page.keyboard.press("Control+End");
+      await web.page.keyboard.type("\n[[pla");
+      await poll(() => web.page.locator(".cm-tooltip-autocomplete li").count()).toBe(2);
+    },
+    leave: async () => {
+      await web.page.keyboard.press("Escape");
+      await web.page.locator(".cm-tooltip-autocomplete").waitFor({ state: "detached" });
+    },
+  },
+  {
     // The file moves on under unsaved edits: the save that follows is refused and asks.
     name: "conflict dialog",
     reach: async () => {
@@ -141,6 +154,7 @@ const KNOWN: Record<StateName, readonly string[]> = {
   "delete dialog": [],
   "about popup": [],
   "editor open": [],
+  "link offers open": [],
   "conflict dialog": [],
 };
 
@@ -155,6 +169,19 @@ const cardIcons = (keys: string[]) =>
 const APP_NAME = `.app-name: ${MUTED_ON_PANEL}`;
 const SELECTED_TIME = 'div[aria-posinset="2"] > .snippet-time: #707070 on #2f2f2f, 2.7:1';
 const EDITING_TIME = ".editing > .snippet-time: #707070 on #49264f, 2.53:1";
+
+// CodeMirror names its highlight classes itself: these are the accent-coloured markdown marks.
+const EDITING = [
+  APP_NAME,
+  `.cm-line:nth-child(3) > .ͼa: ${ACCENT_ON_CARD}`,
+  `.cm-line:nth-child(6) > .ͼa:nth-child(1): ${ACCENT_ON_CARD}`,
+  `.ͼa:nth-child(2): ${ACCENT_ON_CARD}`,
+  EDITING_TIME,
+  ".editor-icon: #e94560 on #252525, 4:1",
+  ...rowTimes([1, 3, 4]),
+  `a: ${ACCENT_ON_CARD}`,
+  ...cardIcons(ALL_CARDS),
+];
 
 /** The colour-contrast findings of today, per state, with the palette's colours and their ratio; they too only shrink. */
 const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
@@ -197,18 +224,9 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     `a[href$="plan"]: ${ACCENT_ON_CARD}`,
     ...cardIcons(ALL_CARDS),
   ],
-  // CodeMirror names its highlight classes itself: these are the accent-coloured markdown marks.
-  "editor open": [
-    APP_NAME,
-    `.cm-line:nth-child(3) > .ͼa: ${ACCENT_ON_CARD}`,
-    `.cm-line:nth-child(6) > .ͼa:nth-child(1): ${ACCENT_ON_CARD}`,
-    `.ͼa:nth-child(2): ${ACCENT_ON_CARD}`,
-    EDITING_TIME,
-    ".editor-icon: #e94560 on #252525, 4:1",
-    ...rowTimes([1, 3, 4]),
-    `a: ${ACCENT_ON_CARD}`,
-    ...cardIcons(ALL_CARDS),
-  ],
+  "editor open": EDITING,
+  // The list of notes adds none of its own.
+  "link offers open": EDITING,
   "conflict dialog": [
     APP_NAME,
     EDITING_TIME,

@@ -21,7 +21,91 @@ const documentText = () =>
     .evaluateAll((lines) => lines.map((line) => line.textContent ?? "").join("\n"));
 const listItem = (title: string) => web.page.locator(".snippet-list .snippet-item", { hasText: title });
 
+const LINKABLE: Note[] = [
+  { name: "2026-11-30 Draft.md", text: "Next:" },
+  { name: "2026-12-01 Plan.md", text: "Plan it." },
+  { name: "2026-12-20 Retro [old] (v2).md", text: "Old retro." },
+  { name: "2026-12-30 Sprint retro.md", text: "Went well." },
+];
+const offers = () =>
+  web.page
+    .locator(".cm-tooltip-autocomplete li")
+    .evaluateAll((items) =>
+      items.map((item) => [
+        item.querySelector(".cm-completionLabel")?.textContent,
+        item.querySelector(".cm-completionDetail")?.textContent,
+      ]),
+    );
+
+/** Opens the note in the editor with the caret at the end of its text. */
+async function editAtEnd(title: string): Promise<void> {
+  await listItem(title).dblclick();
+  await poll(() => editor().locator(".title-input").inputValue()).toBe(title);
+  await editor().locator(".cm-content").click();
+  await web.page.keyboard.press("Control+End");
+}
+
+/** Waits for the offers; the list takes no key in its first moments, so a key typed on as it opens stays text. */
+async function offersShow(expected: (string | undefined)[][]): Promise<void> {
+  await poll(offers).toEqual(expected);
+  await web.page.waitForTimeout(100);
+}
+
 describe("links between notes", () => {
+  it('are offered after "[[", newest first with their dates, and the chosen one is written as a link that leads to it', async () => {
+    await firstStart(web.page, web.server.origin, LINKABLE);
+    await openMainLayout(web.page, web.server.origin);
+    await editAtEnd("Draft");
+    await web.page.keyboard.type(" [[");
+    // The note being edited is not offered.
+    await offersShow([
+      ["Sprint retro", "2026-12-30"],
+      ["Retro [old] (v2)", "2026-12-20"],
+      ["Plan", "2026-12-01"],
+    ]);
+    await web.page.keyboard.type("ret");
+    await offersShow([
+      ["Sprint retro", "2026-12-30"],
+      ["Retro [old] (v2)", "2026-12-20"],
+    ]);
+    await web.page.keyboard.press("ArrowDown");
+    await web.page.keyboard.press("Enter");
+    const linked = "Next: [Retro \\[old\\] (v2)](2026-12-20%20Retro%20%5Bold%5D%20(v2).md)";
+    await poll(documentText).toBe(linked);
+    await expect(offers()).resolves.toEqual([]);
+    await web.page.keyboard.press("Escape");
+    await poll(() => readNote(web.page, "2026-11-30 Draft.md")).toBe(linked);
+    await web.page
+      .locator(".snippet-card", { hasText: "Next:" })
+      .getByRole("link", { name: "Retro [old] (v2)" })
+      .click();
+    await poll(() => web.page.locator(".snippet-card.selected .card-title").textContent()).toBe("Retro [old] (v2)");
+  });
+
+  it("keep the editor's keys: Escape closes only the offers, Tab chooses, and text that matches nothing stays", async () => {
+    await firstStart(web.page, web.server.origin, LINKABLE);
+    await openMainLayout(web.page, web.server.origin);
+    await editAtEnd("Draft");
+    await web.page.keyboard.type(" [[pl");
+    await offersShow([["Plan", "2026-12-01"]]);
+    await web.page.keyboard.press("Escape");
+    await poll(offers).toEqual([]);
+    expect(await documentText()).toBe("Next: [[pl");
+    expect(await editor().count()).toBe(1);
+    await web.page.keyboard.type("a");
+    await offersShow([["Plan", "2026-12-01"]]);
+    await web.page.keyboard.press("Tab");
+    await poll(documentText).toBe("Next: [Plan](2026-12-01%20Plan.md)");
+    // Nothing matches: no offers, and Enter and Escape do what they do without them.
+    await web.page.keyboard.type(" [[zz");
+    await web.page.keyboard.press("Enter");
+    await poll(documentText).toBe("Next: [Plan](2026-12-01%20Plan.md) [[zz\n");
+    expect(await offers()).toEqual([]);
+    await web.page.keyboard.press("Escape");
+    await poll(() => editor().count()).toBe(0);
+    await poll(() => readNote(web.page, "2026-11-30 Draft.md")).toBe("Next: [Plan](2026-12-01%20Plan.md) [[zz\n");
+  });
+
   it("follow a rename of their target into the linking note open in the editor and on disk", async () => {
     await firstStart(web.page, web.server.origin, NOTES);
     await openMainLayout(web.page, web.server.origin);

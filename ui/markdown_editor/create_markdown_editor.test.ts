@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
+import { completionStatus, currentCompletions, startCompletion } from "@codemirror/autocomplete";
 import { syntaxTree } from "@codemirror/language";
 import { Transaction } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { LinkOffer } from "../../notes/link_offers.ts";
 import { createMarkdownEditor, type MarkdownEditor } from "./create_markdown_editor.ts";
 import { mark, unmark } from "./marked_text_test_support.ts";
+import type { LinkOffers } from "./note_link_completion.ts";
 
 const editors: MarkdownEditor[] = [];
 
@@ -14,7 +17,10 @@ afterEach(() => {
 });
 
 /** An editor over `marked` (see `unmark`) that records what it tells its owner. */
-function open(marked: string, { spellCheck = false } = {}) {
+function open(
+  marked: string,
+  { spellCheck = false, linkOffers }: { spellCheck?: boolean; linkOffers?: LinkOffers } = {},
+) {
   const parent = document.body.appendChild(document.createElement("div"));
   const { doc, selection } = unmark(marked);
   const changes: string[] = [];
@@ -23,6 +29,7 @@ function open(marked: string, { spellCheck = false } = {}) {
     parent,
     text: doc,
     spellCheck,
+    linkOffers,
     onChange: (text) => changes.push(text),
     onClose: () => (closes += 1),
   });
@@ -165,6 +172,65 @@ describe("markdown editor close action", () => {
     const opened = open("text‸");
     for (const key of ["Enter", "Shift-Enter", "Backspace", "Tab", "Mod-z"]) press(opened.view, key);
     expect(opened.closes()).toBe(0);
+  });
+});
+
+describe("markdown editor link offers", () => {
+  const PLAN: LinkOffer = { title: "Plan", date: "2026-12-01", markdown: "[Plan](2026-12-01%20Plan.md)" };
+
+  /** Opens the completion at the caret as the editor would on typing; gives the queries asked and the labels shown. */
+  async function offered(marked: string) {
+    const queries: string[] = [];
+    const opened = open(marked, { linkOffers: (query) => (queries.push(query), [PLAN]) });
+    startCompletion(opened.view);
+    await vi.waitFor(() => expect(completionStatus(opened.view.state)).not.toBe("pending"));
+    return { ...opened, queries, labels: currentCompletions(opened.view.state).map((option) => option.label) };
+  }
+
+  it.each<{ name: string; text: string; queries: string[] }>([
+    { name: "after [[ and a query", text: "See [[pl‸", queries: ["pl"] },
+    { name: "right after [[", text: "[[‸", queries: [""] },
+    { name: "a query with spaces", text: "[[sprint re‸", queries: ["sprint re"] },
+    { name: "not after a single [", text: "See [pl‸", queries: [] },
+    { name: "not past a closing ]", text: "[[a] b‸", queries: [] },
+    { name: "not from an earlier line", text: "[[pl\nnext‸", queries: [] },
+    { name: "not in a code span", text: "`[[pl` and `x [[pl‸`", queries: [] },
+    { name: "not in fenced code", text: "```\n[[pl‸\n```", queries: [] },
+  ])("$name", async ({ text, queries }) => {
+    const shown = await offered(text);
+    expect(shown.queries).toEqual(queries);
+    expect(shown.labels).toEqual(queries.length > 0 ? ["Plan"] : []);
+  });
+
+  it("close on Escape, which then does not reach the window, and leave the text as typed", async () => {
+    const shown = await offered("See [[pl‸");
+    let windowEscapes = 0;
+    const heard = (event: KeyboardEvent) => (windowEscapes += event.key === "Escape" ? 1 : 0);
+    window.addEventListener("keydown", heard);
+    try {
+      press(shown.view, "Escape");
+      expect([completionStatus(shown.view.state), shown.closes(), windowEscapes]).toEqual([null, 0, 0]);
+      press(shown.view, "Escape");
+      expect([shown.closes(), windowEscapes]).toEqual([1, 1]);
+    } finally {
+      window.removeEventListener("keydown", heard);
+    }
+    expect(mark(shown.view.state)).toBe("See [[pl‸");
+  });
+
+  it("are not made without a source of notes", () => {
+    const opened = open("[[pl‸");
+    startCompletion(opened.view);
+    expect(completionStatus(opened.view.state)).toBeNull();
+  });
+
+  it("are not made in a read-only note", async () => {
+    const queries: string[] = [];
+    const opened = open("[[pl‸", { linkOffers: (query) => (queries.push(query), [PLAN]) });
+    opened.editor.setReadOnly(true);
+    startCompletion(opened.view);
+    await vi.waitFor(() => expect(completionStatus(opened.view.state)).not.toBe("pending"));
+    expect([queries, completionStatus(opened.view.state)]).toEqual([[], null]);
   });
 });
 

@@ -8,6 +8,7 @@ import { continueListItem } from "./continue_list_item.ts";
 import { editorTheme } from "./editor_theme.ts";
 import { highlightStyle } from "./highlight_style.ts";
 import { longParagraphs } from "./long_paragraphs.ts";
+import { noteLinkCompletion, type LinkOffers } from "./note_link_completion.ts";
 import { selectWordOnContextMenu } from "./select_word_on_context_menu.ts";
 import { uncheckedMarkup } from "./unchecked_markup.ts";
 
@@ -21,6 +22,8 @@ export interface MarkdownEditorOptions {
   spellCheck?: boolean;
   /** What a screen reader calls the text box. */
   label?: string | undefined;
+  /** The notes "[[" offers to link to; without it "[[" is plain text. */
+  linkOffers?: LinkOffers | undefined;
   onChange: (text: string) => void;
   onClose: () => void;
 }
@@ -45,6 +48,7 @@ export function createMarkdownEditor({
   readOnly = false,
   spellCheck = false,
   label,
+  linkOffers,
   onChange,
   onClose,
 }: MarkdownEditorOptions): MarkdownEditor {
@@ -84,6 +88,7 @@ export function createMarkdownEditor({
       }),
       EditorView.lineWrapping,
       attachImages,
+      linkOffers === undefined ? [] : noteLinkCompletion(linkOffers),
       spellCheck
         ? [EditorView.contentAttributes.of({ spellcheck: "true" }), uncheckedMarkup, selectWordOnContextMenu]
         : [],
