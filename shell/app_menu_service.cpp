@@ -6,7 +6,7 @@ namespace velumark {
 
 HostService app_menu_service(std::function<void(PageActions)> offered) {
   Operation set_available = [offered = std::move(offered)](const HostRequest& request,
-                                                          const FileScope&) -> Result<HostReply> {
+                                                           const FileScope&) -> Result<HostReply> {
     const auto actions = read_page_actions(request.body, request.operation);
     if (!actions.ok()) return Failure{actions.error()};
     offered(actions.value());

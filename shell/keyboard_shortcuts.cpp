@@ -65,7 +65,8 @@ std::string one_label(std::string_view accelerator) {
   for (const auto& [name, shown] : key_names) {
     if (accelerator == name) return label + std::string(shown);
   }
-  if (accelerator.size() == 1) return label + static_cast<char>(std::toupper(static_cast<unsigned char>(accelerator[0])));
+  if (accelerator.size() == 1)
+    return label + static_cast<char>(std::toupper(static_cast<unsigned char>(accelerator[0])));
   return label + std::string(accelerator);
 }
 

@@ -7,6 +7,8 @@
 namespace velumark::platform::gtk {
 namespace {
 
+constexpr guint column_height = 14;
+
 GtkWidget* shortcut_row(const KeyboardShortcut& shortcut) {
   const std::string accelerators(shortcut.accelerators);
   const std::string title(shortcut.title);
@@ -22,8 +24,9 @@ GtkWidget* group(std::string_view title) {
 }  // namespace
 
 void show_shortcuts_window(GtkWindow* parent) {
+  // Tall enough columns that the whole list fits the two columns of one page.
   GtkWidget* section = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SECTION, "section-name", "shortcuts", "max-height",
-                                               10, "visible", TRUE, nullptr));
+                                               column_height, "visible", TRUE, nullptr));
   GtkWidget* current = nullptr;
   std::string_view current_title;
   for (const auto& shortcut : keyboard_shortcuts()) {
