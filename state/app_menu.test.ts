@@ -60,6 +60,21 @@ describe("the desktop menu's page items", () => {
     expect(get(state.aboutOpen)).toBe(false);
   });
 
+  it.each([
+    { screen: "loading", loading: true, folder: null, held: 0, offered: [] },
+    { screen: "welcome", loading: false, folder: null, held: 0, offered: ["open-folder", "about"] },
+    { screen: "folder", loading: false, folder: "/notes", held: 0, offered: ["new-note", "open-folder", "about"] },
+    { screen: "folder under a modal dialog", loading: false, folder: "/notes", held: 1, offered: [] },
+    { screen: "welcome under a modal dialog", loading: false, folder: null, held: 2, offered: [] },
+  ])("offers on the $screen screen $offered", async ({ loading, folder, held, offered }) => {
+    const { state } = run;
+    const { offeredMenuActions } = await import("./app_menu.ts");
+    state.isLoading.set(loading);
+    state.currentFolder.set(folder);
+    state.heldByModal.set(held);
+    expect(get(offeredMenuActions)).toEqual(offered);
+  });
+
   it("sends one set at a time, so the screen reached last is what the menu offers", async () => {
     const { state } = run;
     const release = run.host.hold(OFFER);

@@ -3,6 +3,7 @@ import { invokeHost } from "../notes/host_request.ts";
 import { aboutOpen } from "./about_popup.ts";
 import { createNewSnippet } from "./editor_operations.ts";
 import { pickNewFolder } from "./pick_new_folder.ts";
+import { heldByModal } from "./modal_hold.ts";
 import { currentFolder, isLoading } from "./stores.ts";
 
 /** The desktop menu's items that the page carries out. */
@@ -18,11 +19,14 @@ const RUNS: Record<MenuAction, () => void> = {
   about: () => aboutOpen.set(true),
 };
 
-/** What the current screen can carry out: nothing while it loads, and a new note only in an open folder. */
+/**
+ * What the current screen can carry out: nothing while it loads or a modal dialog holds the keys (its answer comes
+ * first), and a new note only in an open folder.
+ */
 export const offeredMenuActions: Readable<MenuAction[]> = derived(
-  [isLoading, currentFolder],
-  ([loading, folder]): MenuAction[] => {
-    if (loading) return [];
+  [isLoading, heldByModal, currentFolder],
+  ([loading, held, folder]): MenuAction[] => {
+    if (loading || held > 0) return [];
     return folder === null ? ["open-folder", "about"] : ["new-note", "open-folder", "about"];
   },
 );
