@@ -19,8 +19,6 @@ beforeAll(async () => {
   await writeFile(join(home.path, "Other", "2024-06-01 Elsewhere.md"), "Elsewhere");
   app = await launchDriven(home);
   window = await app.window();
-  await app.session.navigate("velumark://localhost/app/");
-  await reaches(`document.querySelector(".welcome-dialog")`);
 });
 
 afterAll(async () => {
@@ -38,6 +36,13 @@ const shownWindow = (name: string) =>
     async () => (await xdotool(home, ["search", "--onlyvisible", "--name", `^${name}$`])).trim() || undefined,
   );
 
+const shortcutsClosed = () =>
+  waitFor("the shortcuts window to close", async () =>
+    (await xdotool(home, ["search", "--onlyvisible", "--name", "^Keyboard Shortcuts$"]).catch(() => "")).trim()
+      ? undefined
+      : true,
+  );
+
 async function pickInFolderDialog(folder: string): Promise<void> {
   const dialog = await shownWindow("Select Notes Folder");
   await pressKeys(home, dialog, "ctrl+l");
@@ -52,6 +57,16 @@ const editorText = `document.querySelector(".floating-editor .cm-content")?.text
 
 // File: New Note, Open Folder…, then Close Window; the menu opens on its first item that can be chosen.
 describe("the desktop menus", () => {
+  // Help: Keyboard Shortcuts, then About Velumark; keys move over the items that can be chosen, round the menu.
+  it("offers nothing of the page's on the landing page: Help's only item there is Keyboard Shortcuts", async () => {
+    await useMenu(home, window, "alt+h", ["Down", "Return"]);
+    await pressKeys(home, await shownWindow("Keyboard Shortcuts"), "Escape");
+    await shortcutsClosed();
+    expect(await app?.session.url()).toBe("velumark://localhost/index.html");
+    await app?.session.navigate("velumark://localhost/app/");
+    await reaches(`document.querySelector(".welcome-dialog")`);
+  });
+
   it("offers no New Note on the welcome screen: File's first item there is Open Folder…, which picks a folder", async () => {
     await useMenu(home, window, "alt+f", ["Return"]);
     await pickInFolderDialog(join(home.path, "Notes"));
@@ -97,11 +112,7 @@ describe("the desktop menus", () => {
     await useMenu(home, window, "alt+h", ["Return"]);
     const shortcuts = await shownWindow("Keyboard Shortcuts");
     await pressKeys(home, shortcuts, "Escape");
-    await waitFor("the shortcuts window to close", async () =>
-      (await xdotool(home, ["search", "--onlyvisible", "--name", "^Keyboard Shortcuts$"]).catch(() => "")).trim()
-        ? undefined
-        : true,
-    );
+    await shortcutsClosed();
     await pressKeys(home, window, "ctrl+question");
     await pressKeys(home, await shownWindow("Keyboard Shortcuts"), "Escape");
 
