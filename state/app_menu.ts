@@ -10,7 +10,7 @@ import { currentFolder, isLoading } from "./stores.ts";
 export type MenuAction = "new-note" | "open-folder" | "about";
 
 /** The event by which the desktop shell passes on the item chosen: `{ action }`. */
-export const MENU_EVENT = "menu://action";
+const MENU_EVENT = "menu://action";
 
 const RUNS: Record<MenuAction, () => void> = {
   // As the page's own Ctrl+N and "Open Different Folder..." do.
@@ -47,22 +47,22 @@ function actionOf(message: unknown): MenuAction | undefined {
 
 // The host runs requests side by side, so a later set could land before an earlier one: one at a time, the last wins.
 function offerInTurn(): (actions: MenuAction[]) => void {
-  let wanted = "";
-  let sent: string | null = null;
+  let wanted: MenuAction[] = [];
+  let sent: MenuAction[] | null = null;
   let sending = false;
   async function send(): Promise<void> {
     sending = true;
-    while (wanted !== sent) {
+    while (sent === null || sent.join() !== wanted.join()) {
       const next = wanted;
-      await invokeHost("app_menu.set_available", { actions: next === "" ? [] : next.split(" ") }).catch(
-        (error: unknown) => console.warn("[App] Failed to offer the menu's items:", error),
+      await invokeHost("app_menu.set_available", { actions: next }).catch((error: unknown) =>
+        console.warn("[App] Failed to offer the menu's items:", error),
       );
       sent = next;
     }
     sending = false;
   }
   return (actions) => {
-    wanted = actions.join(" ");
+    wanted = actions;
     if (!sending) void send();
   };
 }
