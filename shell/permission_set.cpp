@@ -21,6 +21,8 @@ PermissionSet application_permissions() {
               "fs.remove",
               "fs.exists",
               "dialog.open",
+              // Which of the menu's items for the page its screen can carry out.
+              "app_menu.set_available",
               // The settings store, whole.
               "store.load",
               "store.get_store",

@@ -15,6 +15,7 @@
 #include "host/window_state/window_state_service.hpp"
 #include "shell/app_context.hpp"
 #include "shell/app_info_service.hpp"
+#include "shell/app_menu_service.hpp"
 #include "shell/asset_resolver.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/launch_token.hpp"
@@ -103,6 +104,9 @@ int run_application() {
   router.add(window_state_service(window_state, post_to_main));
   router.add(store_service(settings));
   router.add(app_info_service(context.config));
+  router.add(app_menu_service([&shell](PageActions actions) {
+    shell->post_to_main([&shell, actions] { shell->offer_page_actions(actions); });
+  }));
   router.initialize_services();
   const auto page_settings = open_settings_file(settings);
 

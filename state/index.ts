@@ -25,6 +25,9 @@ export {
   type ConflictState,
   type IndexingProgress,
 } from "./stores.ts";
+export { aboutOpen } from "./about_popup.ts";
+export { listenToMenu } from "./app_menu.ts";
+export { heldByModal } from "./modal_hold.ts";
 export { cardText } from "./card_text.ts";
 export { createContentLoader, loadSnippetContent, type ContentLoader } from "./content_loader.ts";
 export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";

@@ -1,3 +1,5 @@
+import { heldByModal } from "../state/index.ts";
+
 /**
  * Keeps the keys and the focus with a modal dialog while it shows: Tab and Shift+Tab go round its buttons, no
  * key reaches what lies beneath (the editor, the window's own keys), and a focus that strays comes back. The
@@ -23,10 +25,12 @@ export function holdModalFocus(dialog: HTMLElement, first: HTMLElement, returnTo
 
   window.addEventListener("keydown", holdKeys, true);
   window.addEventListener("focusin", keepFocus, true);
+  heldByModal.update((held) => held + 1);
   first.focus();
   return () => {
     window.removeEventListener("keydown", holdKeys, true);
     window.removeEventListener("focusin", keepFocus, true);
+    heldByModal.update((held) => held - 1);
     returnTo()?.focus();
   };
 }

@@ -217,7 +217,11 @@ const CONTRAST_EXCEPTIONS: Record<StateName, readonly string[]> = {
     ...cardIcons(ALL_CARDS),
   ],
   "delete dialog": [APP_NAME, SELECTED_TIME, ...rowTimes([1, 3, 4]), `a: ${ACCENT_ON_CARD}`, ...cardIcons(ALL_CARDS)],
+  // The popup's own muted texts and site link, which the check measures since the popup lies over the whole page.
   "about popup": [
+    ".about-contact: #707070 on #1e1e1e, 3.36:1",
+    `.about-links > a[href$="velumark.app"]: ${ACCENT_ON_CARD}`,
+    ".about-version: #707070 on #1e1e1e, 3.36:1",
     APP_NAME,
     SELECTED_TIME,
     ...rowTimes([1, 3, 4]),

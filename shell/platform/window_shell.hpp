@@ -12,6 +12,7 @@
 #include "host/fs/folder_picker.hpp"
 #include "host/fs/user_dirs.hpp"
 #include "host/window_state/window_handle.hpp"
+#include "shell/page_actions.hpp"
 #include "shell/platform/scheme_request.hpp"
 #include "shell/view_settings.hpp"
 
@@ -66,6 +67,9 @@ class WindowShell {
                           WindowEvents events, std::function<void()> on_exit) = 0;
   /// Queues work for the main thread; safe from any thread.
   virtual void post_to_main(std::function<void()> task) = 0;
+  /// Offers in the menu the page's items its current screen can carry out; on the main thread. A page that
+  /// loads offers none until it says so.
+  virtual void offer_page_actions(PageActions actions) = 0;
 };
 
 /// The platform's backend.

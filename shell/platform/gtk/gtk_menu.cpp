@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/menu_keys.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/platform/gtk/gtk_shortcuts_window.hpp"
 #include "shell/zoom_steps.hpp"
 
 namespace velumark::platform::gtk {
@@ -68,6 +70,14 @@ void toggle_full_screen(GSimpleAction*, GVariant*, gpointer app) {
   }
 }
 
+template <PageAction action>
+void on_page(GSimpleAction*, GVariant*, gpointer data) {
+  const auto& target = *static_cast<MenuTarget*>(data);
+  if (target.page_action) target.page_action(action);
+}
+
+void show_shortcuts(GSimpleAction*, GVariant*, gpointer app) { show_shortcuts_window(active_window(app)); }
+
 template <const char* command>
 void edit(GSimpleAction*, GVariant*, gpointer data) {
   const auto& target = *static_cast<MenuTarget*>(data);
@@ -94,6 +104,12 @@ void check_spelling(GSimpleAction* action, GVariant* state, gpointer data) {
   if (target.spell_checking_set) target.spell_checking_set(enabled);
 }
 
+constexpr std::pair<PageAction, const char*> page_action_names[] = {
+    {PageAction::new_note, "new-note"},
+    {PageAction::open_folder, "open-folder"},
+    {PageAction::about, "about-page"},
+};
+
 constexpr char undo[] = WEBKIT_EDITING_COMMAND_UNDO;
 constexpr char redo[] = WEBKIT_EDITING_COMMAND_REDO;
 constexpr char cut[] = WEBKIT_EDITING_COMMAND_CUT;
@@ -107,9 +123,19 @@ void set_keys(GtkApplication* app, const char* action, std::initializer_list<con
   gtk_application_set_accels_for_action(app, action, terminated.data());
 }
 
-GMenu* section(std::initializer_list<std::pair<std::string, const char*>> items) {
+struct Item {
+  std::string label;
+  const char* action;
+  const char* shown_key = nullptr;  // shown beside the label only; the action's own keys are shown anyway
+};
+
+GMenu* section(std::initializer_list<Item> items) {
   GMenu* menu = g_menu_new();
-  for (const auto& [label, action] : items) g_menu_append(menu, label.c_str(), action);
+  for (const auto& [label, action, shown_key] : items) {
+    const Owned<GMenuItem> item(g_menu_item_new(label.c_str(), action));
+    if (shown_key != nullptr) g_menu_item_set_attribute(item.get(), "accel", "s", shown_key);
+    g_menu_append_item(menu, item.get());
+  }
   return menu;
 }
 
@@ -127,19 +153,26 @@ Owned<GMenu> menu_bar(const MenuInfo& info) {
   const std::string& name = info.product_name;
   add_submenu(bar.get(), name.c_str(),
               {section({{"About " + name, "app.about"}}), section({{"Quit " + name, "app.quit"}})});
-  add_submenu(bar.get(), "_File", {section({{"Close Window", "app.close-window"}})});
-  add_submenu(
-      bar.get(), "_Edit",
-      {section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}),
-       section({{"Cut", "app.cut"}, {"Copy", "app.copy"}, {"Paste", "app.paste"}, {"Select All", "app.select-all"}}),
-       section({{"Check Spelling", "app.check-spelling"}})});
+  add_submenu(bar.get(), "_File",
+              {section({{"New Note", "app.new-note", menu_keys::new_note}, {"Open Folder…", "app.open-folder"}}),
+               section({{"Close Window", "app.close-window"}})});
+  // The web view's editor keeps its own editing keys: the menu only shows them.
+  add_submenu(bar.get(), "_Edit",
+              {section({{"Undo", "app.undo", menu_keys::undo}, {"Redo", "app.redo", menu_keys::redo}}),
+               section({{"Cut", "app.cut", menu_keys::cut},
+                        {"Copy", "app.copy", menu_keys::copy},
+                        {"Paste", "app.paste", menu_keys::paste},
+                        {"Select All", "app.select-all", menu_keys::select_all}}),
+               section({{"Check Spelling", "app.check-spelling"}})});
   add_submenu(bar.get(), "_View",
               {section({{"Zoom In", "app.zoom-in"}, {"Zoom Out", "app.zoom-out"}, {"Actual Size", "app.zoom-reset"}}),
                section({{"Toggle Full Screen", "app.toggle-full-screen"}})});
   add_submenu(bar.get(), "_Window",
               {section({{"Minimize", "app.minimize"}, {"Maximize", "app.maximize"}}),
                section({{"Close Window", "app.close-window"}})});
-  add_submenu(bar.get(), "_Help", {});
+  add_submenu(
+      bar.get(), "_Help",
+      {section({{"Keyboard Shortcuts", "app.keyboard-shortcuts"}}), section({{"About " + name, "app.about-page"}})});
   return bar;
 }
 
@@ -151,11 +184,15 @@ void install_default_menu(GtkApplication* app, MenuTarget& target) {
       {"minimize", minimize, nullptr, nullptr, nullptr, {}},
       {"maximize", maximize, nullptr, nullptr, nullptr, {}},
       {"toggle-full-screen", toggle_full_screen, nullptr, nullptr, nullptr, {}},
+      {"keyboard-shortcuts", show_shortcuts, nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions), app);
   const GActionEntry target_actions[] = {
       {"about", show_about, nullptr, nullptr, nullptr, {}},
       {"quit", quit, nullptr, nullptr, nullptr, {}},
+      {"new-note", on_page<PageAction::new_note>, nullptr, nullptr, nullptr, {}},
+      {"open-folder", on_page<PageAction::open_folder>, nullptr, nullptr, nullptr, {}},
+      {"about-page", on_page<PageAction::about>, nullptr, nullptr, nullptr, {}},
       {"undo", edit<undo>, nullptr, nullptr, nullptr, {}},
       {"redo", edit<redo>, nullptr, nullptr, nullptr, {}},
       {"cut", edit<cut>, nullptr, nullptr, nullptr, {}},
@@ -168,13 +205,22 @@ void install_default_menu(GtkApplication* app, MenuTarget& target) {
       {"check-spelling", nullptr, nullptr, target.spell_checking ? "true" : "false", check_spelling, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app), target_actions, G_N_ELEMENTS(target_actions), &target);
-  set_keys(app, "app.quit", {"<Primary>q"});
-  set_keys(app, "app.toggle-full-screen", {"F11"});
+  offer_page_actions(app, PageActions{});
+  set_keys(app, "app.quit", {menu_keys::quit});
+  set_keys(app, "app.toggle-full-screen", {menu_keys::full_screen});
+  set_keys(app, "app.keyboard-shortcuts", {menu_keys::keyboard_shortcuts});
   // Ctrl++ is Ctrl+Shift+= on most layouts, so Ctrl+= zooms in too, as in browsers.
   set_keys(app, "app.zoom-in", {"<Primary>equal", "<Primary>plus", "<Primary>KP_Add"});
   set_keys(app, "app.zoom-out", {"<Primary>minus", "<Primary>KP_Subtract"});
   set_keys(app, "app.zoom-reset", {"<Primary>0", "<Primary>KP_0"});
   gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar(target.info).get()));
+}
+
+void offer_page_actions(GtkApplication* app, PageActions actions) {
+  for (const auto& [action, name] : page_action_names) {
+    GAction* found = g_action_map_lookup_action(G_ACTION_MAP(app), name);
+    g_simple_action_set_enabled(G_SIMPLE_ACTION(found), actions.test(static_cast<std::size_t>(action)));
+  }
 }
 
 }  // namespace velumark::platform::gtk

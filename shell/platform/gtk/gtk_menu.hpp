@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "shell/page_actions.hpp"
 #include "shell/platform/window_shell.hpp"
 
 namespace velumark::platform::gtk {
@@ -18,9 +19,13 @@ struct MenuTarget {
   bool spell_checking = true;                    // the Check Spelling item's state at start
   std::function<void(double)> zoomed;            // told each zoom level the user chose
   std::function<void(bool)> spell_checking_set;  // told each change of the Check Spelling item
+  std::function<void(PageAction)> page_action;   // carries out an item of the page's in the page
 };
 
 /// Installs the default menu bar with its actions and their keys.
 void install_default_menu(GtkApplication* app, MenuTarget& target);
+
+/// Makes the page's items sensitive that the page can carry out now, and the others insensitive.
+void offer_page_actions(GtkApplication* app, PageActions actions);
 
 }  // namespace velumark::platform::gtk

@@ -77,12 +77,21 @@ class GtkWindowShell final : public WindowShell {
 
   void post_to_main(std::function<void()> task) override { run_on_main(std::move(task)); }
 
+  void offer_page_actions(PageActions actions) override {
+    assert_main_thread();
+    if (app_ != nullptr) gtk::offer_page_actions(app_, actions);
+  }
+
  private:
   static GtkWindowShell& as_shell(gpointer self) { return *static_cast<GtkWindowShell*>(self); }
 
   void startup(GtkApplication* app) {
     assert_main_thread();
+    app_ = app;
     menu_.quit = [this, app] { save_page_then_run([app] { g_application_quit(G_APPLICATION(app)); }); };
+    menu_.page_action = [this](PageAction action) {
+      sink_.emit("menu://action", {{"action", std::string(page_action_name(action))}});
+    };
     install_default_menu(app, menu_);
     const UserDirs dirs = user_dirs();
     const WebStorageDirs storage{in_folder(dirs.app_data_dir, "webview"), in_folder(dirs.app_cache_dir, "webview")};
@@ -111,6 +120,13 @@ class GtkWindowShell final : public WindowShell {
     menu_.view = view;
     set_automation_view(WEBKIT_WEB_VIEW(view));
     sink_.add_view(WEBKIT_WEB_VIEW(view));
+    // Another page, or the same one again, offers its own items once it runs.
+    connect(
+        view, "load-changed",
+        +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+          if (event == WEBKIT_LOAD_COMMITTED) as_shell(self).offer_page_actions(PageActions{});
+        },
+        this);
     picker_.set_parent(GTK_WINDOW(window));
     gtk_container_add(GTK_CONTAINER(window), view);
     follow(GTK_WINDOW(window), options.label, {options.min_width, options.min_height});
@@ -195,11 +211,13 @@ class GtkWindowShell final : public WindowShell {
 
   void shutdown() {
     assert_main_thread();
+    app_ = nullptr;
     picker_.close_all();
     on_exit_();
   }
 
   std::string identifier_;
+  GtkApplication* app_ = nullptr;
   SchemeHandler handler_;
   WindowEvents events_;
   std::function<void()> on_exit_;
