@@ -69,9 +69,9 @@ TEST(RequestRouter, GrantsOnlyAllowedOperationsToTheMainWindowOfShellPages) {
 TEST(PermissionSet, GrantsTheInterfaceItsOperationsAndNothingElse) {
   const auto permissions = application_permissions();
   const RequestSource main{.window_label = "main", .shell_page = true};
-  for (const auto* operation :
-       {"fs.read_dir", "fs.stat", "fs.read_text_file", "fs.read_image_file", "fs.write_text_file", "fs.create_folder",
-        "fs.remove", "fs.exists", "dialog.open", "store.load", "store.get", "store.set", "store.save"}) {
+  for (const auto* operation : {"fs.read_dir", "fs.list_notes", "fs.stat", "fs.read_text_file", "fs.read_image_file",
+                                "fs.write_text_file", "fs.create_folder", "fs.remove", "fs.exists", "dialog.open",
+                                "store.load", "store.get", "store.set", "store.save"}) {
     EXPECT_TRUE(permissions.allows(operation, main)) << operation;
   }
   for (const auto* operation : {"fs.rename", "fs.copy_file", "fs.mkdir", "dialog.message", "app.version",
