@@ -32,7 +32,8 @@ bool is_regular(DIR* dir, const dirent& entry) {
 // The same milliseconds and version `stat` tells; none for a file gone (or no longer a file) since it was listed.
 void add_note(DIR* dir, std::string_view name, bool told, NoteListing& listing) {
   struct statx status {};
-  if (!told || ::statx(::dirfd(dir), name.data(), AT_SYMLINK_NOFOLLOW, file_version_fields | STATX_TYPE, &status) != 0 ||
+  if (!told ||
+      ::statx(::dirfd(dir), name.data(), AT_SYMLINK_NOFOLLOW, file_version_fields | STATX_TYPE, &status) != 0 ||
       !S_ISREG(status.stx_mode)) {
     listing.add(name, std::nullopt, {});
     return;

@@ -113,8 +113,11 @@ TEST_F(ListNotesTest, ListsTheRegularMarkdownFilesWithWhatStatTellsOfThem) {
        {"notes.md"}},
       {"sub-folders and links left out", {"2024-05-01 A.md"}, {"d.md"}, {"e.md"}, {"2024-05-01 A.md"}},
       // Such a name can be neither shown nor sent back as a path, so it is left out as the JSON listing left it.
-      {"a name that is not UTF-8", {"2024-05-01 \xff\xfe.md", "2024-05-01 \xc3.md", "2024-05-01 A.md"},
-       {}, {}, {"2024-05-01 A.md"}},
+      {"a name that is not UTF-8",
+       {"2024-05-01 \xff\xfe.md", "2024-05-01 \xc3.md", "2024-05-01 A.md"},
+       {},
+       {},
+       {"2024-05-01 A.md"}},
   };
   for (const auto& c : cases) {
     fs::remove_all(notes());
@@ -132,7 +135,8 @@ TEST_F(ListNotesTest, TellsNoTimeOfANoteThatStatRefuses) {
   fs::create_directories(notes());
   write_text(notes() / ".2024-05-01 Hidden.md", "hidden");
   write_text(notes() / "2024-05-01 Shown.md", "shown");
-  EXPECT_EQ(listed(), (std::vector<Listed>{{".2024-05-01 Hidden.md", std::nullopt, ""}, stated("2024-05-01 Shown.md")}));
+  EXPECT_EQ(listed(),
+            (std::vector<Listed>{{".2024-05-01 Hidden.md", std::nullopt, ""}, stated("2024-05-01 Shown.md")}));
 }
 
 TEST_F(ListNotesTest, IsRefusedWhereReadDirIs) {
