@@ -76,8 +76,7 @@ Result<HostReply> FileOperations::read_dir(const HostRequest& request, const Fil
 Result<HostReply> FileOperations::list_notes(const HostRequest& request, const FileScope& scope) const {
   const auto arguments = checked_arguments(request, scope);
   if (!arguments.ok()) return Failure{arguments.error()};
-  // A folder is listed when it is opened: what a crashed save left there goes, and is not listed.
-  remove_stale_temporaries(arguments.value().path);
+  // A folder is listed when it is opened: what a crashed save left there goes as it is read.
   auto listing = velumark::list_notes(arguments.value().path, check_.entries_in(arguments.value().path, scope));
   if (!listing.ok()) return Failure{listing.error()};
   return HostReply::bytes(std::move(listing.value()));

@@ -13,6 +13,7 @@
 #include "host/fs/io_failure.hpp"
 #include "host/fs/note_listing.hpp"
 #include "host/fs/path_status.hpp"
+#include "host/fs/stale_temporaries.hpp"
 
 namespace velumark {
 namespace {
@@ -50,7 +51,11 @@ Result<std::vector<std::uint8_t>> list_notes(const std::filesystem::path& folder
   NoteListing listing;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (!name.ends_with(".md") || !is_regular(dir.get(), *entry) || to_valid_utf8(name) != name) continue;
+    if (!name.ends_with(".md")) {
+      remove_if_stale_temporary(::dirfd(dir.get()), entry->d_name);
+      continue;
+    }
+    if (!is_regular(dir.get(), *entry) || to_valid_utf8(name) != name) continue;
     add_note(dir.get(), name, told.allows(name), listing);
   }
   return listing.bytes();

@@ -1,6 +1,7 @@
 #include "host/fs/list_notes.hpp"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cmath>
 #include <cstring>
@@ -137,6 +138,18 @@ TEST_F(ListNotesTest, TellsNoTimeOfANoteThatStatRefuses) {
   write_text(notes() / "2024-05-01 Shown.md", "shown");
   EXPECT_EQ(listed(),
             (std::vector<Listed>{{".2024-05-01 Hidden.md", std::nullopt, ""}, stated("2024-05-01 Shown.md")}));
+}
+
+TEST_F(ListNotesTest, RemovesWhatACrashedSaveLeftAsItReadsTheFolder) {
+  fs::create_directories(notes());
+  write_text(notes() / "2024-05-01 A.md", "a");
+  write_text(notes() / ".velumark-0123456789abcdef.tmp", "left by a crash");
+  write_text(notes() / ".velumark-fedcba9876543210.tmp", "a save under way");
+  const utimbuf long_ago{.actime = 1'000'000'000, .modtime = 1'000'000'000};
+  ASSERT_EQ(::utime((notes() / ".velumark-0123456789abcdef.tmp").c_str(), &long_ago), 0);
+  EXPECT_EQ(listed(), std::vector<Listed>{stated("2024-05-01 A.md")});
+  EXPECT_FALSE(fs::exists(notes() / ".velumark-0123456789abcdef.tmp"));
+  EXPECT_TRUE(fs::exists(notes() / ".velumark-fedcba9876543210.tmp"));
 }
 
 TEST_F(ListNotesTest, IsRefusedWhereReadDirIs) {
