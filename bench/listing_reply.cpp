@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
     json.push_back(json_reply.ms);
   }
   // One line for the caller: each operation's median milliseconds and reply bytes.
-  std::cout << median(compact) << ' ' << compact_reply.bytes << ' ' << median(json) << ' ' << json_reply.bytes
-            << '\n';
+  std::cout << median(compact) << ' ' << compact_reply.bytes << ' ' << median(json) << ' ' << json_reply.bytes << '\n';
   return 0;
 }
