@@ -4,6 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DesktopStorageBackend } from "./desktop_storage_backend.ts";
 import { ABSENT, FileChangedError, type Expected } from "./file_version.ts";
 import { hostVersion, installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { MalformedListingError } from "./note_listing.ts";
+import { encodeNoteListing } from "./note_listing_test_support.ts";
 
 let host: FsBridgeDouble;
 let backend: DesktopStorageBackend;
@@ -60,7 +62,7 @@ describe("listFiles", () => {
     expect(await backend.listFiles(host.folder)).toEqual([
       { name: "a.md", lastModified: 1_714_550_400_500, version: await hostVersion(join(host.folder, "a.md")) },
     ]);
-    expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([["fs.read_dir", { path: host.folder }]]);
+    expect(host.requests.map((r) => [r.cmd, r.args])).toEqual([["fs.list_notes", { path: host.folder }]]);
   });
 
   it.each<{ name: string; stat: () => Promise<unknown>; lastModified: number; version: string; asked: string[] }>([
@@ -99,7 +101,7 @@ describe("listFiles", () => {
       await writeFile(join(host.folder, ".2024-05-01 a.md"), "");
       host.answer("fs.stat", stat);
       expect(await backend.listFiles(host.folder)).toEqual([{ name: ".2024-05-01 a.md", lastModified, version }]);
-      expect(host.requests.map((r) => r.cmd)).toEqual(["fs.read_dir", "fs.stat", ...asked]);
+      expect(host.requests.map((r) => r.cmd)).toEqual(["fs.list_notes", "fs.stat", ...asked]);
     },
   );
 
@@ -107,10 +109,12 @@ describe("listFiles", () => {
     await writeFile(join(host.folder, "2024-05-01 Kept.md"), "kept");
     await writeFile(join(host.folder, "2024-05-01 Gone.md"), "gone");
     // The host lists an entry without a time when its own status found it gone already.
-    host.answer("fs.read_dir", async () => [
-      { name: "2024-05-01 Gone.md", isDirectory: false, isFile: true, isSymlink: false, mtime: null },
-      { name: "2024-05-01 Kept.md", isDirectory: false, isFile: true, isSymlink: false, mtime: 1, version: "1.4.7" },
-    ]);
+    host.answer("fs.list_notes", async () =>
+      encodeNoteListing([
+        { name: "2024-05-01 Gone.md", mtime: null, version: "" },
+        { name: "2024-05-01 Kept.md", mtime: 1, version: "1.4.7" },
+      ]),
+    );
     const release = host.hold("fs.stat");
     const listing = backend.listFiles(host.folder);
     await vi.waitFor(() => expect(host.timeline).toContain(`start fs.stat ${host.folder}/2024-05-01 Gone.md`));
@@ -122,6 +126,30 @@ describe("listFiles", () => {
   it("fails as a whole when the folder cannot be read", async () => {
     const missing = join(host.folder, "gone");
     await expect(backend.listFiles(missing)).rejects.toMatch(`failed to read directory at path: ${missing}`);
+  });
+
+  it("makes each record as the listing is read, and those of the files without a time once they are stated", async () => {
+    host.answer("fs.list_notes", async () =>
+      encodeNoteListing([
+        { name: "b.md", mtime: null, version: "" },
+        { name: "a.md", mtime: 5, version: "5.0.1" },
+        { name: "c.md", mtime: 7, version: "7.0.2" },
+      ]),
+    );
+    host.answer("fs.stat", async () => ({ mtime: 6, version: "6.0.3" }));
+    const made: string[] = [];
+    const records = await backend.listFileRecords(host.folder, (name, lastModified, version) => {
+      made.push(`${name} ${lastModified} ${version}`);
+      return name === "c.md" ? null : { name };
+    });
+    expect(made).toEqual(["a.md 5 5.0.1", "c.md 7 7.0.2", "b.md 6 6.0.3"]);
+    expect(records).toEqual([{ name: "a.md" }, { name: "b.md" }]);
+  });
+
+  it("fails with the decoder's error on a reply that is not a listing, and asks nothing more", async () => {
+    host.answer("fs.list_notes", async () => [{ name: "a.md", isFile: true }]);
+    await expect(backend.listFiles(host.folder)).rejects.toThrow(MalformedListingError);
+    expect(host.requests.map((r) => r.cmd)).toEqual(["fs.list_notes"]);
   });
 });
 

@@ -5,24 +5,16 @@ import { FileChangedError, recogniseChanged, type Expected, type FileVersion } f
 import { invokeHost } from "./host_request.ts";
 import { NOTE_SIZE_LIMIT } from "./note_size_limit.ts";
 import { mapBounded } from "./map_bounded.ts";
+import { readNoteListing } from "./note_listing.ts";
 import { PathQueue } from "./path_queue.ts";
 import {
   ATTACHMENTS,
   type FileEntry,
   type FolderHandle,
   type FolderImage,
+  type MakeFileRecord,
   type StorageBackend,
 } from "./storage_backend.ts";
-
-interface DirectoryEntry {
-  name: string;
-  isDirectory: boolean;
-  isFile: boolean;
-  isSymlink: boolean;
-  // The host tells a listed file's modification time and version where a status request would; null elsewhere.
-  mtime?: number | null;
-  version?: FileVersion | null;
-}
 
 interface PathStatus {
   mtime: number | null;
@@ -66,16 +58,25 @@ export class DesktopStorageBackend implements StorageBackend {
     return last === "" ? path : last;
   }
 
-  async listFiles(folder: FolderHandle): Promise<FileEntry[]> {
+  listFiles(folder: FolderHandle): Promise<FileEntry[]> {
+    return this.listFileRecords(folder, (name, lastModified, version) => ({ name, lastModified, version }));
+  }
+
+  async listFileRecords<T>(folder: FolderHandle, make: MakeFileRecord<T>): Promise<T[]> {
     const path = folderPath(folder);
-    const entries = await invokeHost<DirectoryEntry[]>("fs.read_dir", { path });
-    const notes = entries.filter((entry) => entry.isFile && entry.name.endsWith(".md"));
-    const files = await mapBounded(notes, STATUS_REQUESTS_IN_FLIGHT, async (entry) =>
-      typeof entry.mtime === "number"
-        ? { name: entry.name, lastModified: entry.mtime, version: entry.version ?? "" }
-        : this.#statusEntry(path, entry.name),
+    const reply = await invokeHost<unknown>("fs.list_notes", { path });
+    const records: T[] = [];
+    const untimed: string[] = [];
+    const add = (name: string, lastModified: number, version: FileVersion): void => {
+      const record = make(name, lastModified, version);
+      if (record !== null) records.push(record);
+    };
+    readNoteListing(reply, (name, lastModified, version) =>
+      lastModified === null ? untimed.push(name) : add(name, lastModified, version),
     );
-    return files.filter((file): file is FileEntry => file !== null);
+    const stated = await mapBounded(untimed, STATUS_REQUESTS_IN_FLIGHT, (name) => this.#statusEntry(path, name));
+    for (const file of stated) if (file !== null) add(file.name, file.lastModified, file.version);
+    return records;
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {

@@ -3,6 +3,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { vi } from "vitest";
 import type { InvokeArgs, InvokeOptions } from "../bridge/bridge_types.ts";
+import { encodeNoteListing } from "./note_listing_test_support.ts";
 
 /** One request the page sent to the host. */
 export interface RecordedRequest {
@@ -83,6 +84,29 @@ export async function installFsBridge(): Promise<FsBridgeDouble> {
                 }
               : { mtime: null, version: null }),
           })),
+        );
+      },
+    ],
+    [
+      "fs.list_notes",
+      async ({ path }) => {
+        const entries = await readdir(String(path), { withFileTypes: true }).catch(
+          failure("failed to read directory at path", String(path)),
+        );
+        const notes = entries.filter((entry) => entry.isFile() && entry.name.endsWith(".md"));
+        return encodeNoteListing(
+          await Promise.all(
+            notes.map(async ({ name }) =>
+              // Like the host: a note's time, except where a status request would be refused.
+              name.startsWith(".")
+                ? { name, mtime: null, version: "" }
+                : {
+                    name,
+                    mtime: Math.trunc((await lstat(join(String(path), name))).mtimeMs),
+                    version: (await hostVersion(join(String(path), name))) ?? "",
+                  },
+            ),
+          ),
         );
       },
     ],

@@ -2,6 +2,7 @@ import { readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { basename, join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { hostVersion, installFsBridge, type FsBridgeDouble } from "./fs_bridge_test_support.ts";
+import { encodeNoteListing } from "./note_listing_test_support.ts";
 import { snippetKey } from "./snippet.ts";
 import { SnippetService } from "./snippet_service.ts";
 import { getStorage } from "./storage.ts";
@@ -79,11 +80,14 @@ afterEach(async () => {
 describe("listing and file operations", () => {
   it("lists the snippets in the backend's order and drops other .md files", async () => {
     await files({ "2024-05-01 Plan.md": "", "notes.md": "", "2024-05-02  Two spaces.md": "", "2024-05-01 x.MD": "" });
-    host.answer("fs.read_dir", async () =>
-      ["notes.md", "2024-05-02  Two spaces.md", "2024-05-01 Plan.md", "2024-05-01 x.MD"].map((name) => ({
-        name,
-        isFile: true,
-      })),
+    host.answer("fs.list_notes", async () =>
+      encodeNoteListing(
+        ["notes.md", "2024-05-02  Two spaces.md", "2024-05-01 Plan.md"].map((name) => ({
+          name,
+          mtime: null,
+          version: "",
+        })),
+      ),
     );
     host.answer("fs.stat", async ({ path }) => ({ mtime: String(path).endsWith("Plan.md") ? 2 : 1 }));
     expect(await service.listSnippetRecords()).toEqual([

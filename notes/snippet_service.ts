@@ -37,15 +37,12 @@ export class SnippetService {
   }
 
   async listSnippets(): Promise<SnippetListing> {
-    const files = await currentStorage().listFiles(this.folder);
-    const records: Snippet[] = [];
     const versions = new Map<string, FileVersion>();
-    for (const file of files) {
-      const record = parseSnippetFileName(file.name, file.lastModified);
-      if (record === null) continue;
-      records.push(record);
-      versions.set(snippetKey(record), file.version);
-    }
+    const records = await currentStorage().listFileRecords(this.folder, (name, lastModified, version) => {
+      const record = parseSnippetFileName(name, lastModified);
+      if (record !== null) versions.set(snippetKey(record), version);
+      return record;
+    });
     return { records, versions };
   }
 

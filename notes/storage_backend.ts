@@ -11,6 +11,9 @@ export interface FileEntry {
   version: FileVersion;
 }
 
+/** Makes one listed file's record, or null to leave the file out. */
+export type MakeFileRecord<T> = (name: string, lastModified: number, version: FileVersion) => T | null;
+
 /** A picture of the notes folder as the page shows it: its bytes typed by what they hold, and their version. */
 export interface FolderImage {
   blob: Blob;
@@ -23,6 +26,8 @@ export interface StorageBackend {
   selectFolder(): Promise<FolderHandle | null>;
   getFolderName(folder: FolderHandle): string;
   listFiles(folder: FolderHandle): Promise<FileEntry[]>;
+  /** The folder's ".md" files made into records by `make` as the listing is read, without a list of entries first. */
+  listFileRecords<T>(folder: FolderHandle, make: MakeFileRecord<T>): Promise<T[]>;
   readFile(folder: FolderHandle, name: string): Promise<string>;
   /** The file's text with whether it holds the file's bytes exactly (well-formed UTF-8), and the version read. */
   readFileText(folder: FolderHandle, name: string): Promise<FileText>;

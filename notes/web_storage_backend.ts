@@ -10,6 +10,7 @@ import {
   type FileEntry,
   type FolderHandle,
   type FolderImage,
+  type MakeFileRecord,
   type StorageBackend,
 } from "./storage_backend.ts";
 
@@ -39,14 +40,19 @@ export class WebStorageBackend implements StorageBackend {
     return directory(folder).name;
   }
 
-  async listFiles(folder: FolderHandle): Promise<FileEntry[]> {
-    const files: FileEntry[] = [];
+  listFiles(folder: FolderHandle): Promise<FileEntry[]> {
+    return this.listFileRecords(folder, (name, lastModified, version) => ({ name, lastModified, version }));
+  }
+
+  async listFileRecords<T>(folder: FolderHandle, make: MakeFileRecord<T>): Promise<T[]> {
+    const records: T[] = [];
     for await (const entry of directory(folder).values()) {
       if (entry.kind !== "file" || !entry.name.endsWith(".md")) continue;
       const file = await entry.getFile().catch(goneAsNull);
-      if (file !== null) files.push({ name: entry.name, lastModified: file.lastModified, version: versionOf(file) });
+      const record = file === null ? null : make(entry.name, file.lastModified, versionOf(file));
+      if (record !== null) records.push(record);
     }
-    return files;
+    return records;
   }
 
   async readFile(folder: FolderHandle, name: string): Promise<string> {

@@ -13,6 +13,7 @@ PermissionSet application_permissions() {
           {
               // What the interface calls on the notes folder and the folder picker.
               "fs.read_dir",
+              "fs.list_notes",
               "fs.stat",
               "fs.read_text_file",
               "fs.read_image_file",

@@ -69,7 +69,7 @@ TEST(RequestRouter, GrantsOnlyAllowedOperationsToTheMainWindowOfShellPages) {
 TEST(PermissionSet, GrantsTheInterfaceItsOperationsAndNothingElse) {
   const auto permissions = application_permissions();
   const RequestSource main{.window_label = "main", .shell_page = true};
-  for (const auto* operation : {"fs.read_dir", "fs.stat", "fs.read_text_file", "fs.read_image_file",
+  for (const auto* operation : {"fs.read_dir", "fs.list_notes", "fs.stat", "fs.read_text_file", "fs.read_image_file",
                                 "fs.write_text_file", "fs.create_folder", "fs.remove", "fs.exists", "dialog.open",
                                 "app_menu.set_available", "store.load", "store.get", "store.set", "store.save"}) {
     EXPECT_TRUE(permissions.allows(operation, main)) << operation;

@@ -49,14 +49,14 @@ describe("autoLoadLastFolder", () => {
     Object.assign(run.settings, { recentFolders: [{ name: "Journal", path, lastOpened: 5 }], lastFolderPath: path });
     const readIndex = vi.spyOn(IDBObjectStore.prototype, "get");
     const readRecords = vi.spyOn(IDBIndex.prototype, "getAll");
-    const listed = run.host.hold("fs.read_dir");
+    const listed = run.host.hold("fs.list_notes");
     const loaded = run.state.autoLoadLastFolder();
 
     await vi.waitFor(() => {
       expect(readIndex).toHaveBeenCalledWith("Journal");
       expect(readRecords).toHaveBeenCalledWith("Journal");
     });
-    expect(run.host.timeline.filter((line) => line.startsWith("end fs.read_dir"))).toEqual([]);
+    expect(run.host.timeline.filter((line) => line.startsWith("end fs.list_notes"))).toEqual([]);
     listed();
     await loaded;
     expect(get(run.state.currentFolder)).toBe(path);

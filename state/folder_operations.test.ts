@@ -51,7 +51,7 @@ describe("openFolder", () => {
     await writeNote(first, "2024-05-01 Plan.md", "walrus plan", OLD);
     const readIndex = vi.spyOn(IDBObjectStore.prototype, "get");
     const readRecords = vi.spyOn(IDBIndex.prototype, "getAll");
-    const listed = run.host.hold("fs.read_dir");
+    const listed = run.host.hold("fs.list_notes");
     const recorded = run.host.hold("store.set");
     const opened = run.state.openFolder(first, "First", first);
 
@@ -59,7 +59,7 @@ describe("openFolder", () => {
       expect(readIndex).toHaveBeenCalledWith("First");
       expect(readRecords).toHaveBeenCalledWith("First");
     });
-    expect(run.host.timeline.filter((line) => line.startsWith("end fs.read_dir"))).toEqual([]);
+    expect(run.host.timeline.filter((line) => line.startsWith("end fs.list_notes"))).toEqual([]);
     listed();
     await vi.waitFor(() =>
       expect(get(run.state.indexingProgress)).toEqual({ total: 1, indexed: 1, isIndexing: false }),

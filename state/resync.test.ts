@@ -2,6 +2,7 @@ import { readdir, readFile, rename, rm, utimes } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { encodeNoteListing } from "../notes/note_listing_test_support.ts";
 import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 let run: StateRun;
@@ -84,11 +85,13 @@ describe("resync", () => {
       let answer = () => {};
       const answered = new Promise<void>((resolve) => (answer = resolve));
       let read = false;
-      run.host.answer("fs.read_dir", async ({ path }) => {
+      run.host.answer("fs.list_notes", async ({ path }) => {
         const names = await readdir(String(path));
         read = true;
         await answered;
-        return names.map((name) => ({ name, isDirectory: false, isFile: true, isSymlink: false, mtime: OLD * 1000 }));
+        return encodeNoteListing(
+          names.filter((name) => name.endsWith(".md")).map((name) => ({ name, mtime: OLD * 1000, version: "" })),
+        );
       });
       const resyncing = run.state.resync();
       await vi.waitFor(() => expect(read).toBe(true));
@@ -208,9 +211,9 @@ describe("resync", () => {
 
   it("keeps a snippet created while the folder was being listed", async () => {
     // The directory listing, which carries the file times, is still to come.
-    const release = run.host.hold("fs.read_dir");
+    const release = run.host.hold("fs.list_notes");
     const resyncing = run.state.resync();
-    await vi.waitFor(() => expect(requestsOf("fs.read_dir")).toBe(1));
+    await vi.waitFor(() => expect(requestsOf("fs.list_notes")).toBe(1));
     await run.state.createNewSnippet();
     release();
     await resyncing;
@@ -255,11 +258,11 @@ describe("resyncOnFocus", () => {
     const first = run.state.resyncOnFocus();
     await waitForConflict();
     await run.state.resyncOnFocus();
-    expect(requestsOf("fs.read_dir")).toBe(1);
+    expect(requestsOf("fs.list_notes")).toBe(1);
     run.state.resolveConflict("local");
     await first;
     await run.state.resyncOnFocus();
-    expect(requestsOf("fs.read_dir")).toBe(2);
+    expect(requestsOf("fs.list_notes")).toBe(2);
   });
 });
 

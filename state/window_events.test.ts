@@ -59,7 +59,7 @@ describe("listenToWindow", () => {
     target.dispatchEvent(new Event("focus"));
     target.dispatchEvent(key("Escape"));
     expect(get(state.editingSnippetId)).toEqual(plan);
-    expect(requestsOf("fs.read_dir")).toBe(1);
+    expect(requestsOf("fs.list_notes")).toBe(1);
   });
 
   it("offers the shell a save of the editor's unsaved text to await before it quits, until removed", async () => {

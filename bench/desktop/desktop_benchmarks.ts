@@ -1,5 +1,6 @@
 // The real binary under Xvfb: start-up against an empty web view page started the same way, the bridge's round
-// trip, and listing and warm reopens of a folder against C++ floors that read the same files and cache.
+// trip, and warm reopens of a folder against a C++ floor that reads the same files and cache. The folder's listing
+// alone is listing_benchmarks.ts.
 import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startDisplay } from "../../e2e/desktop/display.ts";
@@ -17,10 +18,6 @@ import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
 const BRIDGE = { batches: 100, perBatch: 20 };
-const LISTING = [
-  { notes: 10_000, runs: 3, targetMs: 1000 },
-  { notes: 50_000, runs: 1, targetMs: null },
-];
 // The cold pass waits between its batches of reads, so it is long: one of it at 10k, then the warm reopens; the
 // 50k folder's cache is written without the pauses.
 const REOPEN = [
@@ -51,14 +48,6 @@ const BRIDGE_ROUND_TRIP = `
     reference.push(await batch(noop));
   }
   return { ours, reference };
-`;
-
-const LIST = `
-  const fixtures = window.velumarkFixtures;
-  await fixtures.getStorage();
-  const start = performance.now();
-  const list = await new fixtures.SnippetService(args[0]).listSnippetRecords();
-  return { ms: performance.now() - start, count: list.length };
 `;
 
 // From openFolder until the progress reads {n, n, false}; a cold pass starts without the folder's cached index.
@@ -255,7 +244,7 @@ async function inPage(home: TestHome, folders: Map<number, string>): Promise<voi
   try {
     await app.session.navigate(APP_PAGE);
     await loadFixtures(app.session, FIXTURES_BUNDLE);
-    const statPath = folders.get(LISTING[0]?.notes ?? 0) ?? "";
+    const statPath = folders.get(REOPEN[0]?.notes ?? 0) ?? "";
     const bridge = await app.runLong<{ ours: number[]; reference: number[] }>(
       BRIDGE_ROUND_TRIP,
       statPath,
@@ -275,31 +264,6 @@ async function inPage(home: TestHome, folders: Map<number, string>): Promise<voi
     });
     console.log(`bridge: ${stat.median.toFixed(0)} µs vs ${noop.median.toFixed(0)} µs`);
 
-    for (const { notes, runs, targetMs } of LISTING) {
-      const folder = folders.get(notes) ?? "";
-      const ours: number[] = [];
-      const floor: number[] = [];
-      let listed = 0;
-      for (let i = 0; i < runs; i++) {
-        const listing = await app.runLong<{ ms: number; count: number }>(LIST, folder);
-        listed = listing.count;
-        ours.push(listing.ms);
-        floor.push(await floorMs(folder));
-      }
-      const summary = summarize(ours);
-      rows.push({
-        id: `folder-listing-${notes / 1000}k`,
-        figure: `open a ${notes / 1000}k-note folder: listSnippetRecords`,
-        unit: "ms",
-        ours: summary,
-        reference: { name: "C++ readdir + stat", value: summarize(floor) },
-        target:
-          targetMs === null ? { text: "—", met: true } : { text: `≤ ${targetMs} ms`, met: summary.median <= targetMs },
-        note: `${listed} records`,
-      });
-      console.log(`listing ${notes}: ${summary.median.toFixed(0)} ms`);
-    }
-
     for (const reopen of REOPEN) await warmReopen(app, home, folders.get(reopen.notes) ?? "", reopen);
   } finally {
     await app.quit();
@@ -317,7 +281,7 @@ try {
   const home = await makeThrowAwayHome(display.name);
   homes.push(home);
   const folders = new Map<number, string>();
-  for (const { notes } of LISTING) {
+  for (const { notes } of REOPEN) {
     const folder = join(home.path, `Notes ${notes / 1000}k`);
     await writeNoteFolder(folder, notes);
     folders.set(notes, folder);

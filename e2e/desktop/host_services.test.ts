@@ -73,7 +73,9 @@ describe("file operations and the folder picker from the page", () => {
 
   it("refuses paths outside the home folder and parent-folder tricks", async () => {
     const { session } = app;
-    expect(await invokeInPage(session, "fs.read_dir", { path: "/etc" })).toEqual({ error: "forbidden path: /etc" });
+    for (const operation of ["fs.read_dir", "fs.list_notes"]) {
+      expect(await invokeInPage(session, operation, { path: "/etc" })).toEqual({ error: "forbidden path: /etc" });
+    }
     expect(await invokeInPage(session, "fs.read_text_file", { path: join(outside, "2024-05-01 Picked.md") })).toEqual({
       error: `forbidden path: ${join(outside, "2024-05-01 Picked.md")}`,
     });
@@ -102,6 +104,17 @@ describe("file operations and the folder picker from the page", () => {
         },
       ],
     });
+    // The compact listing tells the picked folder's note its time too: the folder's scope reaches its files.
+    const listed = (await invokeInPage(session, "fs.read_dir", { path: outside })) as { value: [{ mtime: number }] };
+    expect(
+      await session.run(
+        `return window.__VELUMARK__.invoke("fs.list_notes", { path: args[0] }).then((reply) => {
+           const view = new DataView(reply);
+           return { count: view.getUint32(0, true), time: view.getFloat64(8, true) };
+         });`,
+        outside,
+      ),
+    ).toEqual({ count: 1, time: listed.value[0].mtime });
   });
 });
 

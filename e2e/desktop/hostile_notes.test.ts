@@ -24,7 +24,7 @@ const APP_OPERATIONS = [
   "dialog.open",
   "fs.create_folder",
   "fs.exists",
-  "fs.read_dir",
+  "fs.list_notes",
   "fs.read_text_file",
   "fs.read_image_file",
   "fs.remove",
@@ -136,7 +136,7 @@ describe("hostile notes in the desktop window", () => {
       expect(shown.find((card) => card.title === note.title)?.body).toContain(note.shows);
     // The page asked the host for the folder's listing and files, so the recorder hears the bridge.
     expect(await session.run(`return window.__commands;`)).toEqual(
-      expect.arrayContaining(["dialog.open", "fs.read_dir", "fs.read_text_file"]),
+      expect.arrayContaining(["dialog.open", "fs.list_notes", "fs.read_text_file"]),
     );
     await expectNothingEscaped();
   });

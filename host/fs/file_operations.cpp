@@ -9,6 +9,7 @@
 #include "host/fs/file_version.hpp"
 #include "host/fs/folder_image.hpp"
 #include "host/fs/json_reply.hpp"
+#include "host/fs/list_notes.hpp"
 #include "host/fs/path_status.hpp"
 #include "host/fs/read_file.hpp"
 #include "host/fs/remove_path.hpp"
@@ -70,6 +71,15 @@ Result<HostReply> FileOperations::read_dir(const HostRequest& request, const Fil
     list.push_back(to_json(entry));
   }
   return ordered_json_reply(list);
+}
+
+Result<HostReply> FileOperations::list_notes(const HostRequest& request, const FileScope& scope) const {
+  const auto arguments = checked_arguments(request, scope);
+  if (!arguments.ok()) return Failure{arguments.error()};
+  // A folder is listed when it is opened: what a crashed save left there goes as it is read.
+  auto listing = velumark::list_notes(arguments.value().path, check_.entries_in(arguments.value().path, scope));
+  if (!listing.ok()) return Failure{listing.error()};
+  return HostReply::bytes(std::move(listing.value()));
 }
 
 Result<HostReply> FileOperations::stat(const HostRequest& request, const FileScope& scope) const {

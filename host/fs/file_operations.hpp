@@ -15,6 +15,8 @@ class FileOperations {
   FileOperations(const RuntimeScope& runtime, const UserDirs& dirs);
 
   [[nodiscard]] Result<HostReply> read_dir(const HostRequest& request, const FileScope& scope) const;
+  /// The folder's notes in the compact form of `NoteListing`: what `read_dir` tells of them, without JSON.
+  [[nodiscard]] Result<HostReply> list_notes(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> stat(const HostRequest& request, const FileScope& scope) const;
   [[nodiscard]] Result<HostReply> read_text_file(const HostRequest& request, const FileScope& scope) const;
   /// A picture inside the notes folder `path`, at `file` below it: its bytes and media type.

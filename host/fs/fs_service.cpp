@@ -22,6 +22,7 @@ HostService fs_service(const RuntimeScope& runtime, const UserDirs& dirs) {
   return HostService{
       .name = "fs",
       .operations = {{"read_dir", bind(operations, &FileOperations::read_dir)},
+                     {"list_notes", bind(operations, &FileOperations::list_notes)},
                      {"stat", bind(operations, &FileOperations::stat)},
                      {"read_text_file", bind(operations, &FileOperations::read_text_file)},
                      {"read_image_file", bind(operations, &FileOperations::read_image_file)},

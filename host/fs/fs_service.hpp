@@ -6,9 +6,8 @@
 
 namespace velumark {
 
-/// The service "fs": read_dir, stat, read_text_file, read_image_file, write_text_file, create_folder, remove and
-/// exists.
-/// `runtime` is shared with the folder picker and must outlive the service.
+/// The service "fs": read_dir, list_notes, stat, read_text_file, read_image_file, write_text_file, create_folder,
+/// remove and exists. `runtime` is shared with the folder picker and must outlive the service.
 HostService fs_service(const RuntimeScope& runtime, const UserDirs& dirs);
 
 }  // namespace velumark

@@ -47,7 +47,8 @@ class LongPathTest : public FsFixture, public testing::Test {
 TEST_F(LongPathTest, EveryOperationRefusesAPathTooLongForTheSystem) {
   for (const std::size_t length : {std::size_t{PATH_MAX}, std::size_t{16 * 1024}, std::size_t{20 * 1024}}) {
     const std::string path = missing_folders(home(), length);
-    for (const std::string operation : {"fs.read_dir", "fs.stat", "fs.read_text_file", "fs.remove", "fs.exists"}) {
+    for (const std::string operation :
+         {"fs.read_dir", "fs.list_notes", "fs.stat", "fs.read_text_file", "fs.remove", "fs.exists"}) {
       EXPECT_EQ(outcome_of(operation, {{"path", path}}),
                 "invalid args `path` for command `" + operation + "`: " + too_long(length))
           << operation << " " << length;

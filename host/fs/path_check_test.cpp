@@ -166,5 +166,27 @@ TEST(PathCheck, HomeReachedThroughALinkStillCounts) {
   EXPECT_TRUE(check.check(root.path() / "real-home" / "notes" / "new.md", scope).ok());
 }
 
+// The folder-wide check answers for each regular file what the check of its own path answers.
+TEST_F(PathCheckTest, EntriesOfAFolderAreCheckedAsTheirOwnPathsAre) {
+  write_text(home() / "secret" / ".hidden.md", "h");
+  write_text(outside() / "picked" / "a.md", "p");
+  write_text(outside() / "picked" / ".hidden.md", "p");
+  fs::create_symlink(outside() / "picked", home() / "picked-link");
+  allow_picked_folder(runtime_, (outside() / "picked").native(), false);
+  runtime_.forbid((home() / "notes" / "a.md").native());
+  const FileScope forbidding{.allowed = {"$HOME", "$HOME/**"}, .forbidden = {"$HOME/secret/**"}};
+  const std::vector<fs::path> folders{
+      home() / "notes", home() / "notes-link", home() / "secret",      home() / ".config" / "notes",
+      outside(),        outside() / "picked",  home() / "picked-link", home() / "missing"};
+  for (const auto& scope : {application_scope(), forbidding}) {
+    for (const auto& folder : folders) {
+      const EntryCheck entries = check_.entries_in(folder, scope);
+      for (const char* name : {"a.md", ".draft.md", ".hidden.md", "key.md", "new.md"}) {
+        EXPECT_EQ(entries.allows(name), allowed(folder / name, scope)) << folder / name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velumark

@@ -38,13 +38,15 @@ bool is_temporary_name(std::string_view name) {
   return std::all_of(digits.begin(), digits.end(), is_hex);
 }
 
+void remove_if_stale_temporary(int folder, const char* name) {
+  if (is_temporary_name(name) && is_stale(folder, name)) ::unlinkat(folder, name, 0);
+}
+
 void remove_stale_temporaries(const std::filesystem::path& folder) {
   const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) return;
   const int fd = ::dirfd(dir.get());
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (is_temporary_name(entry->d_name) && is_stale(fd, entry->d_name)) ::unlinkat(fd, entry->d_name, 0);
-  }
+  while (const dirent* entry = ::readdir(dir.get())) remove_if_stale_temporary(fd, entry->d_name);
 }
 
 }  // namespace velumark

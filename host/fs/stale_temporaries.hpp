@@ -15,6 +15,9 @@ inline constexpr std::chrono::seconds stale_temporary_age{60};
 /// `stale_temporary_age`. Nothing else is touched, and a file that cannot be removed is left.
 void remove_stale_temporaries(const std::filesystem::path& folder);
 
+/// The same for one entry `name` of the open folder `folder`, for a caller that reads the folder anyway.
+void remove_if_stale_temporary(int folder, const char* name);
+
 /// Whether `name` is one the replacement gives its temporary files.
 [[nodiscard]] bool is_temporary_name(std::string_view name);
 
