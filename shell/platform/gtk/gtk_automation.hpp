@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 namespace velumark::platform::gtk {
@@ -12,5 +13,11 @@ void allow_automation(WebKitWebContext* context);
 
 /// The view a WebDriver session takes over.
 void set_automation_view(WebKitWebView* view);
+
+/// The X property of a realized window that holds the text it shows, for a driver that cannot read its widgets.
+inline constexpr const char* automation_text_property = "_VELUMARK_TEXT";
+
+/// Puts `text` on `window` (realized) as `automation_text_property`; does nothing in other builds.
+void show_text_to_automation(GtkWindow* window, const char* text);
 
 }  // namespace velumark::platform::gtk

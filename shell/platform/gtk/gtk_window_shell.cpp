@@ -12,6 +12,7 @@
 #include "shell/platform/gtk/gtk_main_thread.hpp"
 #include "shell/platform/gtk/gtk_menu.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/platform/gtk/gtk_script_dialog.hpp"
 #include "shell/platform/gtk/gtk_spell_checking.hpp"
 #include "shell/platform/gtk/gtk_user_dirs.hpp"
 #include "shell/platform/gtk/gtk_web_view.hpp"
@@ -110,6 +111,7 @@ class GtkWindowShell final : public WindowShell {
     GtkWidget* view = make_web_view(context_.get(), options.label, options.bridge_script);
     menu_.view = view;
     set_automation_view(WEBKIT_WEB_VIEW(view));
+    show_script_dialogs_as_own(WEBKIT_WEB_VIEW(view), menu_.info.product_name);
     sink_.add_view(WEBKIT_WEB_VIEW(view));
     picker_.set_parent(GTK_WINDOW(window));
     gtk_container_add(GTK_CONTAINER(window), view);
