@@ -14,8 +14,8 @@ const TEXT_PROPERTY = "_VELUMARK_TEXT";
 
 // xprop quotes a string as C does; the texts shown here escape no more than JSON reads.
 const quoted = (line: string, name: string) => {
-  const match = new RegExp(`^${name} = (".*")$`, "m").exec(line);
-  return match ? (JSON.parse(match[1]) as string) : undefined;
+  const value = new RegExp(`^${name} = (".*")$`, "m").exec(line)?.[1];
+  return value !== undefined ? (JSON.parse(value) as string) : undefined;
 };
 
 async function dialogOf(home: TestHome, window: string): Promise<ShownDialog | undefined> {
