@@ -21,6 +21,7 @@
 #include "shell/platform/window_shell.hpp"
 #include "shell/request_router.hpp"
 #include "shell/scheme_server.hpp"
+#include "shell/single_instance.hpp"
 #include "shell/spelling_languages.hpp"
 #include "shell/view_settings.hpp"
 #include "shell/worker_pool.hpp"
@@ -94,6 +95,14 @@ int run_application() {
   const auto post_to_main = [&shell](std::function<void()> task) { shell->post_to_main(std::move(task)); };
 
   const UserDirs dirs = shell->user_dirs();
+  // Before anything reads or writes the settings, window state or web storage, which one instance owns.
+  const InstanceStart instance = start_instance(dirs.app_data_dir);
+  if (!instance.first) {
+    if (instance.problem.empty()) return 0;
+    std::cerr << "velumark: " << instance.problem << std::endl;
+    return fatal_status;
+  }
+  instance.first->answer_later_starts([&shell] { shell->post_to_main([&shell] { shell->raise_main_window(); }); });
   RuntimeScope runtime_scope;
   WindowStateTracker window_state(dirs.app_config_dir, state_flags::all);
   OpenStores settings(dirs.app_data_dir, shell->event_sink());
@@ -117,7 +126,9 @@ int run_application() {
         server.handle(std::move(request), std::move(responder));
       },
       window_events(window_state, page_settings),
-      [&workers, &router] {
+      [&workers, &router, &instance] {
+        // A start from now on waits for this one to end rather than handing over to it.
+        instance.first->stop_answering();
         // Requests already asked for finish before the services write their state.
         workers.reset();
         router.run_exit_work();

@@ -66,6 +66,8 @@ class WindowShell {
                           WindowEvents events, std::function<void()> on_exit) = 0;
   /// Queues work for the main thread; safe from any thread.
   virtual void post_to_main(std::function<void()> task) = 0;
+  /// Brings the main window, once it exists, to the front with the focus; on the main thread.
+  virtual void raise_main_window() = 0;
 };
 
 /// The platform's backend.

@@ -33,9 +33,10 @@ gboolean show(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
   // Enter answers OK; Escape answers as closing the box does, which a confirm takes as Cancel.
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   // The page stays blocked until the answer, which may come after WebKit's own handling returned.
-  g_signal_connect_data(box, "response", G_CALLBACK(answered), webkit_script_dialog_ref(dialog),
-                        [](gpointer data, GClosure*) { webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(data)); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      box, "response", G_CALLBACK(answered), webkit_script_dialog_ref(dialog),
+      [](gpointer data, GClosure*) { webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(data)); },
+      G_CONNECT_DEFAULT);
   gtk_widget_realize(box);
   show_text_to_automation(GTK_WINDOW(box), webkit_script_dialog_get_message(dialog));
   gtk_widget_show(box);

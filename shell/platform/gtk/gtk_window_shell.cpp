@@ -12,6 +12,7 @@
 #include "shell/platform/gtk/gtk_main_thread.hpp"
 #include "shell/platform/gtk/gtk_menu.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/platform/gtk/gtk_raise_window.hpp"
 #include "shell/platform/gtk/gtk_script_dialog.hpp"
 #include "shell/platform/gtk/gtk_spell_checking.hpp"
 #include "shell/platform/gtk/gtk_user_dirs.hpp"
@@ -78,6 +79,11 @@ class GtkWindowShell final : public WindowShell {
 
   void post_to_main(std::function<void()> task) override { run_on_main(std::move(task)); }
 
+  void raise_main_window() override {
+    assert_main_thread();
+    if (main_window_ != nullptr) raise_window(main_window_);
+  }
+
  private:
   static GtkWindowShell& as_shell(gpointer self) { return *static_cast<GtkWindowShell*>(self); }
 
@@ -127,6 +133,7 @@ class GtkWindowShell final : public WindowShell {
 
   void follow(GtkWindow* window, const std::string& label, LogicalSize minimum) {
     window_ = make_window_handle(window, label, minimum);
+    main_window_ = window;
     label_ = label;
     connect(
         window, "configure-event",
@@ -147,6 +154,7 @@ class GtkWindowShell final : public WindowShell {
           as_shell(self).menu_.view = nullptr;
           as_shell(self).picker_.set_parent(nullptr);
           as_shell(self).window_.reset();
+          as_shell(self).main_window_ = nullptr;
         },
         this);
   }
@@ -211,6 +219,7 @@ class GtkWindowShell final : public WindowShell {
   GtkEventSink sink_;
   Owned<WebKitWebContext> context_;
   std::shared_ptr<WindowHandle> window_;
+  GtkWindow* main_window_ = nullptr;
   std::string label_;
   PhysicalSize last_size_;
   PhysicalPosition last_position_;
