@@ -32,12 +32,11 @@ void allow_automation(WebKitWebContext* context) {
 
 void set_automation_view(WebKitWebView* view) { automation_view = view; }
 
-void show_text_to_automation(GtkWindow* window, const char* text) {
+void show_text_to_automation(GtkWindow* window, const char* property, const char* text) {
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
   if (!allowed || surface == nullptr) return;
-  gdk_property_change(surface, gdk_atom_intern_static_string(automation_text_property),
-                      gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
-                      reinterpret_cast<const guchar*>(text), static_cast<gint>(strlen(text)));
+  gdk_property_change(surface, gdk_atom_intern(property, FALSE), gdk_atom_intern_static_string("UTF8_STRING"), 8,
+                      GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(text), static_cast<gint>(strlen(text)));
 }
 
 }  // namespace velumark::platform::gtk

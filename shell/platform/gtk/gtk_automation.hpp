@@ -14,10 +14,12 @@ void allow_automation(WebKitWebContext* context);
 /// The view a WebDriver session takes over.
 void set_automation_view(WebKitWebView* view);
 
-/// The X property of a realized window that holds the text it shows, for a driver that cannot read its widgets.
+/// X properties of realized windows that tell a driver what it cannot read off their widgets: a message dialog's
+/// text, and the main window's Spelling Language items in their order, one a line.
 inline constexpr const char* automation_text_property = "_VELUMARK_TEXT";
+inline constexpr const char* automation_spelling_menu_property = "_VELUMARK_SPELLING_MENU";
 
-/// Puts `text` on `window` (realized) as `automation_text_property`; does nothing in other builds.
-void show_text_to_automation(GtkWindow* window, const char* text);
+/// Puts `text` on `window` (realized) as `property`; does nothing in other builds.
+void show_text_to_automation(GtkWindow* window, const char* property, const char* text);
 
 }  // namespace velumark::platform::gtk

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "shell/platform/gtk/gtk_spelling_menu.hpp"
 #include "shell/platform/window_shell.hpp"
 
 namespace velumark::platform::gtk {
@@ -18,6 +19,7 @@ struct MenuTarget {
   bool spell_checking = true;                    // the Check Spelling item's state at start
   std::function<void(double)> zoomed;            // told each zoom level the user chose
   std::function<void(bool)> spell_checking_set;  // told each change of the Check Spelling item
+  SpellingLanguageMenu spelling_languages;       // the Spelling Language submenu beside it
 };
 
 /// Installs the default menu bar with its actions and their keys.

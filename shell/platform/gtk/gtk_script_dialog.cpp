@@ -38,7 +38,7 @@ gboolean show(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
       [](gpointer data, GClosure*) { webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(data)); },
       G_CONNECT_DEFAULT);
   gtk_widget_realize(box);
-  show_text_to_automation(GTK_WINDOW(box), webkit_script_dialog_get_message(dialog));
+  show_text_to_automation(GTK_WINDOW(box), automation_text_property, webkit_script_dialog_get_message(dialog));
   gtk_widget_show(box);
   return TRUE;
 }

@@ -66,6 +66,8 @@ class GtkWindowShell final : public WindowShell {
     menu_.spell_checking = main_window.view.spell_checking;
     menu_.zoomed = events_.zoomed;
     menu_.spell_checking_set = events_.spell_checking_set;
+    menu_.spelling_languages.dictionaries = main_window.dictionaries;
+    menu_.spelling_languages.chosen_set = events_.spelling_languages_set;
     const Owned<GtkApplication> app(gtk_application_new(identifier_.c_str(), G_APPLICATION_NON_UNIQUE));
     connect(
         app.get(), "startup", +[](GtkApplication* a, gpointer self) { as_shell(self).startup(a); }, this);
@@ -90,12 +92,16 @@ class GtkWindowShell final : public WindowShell {
   void startup(GtkApplication* app) {
     assert_main_thread();
     menu_.quit = [this, app] { save_page_then_run([app] { g_application_quit(G_APPLICATION(app)); }); };
-    install_default_menu(app, menu_);
     const UserDirs dirs = user_dirs();
     const WebStorageDirs storage{in_folder(dirs.app_data_dir, "webview"), in_folder(dirs.app_cache_dir, "webview")};
     context_.reset(make_web_context(storage, &handler_));
-    set_up_spell_checking(context_.get(), window_options_->view.spell_checking, window_options_->spelling_languages);
+    const ViewSettings& view = window_options_->view;
+    // Before the menu, whose Spelling Language items show the languages that loaded.
+    menu_.spelling_languages.checked = set_up_spell_checking(
+        context_.get(), view.spell_checking, view.spelling_languages, window_options_->spelling_languages);
+    menu_.spelling_languages.context = context_.get();
     menu_.context = context_.get();
+    install_default_menu(app, menu_);
   }
 
   void activate(GtkApplication* app) {
@@ -129,6 +135,7 @@ class GtkWindowShell final : public WindowShell {
     // A window without a saved state (or whose restore failed) still opens, where the platform puts it.
     if (!gtk_widget_get_visible(window)) gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
+    show_spelling_menu_to_automation(GTK_WINDOW(window), menu_.spelling_languages);
   }
 
   void follow(GtkWindow* window, const std::string& label, LogicalSize minimum) {
