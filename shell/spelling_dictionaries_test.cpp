@@ -11,9 +11,14 @@ namespace {
 
 TEST(LanguageName, NamesTheLanguageAndTerritoryItKnowsAndShowsTheCodesOfOthers) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"en_US", "English (US)"},      {"en_GB", "English (UK)"},          {"de_CH", "German (Switzerland)"},
-      {"fr", "French"},               {"es_419", "Spanish (Latin America)"}, {"pt_AO", "Portuguese (AO)"},
-      {"tlh", "tlh"},                 {"xx_DE", "xx (Germany)"},
+      {"en_US", "English (US)"},
+      {"en_GB", "English (UK)"},
+      {"de_CH", "German (Switzerland)"},
+      {"fr", "French"},
+      {"es_419", "Spanish (Latin America)"},
+      {"pt_AO", "Portuguese (AO)"},
+      {"tlh", "tlh"},
+      {"xx_DE", "xx (Germany)"},
   };
   for (const auto& [code, name] : cases) EXPECT_EQ(language_name(code), name) << code;
 }

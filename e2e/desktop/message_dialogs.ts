@@ -18,6 +18,11 @@ const quoted = (line: string, name: string) => {
   return value !== undefined ? (JSON.parse(value) as string) : undefined;
 };
 
+/** The text that the test build put on `window` as X property `property`. */
+export async function windowText(home: TestHome, window: string, property: string): Promise<string | undefined> {
+  return quoted(await run("xprop", ["-id", window, "-notype", property], { env: home.env }), property);
+}
+
 async function dialogOf(home: TestHome, window: string): Promise<ShownDialog | undefined> {
   const props = await run("xprop", ["-id", window, "-notype", TEXT_PROPERTY, "WM_NAME"], { env: home.env });
   const text = quoted(props, TEXT_PROPERTY);

@@ -44,8 +44,8 @@ void choose(GSimpleAction* action, GVariant* state, gpointer data) {
 void add_spelling_language_actions(GtkApplication* app, SpellingLanguageMenu& menu) {
   for (const auto& dictionary : menu.dictionaries) {
     const bool checked = std::ranges::find(menu.checked, dictionary.code) != menu.checked.end();
-    const Owned<GSimpleAction> action(g_simple_action_new_stateful(action_name(dictionary.code).c_str(), nullptr,
-                                                                   g_variant_new_boolean(checked)));
+    const Owned<GSimpleAction> action(
+        g_simple_action_new_stateful(action_name(dictionary.code).c_str(), nullptr, g_variant_new_boolean(checked)));
     g_signal_connect(action.get(), "change-state", G_CALLBACK(choose), &menu);
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
   }

@@ -13,9 +13,9 @@ namespace velumark::platform::gtk {
 
 /// The Spelling Language submenu: one item a dictionary, checked while the web view checks with it.
 struct SpellingLanguageMenu {
-  std::vector<SpellingDictionary> dictionaries;                    // the items, in their order
-  std::vector<std::string> checked;                                // the languages in use
-  WebKitWebContext* context = nullptr;                             // whose languages the items set
+  std::vector<SpellingDictionary> dictionaries;                     // the items, in their order
+  std::vector<std::string> checked;                                 // the languages in use
+  WebKitWebContext* context = nullptr;                              // whose languages the items set
   std::function<void(const std::vector<std::string>&)> chosen_set;  // told each new choice
 };
 
