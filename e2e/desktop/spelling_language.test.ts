@@ -83,10 +83,11 @@ describe("the spelling language", () => {
     app = undefined;
   });
 
-  it("keeps German alone once English is unchecked", async () => {
+  it("keeps German alone once English is unchecked, and the last checked one stays", async () => {
     app = await startOnThePlan({ spellingLanguages: ["en_US", "de_DE"] });
     await chooseLanguage(app, "English (US)");
     expect(await markedBesideNonsense(app.session, "house")).toBe(true);
+    await chooseLanguage(app, GERMAN);
     expect(await markedBesideNonsense(app.session, "Wohnung")).toBe(false);
     await app.quitWithKeys();
     app = undefined;
