@@ -97,6 +97,12 @@ std::string folder_of(const std::string& data_dir, std::error_code& error) {
   return std::filesystem::canonical(data_dir, error).string();
 }
 
+// A lock that cannot be had at all must not keep the user from the notes: this start runs as the only one.
+InstanceStart without_lock(const std::string& folder, const std::string& why) {
+  warn("cannot lock " + folder + " for one instance (" + why + "): starting all the same");
+  return {std::make_unique<FirstInstance>(UniqueFd(-1), UniqueFd(-1)), ""};
+}
+
 }  // namespace
 
 FirstInstance::FirstInstance(UniqueFd lock, UniqueFd listener)
@@ -135,20 +141,13 @@ InstanceStart start_instance(const std::string& data_dir, std::chrono::milliseco
   std::error_code error;
   const std::string folder = folder_of(data_dir, error);
   UniqueFd lock(error ? -1 : open((folder + "/" + lock_file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!lock.valid()) {
-    warn("cannot lock " + folder + " for one instance (" + (error ? error.message() : std::strerror(errno)) +
-         "): starting all the same");
-    return {std::make_unique<FirstInstance>(UniqueFd(-1), UniqueFd(-1)), ""};
-  }
+  if (!lock.valid()) return without_lock(folder, error ? error.message() : std::strerror(errno));
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
       return {std::make_unique<FirstInstance>(std::move(lock), listen_on(folder)), ""};
     }
-    if (errno != EWOULDBLOCK) {
-      warn("cannot lock " + folder + " for one instance (" + std::strerror(errno) + "): starting all the same");
-      return {std::make_unique<FirstInstance>(UniqueFd(-1), UniqueFd(-1)), ""};
-    }
+    if (errno != EWOULDBLOCK) return without_lock(folder, std::strerror(errno));
     if (ask_to_raise(folder)) return {nullptr, ""};
     if (std::chrono::steady_clock::now() > deadline) {
       return {nullptr, "another instance runs over " + folder + " but does not answer"};

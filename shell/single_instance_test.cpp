@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace velumark {
@@ -56,6 +57,13 @@ TEST_F(SingleInstance, TheNextStartRunsOnceTheFirstEndedOrStoppedAnswering) {
 
   first.first.reset();
   EXPECT_NE(start_instance(data_dir()).first, nullptr);
+}
+
+TEST_F(SingleInstance, AFolderThatCannotHoldTheLockStillLetsTheApplicationStart) {
+  std::ofstream(home_ + "/file") << "not a folder";
+  const InstanceStart start = start_instance(home_ + "/file/app.velumark");
+  EXPECT_NE(start.first, nullptr);
+  EXPECT_EQ(start.problem, "");
 }
 
 TEST_F(SingleInstance, AKilledFirstInstanceLeavesNothingThatStopsTheNextStart) {
