@@ -22,6 +22,8 @@
 #include "shell/platform/window_shell.hpp"
 #include "shell/request_router.hpp"
 #include "shell/scheme_server.hpp"
+#include "shell/single_instance.hpp"
+#include "shell/spelling_dictionaries.hpp"
 #include "shell/spelling_languages.hpp"
 #include "shell/view_settings.hpp"
 #include "shell/worker_pool.hpp"
@@ -34,7 +36,7 @@ constexpr std::size_t worker_threads = 4;
 constexpr int fatal_status = 101;
 
 platform::WindowOptions main_window_options(const AppContext& context, const std::string& token,
-                                            const ViewSettings& view) {
+                                            const ViewSettings& view, const std::string& user_config_dir) {
   const auto& window = context.main_window;
   return platform::WindowOptions{
       .label = std::string(window.label),
@@ -48,6 +50,7 @@ platform::WindowOptions main_window_options(const AppContext& context, const std
       .bridge_script = bridge_script_with_token(embedded_bridge_script(), token),
       .view = view,
       .spelling_languages = spelling_languages(process_locale()),
+      .dictionaries = installed_dictionaries(dictionary_folders(user_config_dir)),
   };
 }
 
@@ -86,6 +89,10 @@ platform::WindowEvents window_events(WindowStateTracker& window_state, const std
       .close_requested = [&window_state](std::string_view label) { window_state.window_close_requested(label); },
       .zoomed = [&settings](double level) { keep_setting(settings, zoom_level_key, level); },
       .spell_checking_set = [&settings](bool enabled) { keep_setting(settings, spell_checking_key, enabled); },
+      .spelling_languages_set =
+          [&settings](const std::vector<std::string>& languages) {
+            keep_setting(settings, spelling_languages_key, languages);
+          },
   };
 }
 
@@ -95,6 +102,14 @@ int run_application() {
   const auto post_to_main = [&shell](std::function<void()> task) { shell->post_to_main(std::move(task)); };
 
   const UserDirs dirs = shell->user_dirs();
+  // Before anything reads or writes the settings, window state or web storage, which one instance owns.
+  const InstanceStart instance = start_instance(dirs.app_data_dir);
+  if (!instance.first) {
+    if (instance.problem.empty()) return 0;
+    std::cerr << "velumark: " << instance.problem << std::endl;
+    return fatal_status;
+  }
+  instance.first->answer_later_starts([&shell] { shell->post_to_main([&shell] { shell->raise_main_window(); }); });
   RuntimeScope runtime_scope;
   WindowStateTracker window_state(dirs.app_config_dir, state_flags::all);
   OpenStores settings(dirs.app_data_dir, shell->event_sink());
@@ -115,13 +130,15 @@ int run_application() {
   const SchemeServer server(*context.assets, router, *workers, token, post_to_main);
 
   const auto outcome = shell->run(
-      main_window_options(context, token, view_settings_in(page_settings)),
+      main_window_options(context, token, view_settings_in(page_settings), dirs.config_dir),
       platform::MenuInfo{std::string(context.config.product_name), std::string(context.config.version)},
       [&server](platform::SchemeRequest request, std::unique_ptr<platform::SchemeResponder> responder) {
         server.handle(std::move(request), std::move(responder));
       },
       window_events(window_state, page_settings),
-      [&workers, &router] {
+      [&workers, &router, &instance] {
+        // A start from now on waits for this one to end rather than handing over to it.
+        instance.first->stop_answering();
         // Requests already asked for finish before the services write their state.
         workers.reset();
         router.run_exit_work();

@@ -13,8 +13,14 @@ bool all_in(std::string_view text, char first, char last) {
   return std::ranges::all_of(text, [first, last](char c) { return c >= first && c <= last; });
 }
 
-// "ll" or "ll_TT" (two or three lower-case letters, then two upper-case letters or three digits), as dictionaries
-// are named; a locale name's codeset (".UTF-8") and modifier ("@euro") are no part of it.
+std::string text_of(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+// A locale name's codeset (".UTF-8") and modifier ("@euro") are no part of it.
 bool names_a_language(std::string_view name) {
   const auto separator = name.find('_');
   const std::string_view language = name.substr(0, separator);
@@ -24,13 +30,6 @@ bool names_a_language(std::string_view name) {
   return (territory.size() == 2 && all_in(territory, 'A', 'Z')) ||
          (territory.size() == 3 && all_in(territory, '0', '9'));
 }
-
-std::string text_of(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr ? value : "";
-}
-
-}  // namespace
 
 std::vector<std::string> spelling_languages(const LocaleVariables& locale) {
   const std::string& chosen =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velumark {
@@ -16,6 +17,10 @@ struct LocaleVariables {
 /// messages follow (LC_ALL, else LC_MESSAGES, else LANG), then American English, whose dictionary the package
 /// recommends. A locale that names no language ("C", "POSIX", unset) gives English alone.
 std::vector<std::string> spelling_languages(const LocaleVariables& locale);
+
+/// Whether `code` names a language as dictionaries are named: "ll" or "ll_TT" (two or three lower-case letters,
+/// then two upper-case letters or three digits).
+bool names_a_language(std::string_view code);
 
 /// The process's own locale variables.
 LocaleVariables process_locale();

@@ -1,5 +1,8 @@
 #include "shell/view_settings.hpp"
 
+#include <algorithm>
+
+#include "shell/spelling_languages.hpp"
 #include "shell/zoom_steps.hpp"
 
 namespace velumark {
@@ -7,6 +10,12 @@ namespace {
 
 std::string problem(std::string_view key, const nlohmann::json& value, std::string_view what) {
   return std::string(settings_file) + ": " + std::string(key) + " " + value.dump() + " " + std::string(what);
+}
+
+bool names_languages(const nlohmann::json& value) {
+  return value.is_array() && !value.empty() && std::ranges::all_of(value, [](const nlohmann::json& code) {
+           return code.is_string() && names_a_language(code.get<std::string>());
+         });
 }
 
 }  // namespace
@@ -26,6 +35,14 @@ ReadViewSettings read_view_settings(const nlohmann::json& members) {
       read.settings.spell_checking = spelling->get<bool>();
     } else {
       read.problems.push_back(problem(spell_checking_key, *spelling, "is neither true nor false; spelling is checked"));
+    }
+  }
+  if (const auto languages = members.find(std::string(spelling_languages_key)); languages != members.end()) {
+    if (names_languages(*languages)) {
+      read.settings.spelling_languages = languages->get<std::vector<std::string>>();
+    } else {
+      read.problems.push_back(problem(spelling_languages_key, *languages,
+                                      "is no list of dictionary codes; the locale's dictionary is used"));
     }
   }
   return read;

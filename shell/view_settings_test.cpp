@@ -58,5 +58,51 @@ TEST(ReadViewSettings, TakeValidValuesAndFallBackToTheDefaultsWithAProblemForOth
   }
 }
 
+TEST(ReadViewSettings, TakeSpellingLanguagesOnlyAsANonEmptyListOfDictionaryCodes) {
+  struct Case {
+    const char* members;
+    std::vector<std::string> languages;
+    std::vector<std::string> problems;
+  };
+  const std::string fallback = "; the locale's dictionary is used";
+  const std::vector<Case> cases{
+      {R"({"zoomLevel": 2})", {}, {}},
+      {R"({"spellingLanguages": ["de_DE"]})", {"de_DE"}, {}},
+      {R"({"spellingLanguages": ["en_US", "de_DE", "fr", "es_419"]})", {"en_US", "de_DE", "fr", "es_419"}, {}},
+      {R"({"spellingLanguages": "de_DE"})",
+       {},
+       {"config.json: spellingLanguages \"de_DE\" is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": {"de_DE": true}})",
+       {},
+       {"config.json: spellingLanguages {\"de_DE\":true} is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": null})",
+       {},
+       {"config.json: spellingLanguages null is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": []})",
+       {},
+       {"config.json: spellingLanguages [] is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": ["de_DE", 7]})",
+       {},
+       {"config.json: spellingLanguages [\"de_DE\",7] is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": [["de_DE"]]})",
+       {},
+       {"config.json: spellingLanguages [[\"de_DE\"]] is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": ["de_DE", "German"]})",
+       {},
+       {"config.json: spellingLanguages [\"de_DE\",\"German\"] is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": ["../../en_US"]})",
+       {},
+       {"config.json: spellingLanguages [\"../../en_US\"] is no list of dictionary codes" + fallback}},
+      {R"({"spellingLanguages": ["de-DE", ""]})",
+       {},
+       {"config.json: spellingLanguages [\"de-DE\",\"\"] is no list of dictionary codes" + fallback}},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_view_settings(nlohmann::json::parse(c.members));
+    EXPECT_EQ(read.settings.spelling_languages, c.languages) << c.members;
+    EXPECT_EQ(read.problems, c.problems) << c.members;
+  }
+}
+
 }  // namespace
 }  // namespace velumark

@@ -9,8 +9,9 @@ packages=(
   # fuzzing: clang with libFuzzer and the sanitizers' run-time; the C++ formatter
   clang libclang-rt-14-dev clang-format
   # tests: a display, a window manager, the WebDriver for WebKitGTK, key presses, a panel window (xmessage, xprop),
-  # screenshots, Chromium, emoji glyphs, the dictionary that spell checking falls back to
+  # screenshots, Chromium, emoji glyphs, the dictionary that spell checking falls back to and a second one to choose
   xvfb xauth openbox webkit2gtk-driver xdotool x11-utils imagemagick chromium fonts-noto-color-emoji hunspell-en-us
+  hunspell-de-de
   # the package's checkers, and man to read its manual
   lintian appstream desktop-file-utils man-db
 )

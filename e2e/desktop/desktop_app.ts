@@ -17,6 +17,8 @@ export function makeHome(): Promise<TestHome> {
 /** The test flavour of the application, driven through WebKitWebDriver. */
 export interface DrivenApp {
   session: WebDriverSession;
+  /** The pid of its main process. */
+  pid: number;
   /** The X id of its main window. */
   window(): Promise<string>;
   /** Ends the session, which closes the application. */
@@ -29,6 +31,7 @@ export async function launchDriven(home: TestHome): Promise<DrivenApp> {
   const app = await startDriven(home, TEST_APP_BINARY, []);
   return {
     session: app.session,
+    pid: app.pid,
     window: () => mainWindow(home, app.pid),
     quit: () => app.quit(),
     async quitWithKeys() {

@@ -39,8 +39,10 @@ describe("the installed package", () => {
     for (const name of ["libwebkit2gtk-4.1-0", "libbrotli1", "libgtk-3-0", "libc6"]) expect(depends).toContain(name);
   });
 
-  it("recommends the dictionary that spell checking falls back to", async () => {
-    expect((await run("dpkg-deb", ["--field", PACKAGE, "Recommends"])).trim()).toBe("hunspell-en-us");
+  it("recommends the dictionary that spell checking falls back to first, then those of common locales", async () => {
+    const recommends = (await run("dpkg-deb", ["--field", PACKAGE, "Recommends"])).trim().split(", ");
+    expect(recommends[0]).toBe("hunspell-en-us");
+    expect(recommends).toEqual(expect.arrayContaining(["hunspell-de-de", "hunspell-fr", "hunspell-es"]));
   });
 
   it("installs a binary whose every shared library resolves", async () => {

@@ -61,11 +61,6 @@ export async function openFirstCardAtTheEnd(home: TestHome, app: DrivenApp): Pro
   await session.click('.snippet-card [title="Edit"]');
   expect(await session.run(pageReaches(`document.querySelector(".floating-editor .cm-content")`))).toBe(true);
   await session.click(".floating-editor .cm-content");
-  // Real key presses, through the window system.
-  const window = await waitFor(
-    "the main window",
-    async () =>
-      (await xdotool(home, ["search", "--onlyvisible", "--name", "^Velumark$"])).trim().split("\n")[0] || undefined,
-  );
-  await pressKeys(home, window, "End");
+  // Real key presses, through the window system, to this application's window: another test's may share the name.
+  await pressKeys(home, await app.window(), "End");
 }

@@ -2,11 +2,10 @@ import { mkdir, readFile, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchDriven, makeHome, rememberLastFolder, useMenu, type DrivenApp } from "./desktop_app.ts";
-import { openFirstCardAtTheEnd, pageReaches } from "./page_scripts.ts";
+import { openFirstCardAtTheEnd } from "./page_scripts.ts";
 import { waitFor } from "./processes.ts";
-import { spellingMarkPixels } from "./spelling_marks.ts";
+import { marked, spellingMarkPixels, typeInEditor } from "./spelling_marks.ts";
 import type { TestHome } from "./test_home.ts";
-import { xdotool } from "./x_windows.ts";
 
 const MTIME = 1_714_550_400; // seconds
 const PLAN = "2024-05-01 Plan.md";
@@ -30,33 +29,18 @@ afterAll(async () => {
 
 const configFile = () => join(home.env.XDG_DATA_HOME ?? "", "app.velumark", "config.json");
 
-/** Types lines into the editor as a user would and waits until its last line ends with the last one and is drawn. */
-async function typeInEditor(session: DrivenApp["session"], ...lines: string[]): Promise<void> {
-  for (const [index, line] of lines.entries()) {
-    if (index > 0) await xdotool(home, ["key", "Return"]);
-    await xdotool(home, ["type", "--delay", "30", line]);
-  }
-  const lastLine = JSON.stringify(lines.at(-1));
-  const shown = `document.querySelector(".floating-editor .cm-line:last-child")?.textContent.endsWith(${lastLine})`;
-  expect(await session.run(pageReaches(shown))).toBe(true);
-  await session.run(`await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`);
-}
-
-const marked = (session: DrivenApp["session"], part: string) =>
-  waitFor(`the mark under "${part}"`, async () => ((await spellingMarkPixels(session, part)) > 0 ? true : undefined));
-
-// Edit: Undo, Redo, Cut, Copy, Paste, Select All, then Check Spelling last.
-const CHECK_SPELLING = ["End", "Return"];
+// Edit: Undo, Redo, Cut, Copy, Paste, Select All, then Check Spelling and Spelling Language last.
+const CHECK_SPELLING = ["End", "Up", "Return"];
 
 describe("spell checking in the floating editor", () => {
   it("marks a misspelt word as it is typed but not code, and the Edit menu turns it off and on, also for the next start", async () => {
     app = await launchDriven(home);
     await openFirstCardAtTheEnd(home, app);
     const { session } = app;
-    await typeInEditor(session, " teh ");
+    await typeInEditor(home, session, " teh ");
     await marked(session, "teh ");
     // A fence left open makes the rest of the note code, which the checker leaves alone.
-    await typeInEditor(session, "", "", "```", "let tehh = wrng; ");
+    await typeInEditor(home, session, "", "", "```", "let tehh = wrng; ");
     expect(await spellingMarkPixels(session, "let tehh = wrng")).toBe(0);
     expect(await spellingMarkPixels(session, "teh ")).toBeGreaterThan(0);
 
@@ -69,10 +53,10 @@ describe("spell checking in the floating editor", () => {
     await writeFile(join(home.path, "Notes", PLAN), "The plan");
     app = await launchDriven(home);
     await openFirstCardAtTheEnd(home, app);
-    await typeInEditor(app.session, " wrng ");
+    await typeInEditor(home, app.session, " wrng ");
     expect(await spellingMarkPixels(app.session, "wrng")).toBe(0);
     await useMenu(home, await app.window(), "alt+e", CHECK_SPELLING);
-    await typeInEditor(app.session, "speling ");
+    await typeInEditor(home, app.session, "speling ");
     await marked(app.session, "speling");
     await app.quitWithKeys();
     app = undefined;

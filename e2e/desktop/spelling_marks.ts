@@ -1,8 +1,12 @@
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { run } from "./processes.ts";
+import { expect } from "vitest";
+import { pageReaches } from "./page_scripts.ts";
+import { run, waitFor } from "./processes.ts";
+import type { TestHome } from "./test_home.ts";
 import type { WebDriverSession } from "./webdriver.ts";
+import { xdotool } from "./x_windows.ts";
 
 // The spelling underline is red; the dark theme draws nothing else that red under the editor's white text.
 const UNDERLINE_RED = "r>0.55 && g<0.35 && b<0.35";
@@ -52,4 +56,20 @@ export async function spellingMarkPixels(session: WebDriverSession, part: string
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
+}
+
+/** Waits until `part` of the editor's text is marked as misspelt. */
+export const marked = (session: WebDriverSession, part: string) =>
+  waitFor(`the mark under "${part}"`, async () => ((await spellingMarkPixels(session, part)) > 0 ? true : undefined));
+
+/** Types lines into the editor as a user would and waits until its last line ends with the last one and is drawn. */
+export async function typeInEditor(home: TestHome, session: WebDriverSession, ...lines: string[]): Promise<void> {
+  for (const [index, line] of lines.entries()) {
+    if (index > 0) await xdotool(home, ["key", "Return"]);
+    await xdotool(home, ["type", "--delay", "30", line]);
+  }
+  const lastLine = JSON.stringify(lines.at(-1));
+  const shown = `document.querySelector(".floating-editor .cm-line:last-child")?.textContent.endsWith(${lastLine})`;
+  expect(await session.run(pageReaches(shown))).toBe(true);
+  await session.run(`await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`);
 }

@@ -14,6 +14,7 @@
 #include "host/window_state/window_handle.hpp"
 #include "shell/page_actions.hpp"
 #include "shell/platform/scheme_request.hpp"
+#include "shell/spelling_dictionaries.hpp"
 #include "shell/view_settings.hpp"
 
 namespace velumark::platform {
@@ -30,8 +31,9 @@ struct WindowOptions {
   std::vector<std::uint8_t> icon_png;
   std::string bridge_script;  // injected into the top frame of the shell's pages before their scripts
   ViewSettings view;          // in force from the first paint of the start page on
-  // The spelling dictionaries to try, most wanted first; the first that loads serves.
+  // The locale's spelling dictionaries, most wanted first: the first that loads serves when none chosen does.
   std::vector<std::string> spelling_languages;
+  std::vector<SpellingDictionary> dictionaries;  // those installed, which the user may choose from
 };
 
 /// The application's name and version, for the default menu and its About item.
@@ -48,6 +50,7 @@ struct WindowEvents {
   std::function<void(std::string_view label)> close_requested;
   std::function<void(double zoom_level)> zoomed;         // the user zoomed the page from the menu or its keys
   std::function<void(bool enabled)> spell_checking_set;  // the user turned spell checking on or off
+  std::function<void(const std::vector<std::string>& languages)> spelling_languages_set;  // the user chose these
 };
 
 /// One window with a web view on the shell's scheme, the default menu and the event loop.
@@ -70,6 +73,8 @@ class WindowShell {
   /// Offers in the menu the page's items its current screen can carry out; on the main thread. A page that
   /// loads offers none until it says so.
   virtual void offer_page_actions(PageActions actions) = 0;
+  /// Brings the main window, once it exists, to the front with the focus; on the main thread.
+  virtual void raise_main_window() = 0;
 };
 
 /// The platform's backend.

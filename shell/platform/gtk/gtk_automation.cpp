@@ -1,5 +1,7 @@
 #include "shell/platform/gtk/gtk_automation.hpp"
 
+#include <cstring>
+
 namespace velumark::platform::gtk {
 namespace {
 
@@ -29,5 +31,12 @@ void allow_automation(WebKitWebContext* context) {
 }
 
 void set_automation_view(WebKitWebView* view) { automation_view = view; }
+
+void show_text_to_automation(GtkWindow* window, const char* property, const char* text) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!allowed || surface == nullptr) return;
+  gdk_property_change(surface, gdk_atom_intern(property, FALSE), gdk_atom_intern_static_string("UTF8_STRING"), 8,
+                      GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(text), static_cast<gint>(strlen(text)));
+}
 
 }  // namespace velumark::platform::gtk

@@ -148,7 +148,14 @@ void add_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*> se
   g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
 }
 
-Owned<GMenu> menu_bar(const MenuInfo& info) {
+GMenu* spelling_section(const MenuTarget& target) {
+  GMenu* spelling = section({{"Check Spelling", "app.check-spelling"}});
+  append_spelling_language_menu(spelling, target.spelling_languages);
+  return spelling;
+}
+
+Owned<GMenu> menu_bar(const MenuTarget& target) {
+  const MenuInfo& info = target.info;
   Owned<GMenu> bar(g_menu_new());
   const std::string& name = info.product_name;
   add_submenu(bar.get(), name.c_str(),
@@ -163,7 +170,7 @@ Owned<GMenu> menu_bar(const MenuInfo& info) {
                         {"Copy", "app.copy", menu_keys::copy},
                         {"Paste", "app.paste", menu_keys::paste},
                         {"Select All", "app.select-all", menu_keys::select_all}}),
-               section({{"Check Spelling", "app.check-spelling"}})});
+               spelling_section(target)});
   add_submenu(bar.get(), "_View",
               {section({{"Zoom In", "app.zoom-in"}, {"Zoom Out", "app.zoom-out"}, {"Actual Size", "app.zoom-reset"}}),
                section({{"Toggle Full Screen", "app.toggle-full-screen"}})});
@@ -206,6 +213,7 @@ void install_default_menu(GtkApplication* app, MenuTarget& target) {
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app), target_actions, G_N_ELEMENTS(target_actions), &target);
   offer_page_actions(app, PageActions{});
+  add_spelling_language_actions(app, target.spelling_languages);
   set_keys(app, "app.quit", {menu_keys::quit});
   set_keys(app, "app.toggle-full-screen", {menu_keys::full_screen});
   set_keys(app, "app.keyboard-shortcuts", {menu_keys::keyboard_shortcuts});
@@ -213,7 +221,7 @@ void install_default_menu(GtkApplication* app, MenuTarget& target) {
   set_keys(app, "app.zoom-in", {"<Primary>equal", "<Primary>plus", "<Primary>KP_Add"});
   set_keys(app, "app.zoom-out", {"<Primary>minus", "<Primary>KP_Subtract"});
   set_keys(app, "app.zoom-reset", {"<Primary>0", "<Primary>KP_0"});
-  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar(target.info).get()));
+  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar(target).get()));
 }
 
 void offer_page_actions(GtkApplication* app, PageActions actions) {

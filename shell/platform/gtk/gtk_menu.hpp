@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "shell/page_actions.hpp"
+#include "shell/platform/gtk/gtk_spelling_menu.hpp"
 #include "shell/platform/window_shell.hpp"
 
 namespace velumark::platform::gtk {
@@ -20,6 +21,7 @@ struct MenuTarget {
   std::function<void(double)> zoomed;            // told each zoom level the user chose
   std::function<void(bool)> spell_checking_set;  // told each change of the Check Spelling item
   std::function<void(PageAction)> page_action;   // carries out an item of the page's in the page
+  SpellingLanguageMenu spelling_languages;       // the Spelling Language submenu beside it
 };
 
 /// Installs the default menu bar with its actions and their keys.

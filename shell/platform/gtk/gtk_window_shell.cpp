@@ -12,6 +12,8 @@
 #include "shell/platform/gtk/gtk_main_thread.hpp"
 #include "shell/platform/gtk/gtk_menu.hpp"
 #include "shell/platform/gtk/gtk_object.hpp"
+#include "shell/platform/gtk/gtk_raise_window.hpp"
+#include "shell/platform/gtk/gtk_script_dialog.hpp"
 #include "shell/platform/gtk/gtk_spell_checking.hpp"
 #include "shell/platform/gtk/gtk_user_dirs.hpp"
 #include "shell/platform/gtk/gtk_web_view.hpp"
@@ -64,6 +66,8 @@ class GtkWindowShell final : public WindowShell {
     menu_.spell_checking = main_window.view.spell_checking;
     menu_.zoomed = events_.zoomed;
     menu_.spell_checking_set = events_.spell_checking_set;
+    menu_.spelling_languages.dictionaries = main_window.dictionaries;
+    menu_.spelling_languages.chosen_set = events_.spelling_languages_set;
     const Owned<GtkApplication> app(gtk_application_new(identifier_.c_str(), G_APPLICATION_NON_UNIQUE));
     connect(
         app.get(), "startup", +[](GtkApplication* a, gpointer self) { as_shell(self).startup(a); }, this);
@@ -82,6 +86,11 @@ class GtkWindowShell final : public WindowShell {
     if (app_ != nullptr) gtk::offer_page_actions(app_, actions);
   }
 
+  void raise_main_window() override {
+    assert_main_thread();
+    if (main_window_ != nullptr) raise_window(main_window_);
+  }
+
  private:
   static GtkWindowShell& as_shell(gpointer self) { return *static_cast<GtkWindowShell*>(self); }
 
@@ -92,12 +101,16 @@ class GtkWindowShell final : public WindowShell {
     menu_.page_action = [this](PageAction action) {
       sink_.emit("menu://action", {{"action", std::string(page_action_name(action))}});
     };
-    install_default_menu(app, menu_);
     const UserDirs dirs = user_dirs();
     const WebStorageDirs storage{in_folder(dirs.app_data_dir, "webview"), in_folder(dirs.app_cache_dir, "webview")};
     context_.reset(make_web_context(storage, &handler_));
-    set_up_spell_checking(context_.get(), window_options_->view.spell_checking, window_options_->spelling_languages);
+    const ViewSettings& view = window_options_->view;
+    // Before the menu, whose Spelling Language items show the languages that loaded.
+    menu_.spelling_languages.checked = set_up_spell_checking(
+        context_.get(), view.spell_checking, view.spelling_languages, window_options_->spelling_languages);
+    menu_.spelling_languages.context = context_.get();
     menu_.context = context_.get();
+    install_default_menu(app, menu_);
   }
 
   void activate(GtkApplication* app) {
@@ -119,6 +132,7 @@ class GtkWindowShell final : public WindowShell {
     GtkWidget* view = make_web_view(context_.get(), options.label, options.bridge_script);
     menu_.view = view;
     set_automation_view(WEBKIT_WEB_VIEW(view));
+    show_script_dialogs_as_own(WEBKIT_WEB_VIEW(view), menu_.info.product_name);
     sink_.add_view(WEBKIT_WEB_VIEW(view));
     // Another page, or the same one again, offers its own items once it runs.
     connect(
@@ -137,10 +151,12 @@ class GtkWindowShell final : public WindowShell {
     // A window without a saved state (or whose restore failed) still opens, where the platform puts it.
     if (!gtk_widget_get_visible(window)) gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
+    show_spelling_menu_to_automation(GTK_WINDOW(window), menu_.spelling_languages);
   }
 
   void follow(GtkWindow* window, const std::string& label, LogicalSize minimum) {
     window_ = make_window_handle(window, label, minimum);
+    main_window_ = window;
     label_ = label;
     connect(
         window, "configure-event",
@@ -161,6 +177,7 @@ class GtkWindowShell final : public WindowShell {
           as_shell(self).menu_.view = nullptr;
           as_shell(self).picker_.set_parent(nullptr);
           as_shell(self).window_.reset();
+          as_shell(self).main_window_ = nullptr;
         },
         this);
   }
@@ -227,6 +244,7 @@ class GtkWindowShell final : public WindowShell {
   GtkEventSink sink_;
   Owned<WebKitWebContext> context_;
   std::shared_ptr<WindowHandle> window_;
+  GtkWindow* main_window_ = nullptr;
   std::string label_;
   PhysicalSize last_size_;
   PhysicalPosition last_position_;
