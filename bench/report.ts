@@ -22,6 +22,7 @@ const ORDER = [
   "views-keystroke",
   "views-select-far-note",
   "views-resync-on-focus",
+  "images",
   "load",
 ];
 

@@ -22,6 +22,7 @@ const STEPS: { name: string; command: string; args: string[] }[] = [
   { name: "load", command: "node", args: ["build/bench/js/load.js"] },
   { name: "editor open", command: "node", args: ["build/bench/js/editor_open.js"] },
   { name: "views at scale", command: "node", args: ["build/bench/js/views.js"] },
+  { name: "pictures", command: "node", args: ["build/bench/js/images.js"] },
   { name: "report", command: "node", args: ["build/bench/js/report.js"] },
 ];
 

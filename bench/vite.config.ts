@@ -21,6 +21,7 @@ export default defineConfig({
         editor_open: fromRoot("desktop/editor_open_benchmark.ts"),
         views: fromRoot("desktop/views_benchmarks.ts"),
         save_round_trip: fromRoot("desktop/save_round_trip.ts"),
+        images: fromRoot("desktop/image_benchmarks.ts"),
         render_throughput: fromRoot("render_throughput.ts"),
         report: fromRoot("report.ts"),
         run_all: fromRoot("run_all.ts"),

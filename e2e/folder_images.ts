@@ -24,20 +24,29 @@ function chunk(type: string, data: Buffer): Buffer {
   return Buffer.concat([length, typed, crc]);
 }
 
-/** A grey PNG of `width` by `height` pixels. */
-export function png(width: number, height: number): Buffer {
+// A PNG of one colour: `pixel` holds one pixel's samples for the header's colour type (0 grey, 2 RGB).
+function flatPng(width: number, height: number, colourType: number, pixel: readonly number[]): Buffer {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 0, 0, 0, 0], 8);
-  const rows = Buffer.alloc((width + 1) * height, 0x80);
-  for (let row = 0; row < height; row++) rows[row * (width + 1)] = 0;
+  header.set([8, colourType, 0, 0, 0], 8);
+  const row = Buffer.from([0, ...Array.from({ length: width }, () => pixel).flat()]);
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", header),
-    chunk("IDAT", deflateSync(rows)),
+    chunk("IDAT", deflateSync(Buffer.concat(Array.from({ length: height }, () => row)))),
     chunk("IEND", Buffer.alloc(0)),
   ]);
+}
+
+/** A grey PNG of `width` by `height` pixels. */
+export function png(width: number, height: number): Buffer {
+  return flatPng(width, height, 0, [0x80]);
+}
+
+/** A PNG of `width` by `height` pixels all of the colour `rgb`. */
+export function solidPng(width: number, height: number, rgb: readonly [number, number, number]): Buffer {
+  return flatPng(width, height, 2, rgb);
 }
 
 /** The pictures of the card-content folder: one beside the notes, one in a sub-folder with a space in its name. */

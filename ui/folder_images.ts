@@ -6,8 +6,9 @@ import { imagePlaceholder } from "./image_placeholders.ts";
  * and a placeholder for one that cannot be read. Answers how to let them go when the body changes or leaves.
  */
 export function showFolderImages(body: HTMLElement): () => void {
+  const images = [...body.querySelectorAll<HTMLImageElement>("img[data-folder-image]")];
   const releases: (() => void)[] = [];
-  for (const image of body.querySelectorAll<HTMLImageElement>("img[data-folder-image]")) {
+  for (const image of images) {
     const held = holdFolderImage(image.dataset["folderImage"] ?? "");
     releases.push(held.release);
     held.url.then(
@@ -21,6 +22,9 @@ export function showFolderImages(body: HTMLElement): () => void {
     );
   }
   return () => {
+    // A removed image keeps its decoded picture until the collector takes the element; without its address the
+    // web view frees the picture now, which a long scroll past many pictures otherwise piles up.
+    for (const image of images) image.removeAttribute("src");
     for (const release of releases) release();
   };
 }

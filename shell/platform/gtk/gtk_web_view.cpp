@@ -90,6 +90,9 @@ WebKitWebContext* make_web_context(const WebStorageDirs& dirs, SchemeHandler* ha
   const Owned<WebKitWebsiteDataManager> storage(webkit_website_data_manager_new(
       "base-data-directory", dirs.data.c_str(), "base-cache-directory", dirs.cache.c_str(), nullptr));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage.get());
+  // Every resource is the app's own or a picture of the notes folder: the browser model's memory cache would keep
+  // the pictures of cards scrolled away, under object URLs already revoked, and reuse none of them.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, scheme, serve, handler, nullptr);
   // Secure and CORS-enabled lets module scripts and fetch work; "local" would block the page's own modules.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
