@@ -21,6 +21,7 @@ import { xdotool } from "./x_windows.ts";
 
 // Everything the interface itself asks of the host.
 const APP_OPERATIONS = [
+  "app_menu.set_available",
   "dialog.open",
   "fs.create_folder",
   "fs.exists",
