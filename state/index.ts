@@ -31,6 +31,7 @@ export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selec
 export { followLink, noNoteNamed, opensOutside } from "./follow_link.ts";
 export { noteFileNames } from "./note_file_names.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
+export { mirrorStartLayout } from "./start_layout.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
 export { dateInputChanged, followDatePicker } from "./date_pick.ts";
