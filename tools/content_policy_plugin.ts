@@ -41,9 +41,11 @@ function isChunk(item: OutputChunk | Rollup.OutputAsset): item is OutputChunk {
 function withPolicy(html: string, base: string, chunks: OutputChunk[]): string {
   const entry = chunks.find((chunk) => chunk.isEntry);
   if (entry === undefined) throw new Error("the page has no entry script");
-  // The engine's policy check passes a chunk's own imports only once the chunk is in the page: the entry always is.
+  // The engine's policy check passes a chunk's own imports only once the chunk is in the page: the entry always is,
+  // and so is what the entry starts before any other chunk can load.
+  const inPage = new Set([entry.fileName, ...entry.dynamicImports]);
   for (const chunk of chunks) {
-    const shared = chunk.imports.filter((name) => name !== entry.fileName);
+    const shared = chunk.imports.filter((name) => !inPage.has(name));
     if (shared.length > 0)
       throw new Error(`${chunk.fileName} imports ${shared.join(", ")}, which the page's policy would block`);
   }
