@@ -109,10 +109,6 @@ GtkWidget* make_web_view(WebKitWebContext* context, const std::string& label, co
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
                               "is-controlled-by-automation", automation_allowed(), nullptr));
-  // The pages are flat panels and text: drawn without the compositor's GL layers, a navigation right after start-up
-  // does not wait for them to be set up, and the web process holds no layer buffers.
-  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_object_set_data_full(G_OBJECT(view), label_key, g_strdup(label.c_str()), g_free);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(keep_application_page), nullptr);
