@@ -24,6 +24,8 @@ export default defineConfig({
     ),
   ],
   build: {
+    // One style sheet, in the page's head: the frame it paints before any script ran is drawn with it.
+    cssCodeSplit: false,
     outDir: fromRoot("build/ui/app"),
     emptyOutDir: true,
   },

@@ -29,11 +29,19 @@ export interface ListenerRegistry {
   listeners(event: string): number[];
 }
 
+/** The settings file as the bridge read it at the page's start: its resource id and its key-value pairs. */
+export interface PreloadedConfig {
+  rid: number;
+  entries: [string, unknown][];
+}
+
 /** The page's side of the request channel to the desktop shell. */
 export interface VelumarkBridge {
   invoke(cmd: string, args?: InvokeArgs, options?: InvokeOptions): Promise<unknown>;
   transformCallback(fn: Callback, once?: boolean): number;
   event: ListenerRegistry;
+  /** On the application page: the settings file, asked for when the bridge was installed. */
+  preloadedConfig?: Promise<PreloadedConfig>;
 }
 
 /** The subset of `fetch` the bridge uses. */

@@ -35,6 +35,7 @@ export { followLink, noNoteNamed, opensOutside } from "./follow_link.ts";
 export { noteFileNames } from "./note_file_names.ts";
 export { noteLinkOffers } from "./note_link_offers.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";
+export { mirrorStartLayout } from "./start_layout.ts";
 export { autoSaveOnBlur } from "./auto_save_on_blur.ts";
 export { askConflictChoice, resolveConflict, type ConflictChoice } from "./conflict_question.ts";
 export { dateInputChanged, followDatePicker } from "./date_pick.ts";

@@ -29,6 +29,11 @@ function digestOf(text: string): string {
   return "sha256-" + createHash("sha256").update(text).digest("base64");
 }
 
+// The page's own inline classic scripts (no attributes): each runs by the digest of its text, as written.
+function inlineScripts(html: string): string[] {
+  return [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((match) => match[1] ?? "");
+}
+
 function isChunk(item: OutputChunk | Rollup.OutputAsset): item is OutputChunk {
   return item.type === "chunk";
 }
@@ -36,15 +41,17 @@ function isChunk(item: OutputChunk | Rollup.OutputAsset): item is OutputChunk {
 function withPolicy(html: string, base: string, chunks: OutputChunk[]): string {
   const entry = chunks.find((chunk) => chunk.isEntry);
   if (entry === undefined) throw new Error("the page has no entry script");
-  // The engine's policy check passes a chunk's own imports only once the chunk is in the page: the entry always is.
+  // The engine's policy check passes a chunk's own imports only once the chunk is in the page: the entry always is,
+  // and so is what the entry starts before any other chunk can load.
+  const inPage = new Set([entry.fileName, ...entry.dynamicImports]);
   for (const chunk of chunks) {
-    const shared = chunk.imports.filter((name) => name !== entry.fileName);
+    const shared = chunk.imports.filter((name) => !inPage.has(name));
     if (shared.length > 0)
       throw new Error(`${chunk.fileName} imports ${shared.join(", ")}, which the page's policy would block`);
   }
   const integrity = Object.fromEntries(chunks.map((chunk) => [base + chunk.fileName, digestOf(chunk.code)]));
   const importMap = JSON.stringify({ integrity });
-  const digests = [...Object.values(integrity), digestOf(importMap)].sort();
+  const digests = [...Object.values(integrity), digestOf(importMap), ...inlineScripts(html).map(digestOf)].sort();
   const policy = `<meta http-equiv="Content-Security-Policy" content="${contentPolicy(digests)}">`;
   return html
     .replace(/<meta charset="UTF-8">/, (charset) => `${charset}\n  ${policy}`)
@@ -56,7 +63,8 @@ function withPolicy(html: string, base: string, chunks: OutputChunk[]): string {
 
 /**
  * Vite plugin that gives the application page its content policy: a script runs only by its digest (the entry by
- * its integrity attribute, every chunk it imports by the import map's), and nothing is fetched from outside the app.
+ * its integrity attribute, every chunk it imports by the import map's, an inline script by its text's), and nothing
+ * is fetched from outside the app.
  */
 export function contentPolicyPlugin(): Plugin {
   let base = "/";

@@ -1,8 +1,7 @@
-import { mount } from "svelte";
-import App from "./App.svelte";
 import "./theme.css";
 
-const target = document.getElementById("app");
-if (!target) throw new Error("missing #app element");
-
-mount(App, { target });
+// The frame the page's own HTML and CSS draw is painted first: parsing the application's code before it would
+// hold that paint back. A page out of sight gets no frames, so it starts at once.
+const start = (): void => void import("./mount_app.ts");
+if (document.visibilityState === "visible") requestAnimationFrame(() => setTimeout(start));
+else start();

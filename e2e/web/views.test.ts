@@ -96,7 +96,8 @@ describe("start", () => {
     const stalled = await web.browser.context.newPage();
     await stalled.addInitScript({ content: "indexedDB.open = () => ({});" });
     await stalled.goto(`${web.server.origin}/app/`);
-    const spinner = stalled.locator(".loading-screen .loading-spinner");
+    // The screen draws the layout start-up will show, the spinner where that layout waits.
+    const spinner = stalled.locator(".loading-screen .loading-spinner").locator("visible=true");
     await spinner.waitFor();
     const look = await spinner.evaluate((element: HTMLElement) => {
       const look = getComputedStyle(element);
@@ -110,7 +111,7 @@ describe("start", () => {
           look.borderTopWidth,
         ],
         turn: [look.animationDuration, look.animationTimingFunction, look.animationIterationCount],
-        screen: getComputedStyle(element.parentElement as HTMLElement).backgroundColor,
+        screen: getComputedStyle(element.closest(".loading-screen") as HTMLElement).backgroundColor,
       };
     });
     await stalled.close();

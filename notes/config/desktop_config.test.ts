@@ -96,3 +96,48 @@ describe("DesktopConfig", () => {
     expect(file.leftPanelWidth).toBe(writes ? 320 : 400);
   });
 });
+
+describe("DesktopConfig with the settings file the bridge read at the page's start", () => {
+  const PRELOADED = {
+    rid: 9,
+    entries: [
+      ["recentFolders", [{ name: "Notes", path: "/home/u/Notes", lastOpened: 1 }]],
+      ["lastFolderPath", null],
+      ["leftPanelWidth", 400],
+      ["theme", "dark"],
+    ] as [string, unknown][],
+  };
+
+  function preload(answer: Promise<typeof PRELOADED>) {
+    const store = installStore({ leftPanelWidth: 320 });
+    const { invoke } = (window as unknown as { __VELUMARK__: { invoke: unknown } }).__VELUMARK__;
+    vi.stubGlobal("window", { __VELUMARK__: { invoke, preloadedConfig: answer } });
+    return store;
+  }
+
+  it("takes the configuration keys from it without asking the host again, and writes to its store", async () => {
+    const { requests } = preload(Promise.resolve(PRELOADED));
+    const config = new DesktopConfig();
+    await config.init();
+    expect(requests).toEqual([]);
+    expect(config.getAll()).toEqual({
+      ...DEFAULT_CONFIG,
+      recentFolders: [{ name: "Notes", path: "/home/u/Notes", lastOpened: 1 }],
+      leftPanelWidth: 400,
+    });
+
+    await config.set("editorSize", { width: 600, height: 450 });
+    expect(requests).toEqual([
+      { cmd: "store.set", args: { rid: 9, key: "editorSize", value: { width: 600, height: 450 } } },
+    ]);
+  });
+
+  it("asks the host itself when the bridge's request failed", async () => {
+    const { requests } = preload(Promise.reject("not yet"));
+    const config = new DesktopConfig();
+    await config.init();
+    expect(requests.map((request) => request.cmd)).toEqual(["store.load", ...Array(4).fill("store.get")]);
+    expect(await config.get("leftPanelWidth")).toBe(320);
+    expect(warn).not.toHaveBeenCalled();
+  });
+});

@@ -1,3 +1,5 @@
+import { CONFIG_STORE } from "../../bridge/preload_config.ts";
+import type { PreloadedConfig } from "../../bridge/bridge_types.ts";
 import { invokeHost } from "../host_request.ts";
 import { CONFIG_KEYS, DEFAULT_CONFIG, type AppConfig, type ConfigBackend, type StoredConfig } from "./app_config.ts";
 
@@ -10,19 +12,33 @@ export class DesktopConfig implements ConfigBackend {
 
   async init(): Promise<void> {
     try {
-      this.#rid = await invokeHost<number>("store.load", {
-        path: "config.json",
-        options: { autoSave: true, defaults: {} },
-      });
-      const loaded: StoredConfig = structuredClone(DEFAULT_CONFIG);
-      for (const key of CONFIG_KEYS) {
-        const [value, present] = await invokeHost<[unknown, boolean]>("store.get", { rid: this.#rid, key });
-        if (present && value !== null) loaded[key] = value;
-      }
-      this.#config = loaded;
+      const preloaded = await preloadedConfig();
+      this.#config = preloaded === null ? await this.#read() : this.#taken(preloaded);
     } catch (error) {
       console.warn(`${TAG} Failed to load config:`, error);
     }
+  }
+
+  // The bridge's answer, read while the page's scripts loaded.
+  #taken({ rid, entries }: PreloadedConfig): StoredConfig {
+    this.#rid = rid;
+    const stored = new Map(entries);
+    const loaded: StoredConfig = structuredClone(DEFAULT_CONFIG);
+    for (const key of CONFIG_KEYS) {
+      const value = stored.get(key);
+      if (value !== undefined && value !== null) loaded[key] = structuredClone(value);
+    }
+    return loaded;
+  }
+
+  async #read(): Promise<StoredConfig> {
+    this.#rid = await invokeHost<number>("store.load", CONFIG_STORE);
+    const loaded: StoredConfig = structuredClone(DEFAULT_CONFIG);
+    for (const key of CONFIG_KEYS) {
+      const [value, present] = await invokeHost<[unknown, boolean]>("store.get", { rid: this.#rid, key });
+      if (present && value !== null) loaded[key] = value;
+    }
+    return loaded;
   }
 
   async get(key: keyof AppConfig): Promise<unknown> {
@@ -37,4 +53,10 @@ export class DesktopConfig implements ConfigBackend {
   getAll(): StoredConfig {
     return structuredClone(this.#config);
   }
+}
+
+// A failed preload is asked again, so its failure is told as the page's own request would tell it.
+async function preloadedConfig(): Promise<PreloadedConfig | null> {
+  const preloaded = window.__VELUMARK__?.preloadedConfig;
+  return preloaded === undefined ? null : preloaded.catch(() => null);
 }
