@@ -3,14 +3,23 @@ import { linkedFileNames } from "../notes/note_links.ts";
 import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
 import { LinkIndex } from "./link_index.ts";
 import { abortPass } from "./pass_token.ts";
-import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
+import type { StoredFileMeta } from "./folder_files.ts";
+import {
+  getFileMetaByFolder,
+  loadFolderCache,
+  loadIndexRecord,
+  putFileMeta,
+  saveIndexRecord,
+} from "./search_database.ts";
 
 const SAVE_DELAY_MS = 1000;
 
-/** What the cache recorded about one indexed file. */
-export interface StoredFileMeta {
-  ts: number;
-  indexed: boolean;
+export type { StoredFileMeta } from "./folder_files.ts";
+
+/** A folder's search cache being read: its cached index text and its file records; neither read fails. */
+export interface FolderCacheRead {
+  index: Promise<string | null>;
+  meta: Promise<Map<string, StoredFileMeta>>;
 }
 
 /** The in-memory full-text index of the open folder's snippets, bound to that folder's cache. */
@@ -202,6 +211,24 @@ export class SearchIndex {
     }
     if (changes.size > 0) this.scheduleSave();
     return text !== null;
+  }
+
+  /** Starts reading the folder's cached index and file records together, each as its own read would give it. */
+  readFolderCache(folderId: string): FolderCacheRead {
+    const read = loadFolderCache(folderId);
+    const index = read.then(
+      (cache) => cache.indexText,
+      (error: unknown) => {
+        console.error("Failed to load search index:", error);
+        return null;
+      },
+    );
+    // A failed read goes through the file records' own read, which logs its failure as theirs.
+    const meta = read.then(
+      (cache) => cache.files,
+      () => this.getStoredFileMeta(folderId),
+    );
+    return { index, meta };
   }
 
   /** What the cache recorded about the folder's files, by snippet key; empty when it cannot be read. */
