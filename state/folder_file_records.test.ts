@@ -1,0 +1,80 @@
+import { get } from "svelte/store";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { getFileMetaByFolder } from "../search/search_database.ts";
+import { packedFileRecords } from "../search/search_database_test_support.ts";
+import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+
+// Every path that writes the file records of the open folder leaves its packed copy in step once the index is saved.
+
+let run: StateRun;
+let notes: string;
+
+const OLD = 1_714_550_000; // seconds
+const plan = { date: "2024-05-01", title: "Plan", ts: OLD * 1000 };
+const trip = { date: "2024-05-02", title: "Trip", ts: OLD * 1000 };
+const stored = async () =>
+  new Map([...(await getFileMetaByFolder("Notes"))].map(([id, file]) => [id, { ts: file.ts, indexed: file.indexed }]));
+
+beforeEach(async () => {
+  run = await startRun();
+  notes = await run.folder("Notes");
+  await writeNote(notes, "2024-05-01 Plan.md", "walrus plan", OLD);
+  await writeNote(notes, "2024-05-02 Trip.md", "walrus trip", OLD);
+  await run.state.openFolder(notes, "Notes", notes);
+  await vi.waitFor(async () => expect((await stored()).size).toBe(2));
+  await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+});
+
+afterEach(async () => {
+  run.state.cancelAutoSave();
+  await run.end();
+});
+
+describe("the packed file records of the open folder", () => {
+  it.each([
+    { path: "the indexing pass", write: async () => undefined },
+    { path: "a save", write: async () => run.state.onSnippetSaved(plan, "walrus plan, edited", OLD * 1000 + 5) },
+    {
+      path: "a rename",
+      write: async () => {
+        await run.state.openEditor(plan);
+        expect(await run.state.commitEditorTitle("Renamed")).toBeNull();
+        run.state.stopEditing();
+      },
+    },
+    { path: "a delete", write: () => run.state.confirmDelete(trip) },
+    {
+      path: "a resync",
+      write: async () => {
+        await writeNote(notes, "2024-05-02 Trip.md", "zebra trip", OLD + 100);
+        await writeNote(notes, "2024-05-03 New.md", "zebra new", OLD + 100);
+        await run.state.resync();
+      },
+    },
+  ])("are in step after $path", async ({ write }) => {
+    await write();
+    await run.searchIndex.flushSave();
+    const packed = await packedFileRecords("Notes");
+    expect(packed).toEqual({ files: await stored(), inStep: true });
+  });
+
+  it("are in step after a reopen that found them out of step", async () => {
+    await writeNote(notes, "2024-05-01 Plan.md", "walrus plan, edited", OLD + 5);
+    run.state.onSnippetSaved(plan, "walrus plan, edited", (OLD + 5) * 1000);
+    // Quit before the index's save: the per-file record is written, the packed copy is not.
+    await vi.waitFor(async () => expect((await stored()).get("2024-05-01|Plan")?.ts).toBe((OLD + 5) * 1000));
+    run.searchIndex.clear();
+    expect((await packedFileRecords("Notes")).inStep).toBe(false);
+    await run.state.openFolder(notes, "Notes", notes);
+    await vi.waitFor(async () =>
+      expect(await packedFileRecords("Notes")).toEqual({ files: await stored(), inStep: true }),
+    );
+    await vi.waitFor(() => expect(run.searchIndex.search("edited").map((hit) => hit.title)).toEqual(["Plan"]));
+  });
+
+  it("go with the folder's cache when it is dropped from the recent folders", async () => {
+    await run.searchIndex.flushSave();
+    await run.state.dropRecentFolder({ name: "Notes", path: notes, lastOpened: 1 });
+    expect(await packedFileRecords("Notes")).toEqual({ files: null, inStep: false });
+  });
+});
