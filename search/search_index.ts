@@ -2,6 +2,7 @@ import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { linkedFileNames } from "../notes/note_links.ts";
 import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
 import { LinkIndex } from "./link_index.ts";
+import { rebuildIndex, type RebuiltIndex } from "./rebuilt_index.ts";
 import { abortPass } from "./pass_token.ts";
 import type { StoredFileMeta } from "./folder_files.ts";
 import {
@@ -16,9 +17,12 @@ const SAVE_DELAY_MS = 1000;
 
 export type { StoredFileMeta } from "./folder_files.ts";
 
-/** A folder's search cache being read: its cached index text and its file records; neither read fails. */
+/**
+ * A folder's search cache being read: its cached index, rebuilt as soon as it arrives (so while the folder is still
+ * being listed), null when there is none; and its file records. Neither read fails.
+ */
 export interface FolderCacheRead {
-  index: Promise<string | null>;
+  index: Promise<RebuiltIndex | null>;
   meta: Promise<Map<string, StoredFileMeta>>;
 }
 
@@ -133,17 +137,14 @@ export class SearchIndex {
 
   /** Replaces the index by the one in the text, or by an empty one when the text cannot be read; true when read. */
   importIndex(text: string): boolean {
-    try {
-      const data: unknown = JSON.parse(text);
-      this.index = FullTextIndex.fromJSON(data);
-      this.links = LinkIndex.fromJSON((data as { links?: unknown }).links);
-      return true;
-    } catch (error) {
-      console.error("Failed to import search index:", error);
-      this.index = FullTextIndex.empty();
-      this.links = new LinkIndex();
-      return false;
-    }
+    const rebuilt = rebuildIndex(text);
+    this.adopt(rebuilt);
+    return rebuilt !== "damaged";
+  }
+
+  private adopt(rebuilt: RebuiltIndex): void {
+    this.index = rebuilt === "damaged" ? FullTextIndex.empty() : rebuilt.index;
+    this.links = rebuilt === "damaged" ? new LinkIndex() : rebuilt.links;
   }
 
   /** Saves the index to the cache 1000 ms after the last call. */
@@ -186,23 +187,23 @@ export class SearchIndex {
   }
 
   /**
-   * Binds the index to the folder and replaces it by the folder's cached index, which may be read already (as
-   * `readCachedIndex` gives it); true when a cached index was found, also when it could not be imported (the pass
-   * reads again every note the index then lacks).
+   * Binds the index to the folder and replaces it by the folder's cached index, which may be read and rebuilt
+   * already (as `readFolderCache` gives it); true when a cached index was found, also when it could not be
+   * imported (the pass reads again every note the index then lacks).
    */
   async loadFromIndexedDB(
     folderId: string,
-    cached: Promise<string | null> = this.readCachedIndex(folderId),
+    cached: Promise<RebuiltIndex | null> = this.readCachedIndex(folderId).then(rebuiltOrNone),
   ): Promise<boolean> {
     this.boundFolderId = folderId;
     const generation = ++this.loadGeneration;
     const changes = new Map<string, IndexedDocument | null>();
     this.changesDuringLoad = changes;
-    const text = await cached;
+    const rebuilt = await cached;
     if (generation !== this.loadGeneration) return false;
     this.changesDuringLoad = null;
-    if (text !== null) {
-      this.importIndex(text);
+    if (rebuilt !== null) {
+      this.adopt(rebuilt);
       for (const [id, document] of changes) {
         if (document === null) this.index.remove(id);
         else this.index.put(document);
@@ -210,14 +211,14 @@ export class SearchIndex {
       }
     }
     if (changes.size > 0) this.scheduleSave();
-    return text !== null;
+    return rebuilt !== null;
   }
 
   /** Starts reading the folder's cached index and file records together, each as its own read would give it. */
   readFolderCache(folderId: string): FolderCacheRead {
     const read = loadFolderCache(folderId);
     const index = read.then(
-      (cache) => cache.indexText,
+      (cache) => rebuiltOrNone(cache.indexText),
       (error: unknown) => {
         console.error("Failed to load search index:", error);
         return null;
@@ -251,6 +252,10 @@ export class SearchIndex {
     clearTimeout(this.saveTimeout);
     this.saveTimeout = null;
   }
+}
+
+function rebuiltOrNone(text: string | null): RebuiltIndex | null {
+  return text === null ? null : rebuildIndex(text);
 }
 
 /** The application's one search index. */

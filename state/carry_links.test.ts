@@ -26,7 +26,11 @@ const outsideWrite = (name: string, text: string) => writeNote(notes, name, text
 
 async function open(): Promise<void> {
   await run.state.openFolder(notes, "Notes", notes);
-  await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+  // Its pass has ended once it counts every listed note: read at a first opening, found cached at a reopen.
+  await vi.waitFor(() => {
+    const count = get(run.state.snippetList).length;
+    expect(get(run.state.indexingProgress)).toEqual({ total: count, indexed: count, isIndexing: false });
+  });
 }
 
 // The rename the editor's title commit makes, and every carry it started.

@@ -40,7 +40,9 @@ const SEED_CACHE = `
   return searchIndex.exportIndex();
 `;
 
-// The steps one by one, on the open folder's unchanged cache; an earlier build reads its cache in two requests.
+// The steps one by one, on the open folder's unchanged cache. The cache is read as a reopen reads it: an earlier
+// build in two requests, giving the index as text; this one in one, giving it rebuilt. The import of the text
+// alone is timed apart; the pass then runs on the listing and the cache as read.
 const STEPS = `
   const [folder] = args;
   const f = window.velumarkFixtures;
@@ -53,17 +55,18 @@ const STEPS = `
     : { index: index.readCachedIndex(id), meta: index.getStoredFileMeta(id) };
   let start = performance.now();
   const cache = read();
-  const [text, meta] = await Promise.all([cache.index, cache.meta]);
+  const [cached, meta] = await Promise.all([cache.index, cache.meta]);
   const cacheMs = performance.now() - start;
   start = performance.now();
   const listing = await service.listSnippets();
   const listMs = performance.now() - start;
+  const text = await index.readCachedIndex(id);
   start = performance.now();
   index.importIndex(text);
   const importMs = performance.now() - start;
   index.clear();
   start = performance.now();
-  await f.indexFolder(folder, listing.records, { index: Promise.resolve(text), meta: Promise.resolve(meta) });
+  await f.indexFolder(folder, listing.records, { index: Promise.resolve(cached), meta: Promise.resolve(meta) });
   const passMs = performance.now() - start;
   return { cacheMs, listMs, importMs, passMs, records: meta.size };
 `;
@@ -139,10 +142,10 @@ try {
         const folder = folderOf(variant);
         const steps = await variant.app.runLong<Steps>(STEPS, folder);
         if (steps.records !== notes) throw new Error(`${variant.name} read ${steps.records} file records`);
-        note(variant, `${size} cache read`, steps.cacheMs);
+        note(variant, `${size} cache read as the reopen reads it`, steps.cacheMs);
         note(variant, `${size} listing`, steps.listMs);
-        note(variant, `${size} import`, steps.importMs);
-        note(variant, `${size} pass on both`, steps.passMs);
+        note(variant, `${size} import of the index text`, steps.importMs);
+        note(variant, `${size} pass on the listing and the cache read`, steps.passMs);
         note(variant, `${size} whole reopen`, await variant.app.runLong<number>(REOPEN, folder, notes));
       }
       floor.set(size, [...(floor.get(size) ?? []), await floorMs(folderOf(variants[0]!), indexFile)]);
