@@ -71,18 +71,36 @@ const STEPS = `
   return { cacheMs, listMs, importMs, passMs, records: meta.size };
 `;
 
+// The whole reopen, from openFolder until the progress reads {n, n, false} and openFolder has returned (it records
+// the folder among the recent ones last), with the moments the list was shown and the progress read {n, n, false}.
 const REOPEN = `${WATCH_INDEXING}
   const [folder, count] = args;
   const fixtures = window.velumarkFixtures;
   const { indexed, stop } = await watchIndexing(fixtures, folder, count, false);
+  const shown = fixtures.get(fixtures.state.snippetList);
+  let listed = 0;
+  let counted = 0;
   const start = performance.now();
+  const stopList = fixtures.state.snippetList.subscribe((list) => {
+    if (list !== shown && listed === 0) listed = performance.now() - start;
+  });
+  indexed.then(() => (counted = performance.now() - start));
   await fixtures.state.openFolder(folder, folder.split("/").pop(), folder);
+  const opened = performance.now() - start;
   await indexed;
   const ms = performance.now() - start;
   stop();
+  stopList();
   await fixtures.searchIndex.saveToIndexedDB();
-  return ms;
+  return { ms, listed, counted, opened };
 `;
+
+interface Reopened {
+  ms: number;
+  listed: number;
+  counted: number;
+  opened: number;
+}
 
 interface Steps {
   cacheMs: number;
@@ -135,7 +153,7 @@ try {
       const started = Date.now();
       await writeFile(indexFile, await variant.app.runLong<string>(SEED_CACHE, folder));
       console.log(`${variant.name}: ${size} cache seeded in ${((Date.now() - started) / 1000).toFixed(0)} s`);
-      await variant.app.runLong<number>(REOPEN, folder, notes);
+      await variant.app.runLong<Reopened>(REOPEN, folder, notes);
     }
     for (let i = 0; i < runs; i++) {
       for (const variant of variants) {
@@ -146,7 +164,11 @@ try {
         note(variant, `${size} listing`, steps.listMs);
         note(variant, `${size} import of the index text`, steps.importMs);
         note(variant, `${size} pass on the listing and the cache read`, steps.passMs);
-        note(variant, `${size} whole reopen`, await variant.app.runLong<number>(REOPEN, folder, notes));
+        const reopened = await variant.app.runLong<Reopened>(REOPEN, folder, notes);
+        note(variant, `${size} whole reopen`, reopened.ms);
+        note(variant, `${size} whole reopen: list shown at`, reopened.listed);
+        note(variant, `${size} whole reopen: progress at {n, n, false} at`, reopened.counted);
+        note(variant, `${size} whole reopen: openFolder returned at`, reopened.opened);
       }
       floor.set(size, [...(floor.get(size) ?? []), await floorMs(folderOf(variants[0]!), indexFile)]);
     }
