@@ -1,7 +1,8 @@
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { getFileMetaByFolder } from "../search/search_database.ts";
-import { packedFileRecords } from "../search/search_database_test_support.ts";
+import { packFolderFiles } from "../search/folder_files.ts";
+import { packedFileRecords, putRaw } from "../search/search_database_test_support.ts";
 import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 // Every path that writes the file records of the open folder leaves its packed copy in step once the index is saved.
@@ -12,6 +13,7 @@ let notes: string;
 const OLD = 1_714_550_000; // seconds
 const plan = { date: "2024-05-01", title: "Plan", ts: OLD * 1000 };
 const trip = { date: "2024-05-02", title: "Trip", ts: OLD * 1000 };
+const reads = () => run.host.timeline.filter((line) => line.startsWith("end fs.read_text_file")).length;
 const stored = async () =>
   new Map([...(await getFileMetaByFolder("Notes"))].map(([id, file]) => [id, { ts: file.ts, indexed: file.indexed }]));
 
@@ -58,18 +60,26 @@ describe("the packed file records of the open folder", () => {
     expect(packed).toEqual({ files: await stored(), inStep: true });
   });
 
-  it("are in step after a reopen that found them out of step", async () => {
-    await writeNote(notes, "2024-05-01 Plan.md", "walrus plan, edited", OLD + 5);
-    run.state.onSnippetSaved(plan, "walrus plan, edited", (OLD + 5) * 1000);
-    // Quit before the index's save: the per-file record is written, the packed copy is not.
-    await vi.waitFor(async () => expect((await stored()).get("2024-05-01|Plan")?.ts).toBe((OLD + 5) * 1000));
+  it("are packed again by a reopen that found them out of step, which reads no note for it", async () => {
+    await run.searchIndex.flushSave();
     run.searchIndex.clear();
-    expect((await packedFileRecords("Notes")).inStep).toBe(false);
+    // A copy packed at an earlier write, claiming no files: trusted, it would make the pass read every note.
+    await putRaw("folder-files", { ...packFolderFiles("Notes", 0, new Map()) });
+    const readsBefore = reads();
     await run.state.openFolder(notes, "Notes", notes);
+    await vi.waitFor(() =>
+      expect(get(run.state.indexingProgress)).toEqual({ total: 2, indexed: 2, isIndexing: false }),
+    );
+    expect(reads()).toBe(readsBefore);
+    expect(
+      run.searchIndex
+        .search("walrus")
+        .map((hit) => hit.title)
+        .sort(),
+    ).toEqual(["Plan", "Trip"]);
     await vi.waitFor(async () =>
       expect(await packedFileRecords("Notes")).toEqual({ files: await stored(), inStep: true }),
     );
-    await vi.waitFor(() => expect(run.searchIndex.search("edited").map((hit) => hit.title)).toEqual(["Plan"]));
   });
 
   it("go with the folder's cache when it is dropped from the recent folders", async () => {
