@@ -39,6 +39,9 @@ export class SearchIndex {
   private loadGeneration = 0;
   // While a cached index loads: the documents added (or removed, null) meanwhile, applied again on top of it.
   private changesDuringLoad: Map<string, IndexedDocument | null> | null = null;
+  // Every change so far and the saves under way, so that a cache read can tell whether it may have missed one.
+  private changes = 0;
+  private savesRunning = 0;
 
   /** The id of the folder whose snippets the index holds; empty while unbound. */
   get folderId(): string {
@@ -147,8 +150,17 @@ export class SearchIndex {
     this.links = rebuilt === "damaged" ? new LinkIndex() : rebuilt.links;
   }
 
+  /**
+   * What the cache holds of the index, as a mark: null while a save waits or runs, else a number that stays the
+   * same until the next change. A cache read begun at a mark that is still the same is as current as the memory.
+   */
+  savedMark(): number | null {
+    return this.saveTimeout !== null || this.savesRunning > 0 ? null : this.changes;
+  }
+
   /** Saves the index to the cache 1000 ms after the last call. */
   scheduleSave(): void {
+    this.changes += 1;
     this.cancelSave();
     this.saveTimeout = setTimeout(() => {
       this.saveTimeout = null;
@@ -244,7 +256,9 @@ export class SearchIndex {
   }
 
   private track(save: Promise<void>): void {
-    this.saving = Promise.all([this.saving, save]).then(() => undefined);
+    this.savesRunning += 1;
+    const ended = save.finally(() => (this.savesRunning -= 1));
+    this.saving = Promise.all([this.saving, ended]).then(() => undefined);
   }
 
   private cancelSave(): void {
