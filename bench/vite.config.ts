@@ -17,6 +17,8 @@ export default defineConfig({
         index_export: fromRoot("index_export.ts"),
         desktop: fromRoot("desktop/desktop_benchmarks.ts"),
         listing: fromRoot("desktop/listing_benchmarks.ts"),
+        reopen_steps: fromRoot("desktop/reopen_steps.ts"),
+        chromium_cache_read: fromRoot("chromium_cache_read.ts"),
         load: fromRoot("desktop/load_benchmarks.ts"),
         editor_open: fromRoot("desktop/editor_open_benchmark.ts"),
         views: fromRoot("desktop/views_benchmarks.ts"),

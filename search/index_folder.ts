@@ -2,7 +2,7 @@ import { snippetKey, splitSnippetKey, type Snippet } from "../notes/snippet.ts";
 import { SnippetService } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { takePassToken } from "./pass_token.ts";
-import { searchIndex, type StoredFileMeta } from "./search_index.ts";
+import { searchIndex, type FolderCacheRead, type StoredFileMeta } from "./search_index.ts";
 import { indexingProgress } from "./search_stores.ts";
 
 const BATCH_SIZE = 5;
@@ -16,16 +16,11 @@ export interface PassNotes {
   listedSince(key: string): boolean;
 }
 
-/** A folder's search cache being read: its cached index text and its file records. */
-export interface FolderCacheRead {
-  index: Promise<string | null>;
-  meta: Promise<Map<string, StoredFileMeta>>;
-}
+export type { FolderCacheRead } from "./search_index.ts";
 
 /** Starts reading the folder's search cache, so that it can arrive while the folder is listed; neither read fails. */
 export function readFolderCache(folder: FolderHandle): FolderCacheRead {
-  const folderId = new SnippetService(folder).name();
-  return { index: searchIndex.readCachedIndex(folderId), meta: searchIndex.getStoredFileMeta(folderId) };
+  return searchIndex.readFolderCache(new SnippetService(folder).name());
 }
 
 /**

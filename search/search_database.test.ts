@@ -80,9 +80,9 @@ describe("a database that cannot be opened", () => {
   it("fails each use, logged as the index says, keeps searching in memory, and is opened at the next try", async () => {
     const factory = new IDBFactory();
     vi.stubGlobal("indexedDB", factory);
-    // A database of a later version refuses an open at version 1.
+    // A database of a later version refuses an open at this one.
     await new Promise<void>((resolve) => {
-      const request = factory.open("velumark-search", 2);
+      const request = factory.open("velumark-search", 3);
       request.onsuccess = () => {
         request.result.close();
         resolve();

@@ -2,15 +2,28 @@ import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { linkedFileNames } from "../notes/note_links.ts";
 import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
 import { LinkIndex } from "./link_index.ts";
+import { rebuildIndex, type RebuiltIndex } from "./rebuilt_index.ts";
 import { abortPass } from "./pass_token.ts";
-import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
+import type { StoredFileMeta } from "./folder_files.ts";
+import {
+  getFileMetaByFolder,
+  loadFolderCache,
+  loadIndexRecord,
+  putFileMeta,
+  saveIndexRecord,
+} from "./search_database.ts";
 
 const SAVE_DELAY_MS = 1000;
 
-/** What the cache recorded about one indexed file. */
-export interface StoredFileMeta {
-  ts: number;
-  indexed: boolean;
+export type { StoredFileMeta } from "./folder_files.ts";
+
+/**
+ * A folder's search cache being read: its cached index, rebuilt as soon as it arrives (so while the folder is still
+ * being listed), null when there is none; and its file records. Neither read fails.
+ */
+export interface FolderCacheRead {
+  index: Promise<RebuiltIndex | null>;
+  meta: Promise<Map<string, StoredFileMeta>>;
 }
 
 /** The in-memory full-text index of the open folder's snippets, bound to that folder's cache. */
@@ -26,6 +39,9 @@ export class SearchIndex {
   private loadGeneration = 0;
   // While a cached index loads: the documents added (or removed, null) meanwhile, applied again on top of it.
   private changesDuringLoad: Map<string, IndexedDocument | null> | null = null;
+  // Every change so far and the saves under way, so that a cache read can tell whether it may have missed one.
+  private changes = 0;
+  private savesRunning = 0;
 
   /** The id of the folder whose snippets the index holds; empty while unbound. */
   get folderId(): string {
@@ -124,21 +140,27 @@ export class SearchIndex {
 
   /** Replaces the index by the one in the text, or by an empty one when the text cannot be read; true when read. */
   importIndex(text: string): boolean {
-    try {
-      const data: unknown = JSON.parse(text);
-      this.index = FullTextIndex.fromJSON(data);
-      this.links = LinkIndex.fromJSON((data as { links?: unknown }).links);
-      return true;
-    } catch (error) {
-      console.error("Failed to import search index:", error);
-      this.index = FullTextIndex.empty();
-      this.links = new LinkIndex();
-      return false;
-    }
+    const rebuilt = rebuildIndex(text);
+    this.adopt(rebuilt);
+    return rebuilt !== "damaged";
+  }
+
+  private adopt(rebuilt: RebuiltIndex): void {
+    this.index = rebuilt === "damaged" ? FullTextIndex.empty() : rebuilt.index;
+    this.links = rebuilt === "damaged" ? new LinkIndex() : rebuilt.links;
+  }
+
+  /**
+   * What the cache holds of the index, as a mark: null while a save waits or runs, else a number that stays the
+   * same until the next change. A cache read begun at a mark that is still the same is as current as the memory.
+   */
+  savedMark(): number | null {
+    return this.saveTimeout !== null || this.savesRunning > 0 ? null : this.changes;
   }
 
   /** Saves the index to the cache 1000 ms after the last call. */
   scheduleSave(): void {
+    this.changes += 1;
     this.cancelSave();
     this.saveTimeout = setTimeout(() => {
       this.saveTimeout = null;
@@ -177,23 +199,23 @@ export class SearchIndex {
   }
 
   /**
-   * Binds the index to the folder and replaces it by the folder's cached index, which may be read already (as
-   * `readCachedIndex` gives it); true when a cached index was found, also when it could not be imported (the pass
-   * reads again every note the index then lacks).
+   * Binds the index to the folder and replaces it by the folder's cached index, which may be read and rebuilt
+   * already (as `readFolderCache` gives it); true when a cached index was found, also when it could not be
+   * imported (the pass reads again every note the index then lacks).
    */
   async loadFromIndexedDB(
     folderId: string,
-    cached: Promise<string | null> = this.readCachedIndex(folderId),
+    cached: Promise<RebuiltIndex | null> = this.readCachedIndex(folderId).then(rebuiltOrNone),
   ): Promise<boolean> {
     this.boundFolderId = folderId;
     const generation = ++this.loadGeneration;
     const changes = new Map<string, IndexedDocument | null>();
     this.changesDuringLoad = changes;
-    const text = await cached;
+    const rebuilt = await cached;
     if (generation !== this.loadGeneration) return false;
     this.changesDuringLoad = null;
-    if (text !== null) {
-      this.importIndex(text);
+    if (rebuilt !== null) {
+      this.adopt(rebuilt);
       for (const [id, document] of changes) {
         if (document === null) this.index.remove(id);
         else this.index.put(document);
@@ -201,7 +223,25 @@ export class SearchIndex {
       }
     }
     if (changes.size > 0) this.scheduleSave();
-    return text !== null;
+    return rebuilt !== null;
+  }
+
+  /** Starts reading the folder's cached index and file records together, each as its own read would give it. */
+  readFolderCache(folderId: string): FolderCacheRead {
+    const read = loadFolderCache(folderId);
+    const index = read.then(
+      (cache) => rebuiltOrNone(cache.indexText),
+      (error: unknown) => {
+        console.error("Failed to load search index:", error);
+        return null;
+      },
+    );
+    // A failed read goes through the file records' own read, which logs its failure as theirs.
+    const meta = read.then(
+      (cache) => cache.files,
+      () => this.getStoredFileMeta(folderId),
+    );
+    return { index, meta };
   }
 
   /** What the cache recorded about the folder's files, by snippet key; empty when it cannot be read. */
@@ -216,7 +256,9 @@ export class SearchIndex {
   }
 
   private track(save: Promise<void>): void {
-    this.saving = Promise.all([this.saving, save]).then(() => undefined);
+    this.savesRunning += 1;
+    const ended = save.finally(() => (this.savesRunning -= 1));
+    this.saving = Promise.all([this.saving, ended]).then(() => undefined);
   }
 
   private cancelSave(): void {
@@ -224,6 +266,10 @@ export class SearchIndex {
     clearTimeout(this.saveTimeout);
     this.saveTimeout = null;
   }
+}
+
+function rebuiltOrNone(text: string | null): RebuiltIndex | null {
+  return text === null ? null : rebuildIndex(text);
 }
 
 /** The application's one search index. */

@@ -2,7 +2,7 @@ import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+import { indexingDone, startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 // A rename carries the links of the notes linking to it, each written in its own sequence and over the version read.
 
@@ -26,7 +26,7 @@ const outsideWrite = (name: string, text: string) => writeNote(notes, name, text
 
 async function open(): Promise<void> {
   await run.state.openFolder(notes, "Notes", notes);
-  await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+  await indexingDone(run);
 }
 
 // The rename the editor's title commit makes, and every carry it started.

@@ -23,13 +23,15 @@ import {
 export async function openFolder(folder: FolderHandle, name: string, path: string): Promise<void> {
   // The search cache is read while the folder is listed: neither waits for the other.
   const service = new SnippetService(folder);
+  const saved = searchIndex.savedMark();
   let cache = readFolderCache(folder);
   const listing = await service.listSnippets();
   const reopening = searchIndex.folderId !== "" && searchIndex.folderId === service.name();
   // The edited text is written before its folder goes; a failed write keeps that folder open, the text in the editor.
   if (get(editingSnippetId) !== null) await finishEditing();
-  // Reopening the open folder: the cache read above may be older than the index in memory, which is written first.
-  if (reopening) {
+  // Reopening the open folder: the cache read above may be older than the index in memory, which is written first,
+  // unless that read began with nothing left to write and nothing has changed since.
+  if (reopening && (saved === null || saved !== searchIndex.savedMark())) {
     await searchIndex.flushSave();
     cache = readFolderCache(folder);
   }

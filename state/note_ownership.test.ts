@@ -2,7 +2,7 @@ import { readdir, readFile, rm } from "node:fs/promises";
 import { join } from "node:path";
 import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+import { indexingDone, startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 // The awkward moments where two paths meet on one note: each holds the host at that moment.
 
@@ -26,7 +26,7 @@ const outsideWrite = (name: string, text: string) => writeNote(notes, name, text
 
 async function open(): Promise<void> {
   await run.state.openFolder(notes, "Notes", notes);
-  await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+  await indexingDone(run);
 }
 
 // The editor holding unsaved typing, as the floating editor leaves it.

@@ -1,7 +1,9 @@
 import { mkdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
-import { vi, type MockInstance } from "vitest";
+import { get } from "svelte/store";
+import { expect, vi, type MockInstance } from "vitest";
 import { installFsBridge, type FsBridgeDouble } from "../notes/fs_bridge_test_support.ts";
+import { snippetKey } from "../notes/snippet.ts";
 import type { SnippetService } from "../notes/snippet_service.ts";
 import type { SearchIndex } from "../search/search_index.ts";
 import { emptySearchDatabase } from "../search/search_database_test_support.ts";
@@ -76,4 +78,20 @@ function serveSettings(host: FsBridgeDouble, file: Record<string, unknown>): voi
     return null;
   });
   host.answer("store.save", async () => null);
+}
+
+/**
+ * Waits for the open folder's indexing pass to end: it counts every listed note, and the index holds those notes
+ * alone. The count alone may still be the one an earlier pass left, with the same number of notes.
+ */
+export async function indexingDone(run: StateRun): Promise<void> {
+  await vi.waitFor(() => {
+    const listed = get(run.state.snippetList).map(snippetKey);
+    expect(get(run.state.indexingProgress)).toEqual({
+      total: listed.length,
+      indexed: listed.length,
+      isIndexing: false,
+    });
+    expect([...run.searchIndex.documentIds()].sort()).toEqual(listed.sort());
+  });
 }

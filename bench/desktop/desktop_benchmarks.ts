@@ -71,8 +71,8 @@ const REOPEN_FOLDER = `${WATCH_INDEXING}
   return { ms, listed };
 `;
 
-// Indexes every note of the folder as the indexing pass does, without its pauses, and saves the index; done once
-// the file records of all of them are written.
+// Indexes every note of the folder as the indexing pass does, without its pauses, and saves the index once the
+// file records of all of them are written.
 const SEED_CACHE = `
   const [folder] = args;
   const { getStorage, SnippetService, clearSearchCache, searchIndex } = window.velumarkFixtures;
@@ -88,12 +88,13 @@ const SEED_CACHE = `
     const texts = await Promise.all(batch.map((snippet) => service.readSnippet(snippet)));
     batch.forEach((snippet, i) => searchIndex.addDocument(snippet, texts[i]));
   }
-  await searchIndex.saveToIndexedDB();
   const deadline = Date.now() + 600000;
   while ((await searchIndex.getStoredFileMeta(folderId)).size < list.length) {
     if (Date.now() > deadline) throw new Error("the file records of the seeded cache were not all written in time");
     await new Promise((r) => setTimeout(r, 2000));
   }
+  // Saved once every file record is written, so the folder's packed copy of them is in step at the first reopen.
+  await searchIndex.saveToIndexedDB();
   return list.length;
 `;
 
