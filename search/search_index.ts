@@ -4,6 +4,7 @@ import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text
 import { LinkIndex } from "./link_index.ts";
 import { abortPass } from "./pass_token.ts";
 import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
+import { linkIndexChanges } from "./search_stores.ts";
 
 const SAVE_DELAY_MS = 1000;
 
@@ -48,7 +49,7 @@ export class SearchIndex {
       ts: snippet.ts ?? 0,
     };
     this.index.put(document);
-    this.links.set(id, linkedFileNames(content));
+    if (this.links.set(id, linkedFileNames(content))) linksChanged();
     this.changesDuringLoad?.set(id, document);
     this.scheduleSave();
     if (this.boundFolderId === "") return;
@@ -65,7 +66,7 @@ export class SearchIndex {
   removeDocument(snippet: Snippet): void {
     const id = snippetKey(snippet);
     this.changesDuringLoad?.set(id, null);
-    this.links.remove(id);
+    if (this.links.remove(id)) linksChanged();
     if (this.index.remove(id)) this.scheduleSave();
   }
 
@@ -99,6 +100,7 @@ export class SearchIndex {
     this.unbind();
     this.index = FullTextIndex.empty();
     this.links = new LinkIndex();
+    linksChanged();
   }
 
   /** The folder is being left: writes its pending save at once rather than dropping it, then clears the index. */
@@ -134,6 +136,8 @@ export class SearchIndex {
       this.index = FullTextIndex.empty();
       this.links = new LinkIndex();
       return false;
+    } finally {
+      linksChanged();
     }
   }
 
@@ -199,6 +203,7 @@ export class SearchIndex {
         else this.index.put(document);
         this.links.set(id, document === null ? [] : linkedFileNames(document.body));
       }
+      linksChanged();
     }
     if (changes.size > 0) this.scheduleSave();
     return text !== null;
@@ -224,6 +229,10 @@ export class SearchIndex {
     clearTimeout(this.saveTimeout);
     this.saveTimeout = null;
   }
+}
+
+function linksChanged(): void {
+  linkIndexChanges.update((count) => count + 1);
 }
 
 /** The application's one search index. */
