@@ -2,6 +2,7 @@ import { snippetKey, type Snippet } from "../notes/snippet.ts";
 import { linkedFileNames } from "../notes/note_links.ts";
 import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
 import { LinkIndex } from "./link_index.ts";
+import { nextTask } from "./next_task.ts";
 import { abortPass } from "./pass_token.ts";
 import { getFileMetaByFolder, loadIndexRecord, putFileMeta, saveIndexRecord } from "./search_database.ts";
 import { linkIndexChanges } from "./search_stores.ts";
@@ -27,6 +28,9 @@ export class SearchIndex {
   private loadGeneration = 0;
   // While a cached index loads: the documents added (or removed, null) meanwhile, applied again on top of it.
   private changesDuringLoad: Map<string, IndexedDocument | null> | null = null;
+  // Bumped by every change of the documents, and by every flush and unbind: a save exported in slices across such a
+  // change is older than what the index holds or than a save written since, and is dropped.
+  private revision = 0;
 
   /** The id of the folder whose snippets the index holds; empty while unbound. */
   get folderId(): string {
@@ -49,6 +53,7 @@ export class SearchIndex {
       ts: snippet.ts ?? 0,
     };
     this.index.put(document);
+    this.revision += 1;
     if (this.links.set(id, linkedFileNames(content))) linksChanged();
     this.changesDuringLoad?.set(id, document);
     this.scheduleSave();
@@ -66,6 +71,7 @@ export class SearchIndex {
   removeDocument(snippet: Snippet): void {
     const id = snippetKey(snippet);
     this.changesDuringLoad?.set(id, null);
+    this.revision += 1;
     if (this.links.remove(id)) linksChanged();
     if (this.index.remove(id)) this.scheduleSave();
   }
@@ -112,6 +118,7 @@ export class SearchIndex {
 
   /** Ends every write to the bound folder's cache (the pass, the pending save, an unfinished load); the documents stay searchable. */
   unbind(): void {
+    this.revision += 1;
     abortPass();
     this.cancelSave();
     this.loadGeneration += 1;
@@ -126,6 +133,7 @@ export class SearchIndex {
 
   /** Replaces the index by the one in the text, or by an empty one when the text cannot be read; true when read. */
   importIndex(text: string): boolean {
+    this.revision += 1;
     try {
       const data: unknown = JSON.parse(text);
       this.index = FullTextIndex.fromJSON(data);
@@ -146,14 +154,15 @@ export class SearchIndex {
     this.cancelSave();
     this.saveTimeout = setTimeout(() => {
       this.saveTimeout = null;
-      this.track(this.saveToIndexedDB());
+      this.track(this.saveInSlices());
     }, SAVE_DELAY_MS);
   }
 
-  /** Writes a pending save at once rather than dropping it; resolves when every save begun so far has ended. */
+  /** Writes a pending or unfinished save at once rather than dropping it; resolves when every save begun so far has ended. */
   flushSave(): Promise<void> {
-    if (this.saveTimeout !== null) {
+    if (this.saveTimeout !== null || this.slicing !== null) {
       this.cancelSave();
+      this.revision += 1;
       this.track(this.saveToIndexedDB());
     }
     return this.saving;
@@ -168,6 +177,41 @@ export class SearchIndex {
     } catch (error) {
       console.error("Failed to save search index:", error);
     }
+  }
+
+  // The timer's save: exported a slice at a time with the page's tasks in between, since a large folder's index
+  // takes hundreds of milliseconds to export; dropped when the index changed meanwhile, whose change saves again.
+  private slicing: object | null = null;
+
+  private async saveInSlices(): Promise<void> {
+    if (this.boundFolderId === "" || this.changesDuringLoad !== null) return;
+    const folderId = this.boundFolderId;
+    const revision = this.revision;
+    const current = () => this.revision === revision;
+    const save = {};
+    this.slicing = save;
+    try {
+      const text = await this.exportIndexInSlices(current);
+      if (text !== null && current()) await saveIndexRecord(folderId, text);
+    } catch (error) {
+      console.error("Failed to save search index:", error);
+    } finally {
+      if (this.slicing === save) this.slicing = null;
+    }
+  }
+
+  // `exportIndex` with the page's tasks between its slices; null once `current` says the index moved on.
+  private async exportIndexInSlices(current: () => boolean): Promise<string | null> {
+    const links = this.links;
+    const packed = await this.index.toJSONInSlices(nextTask);
+    if (packed === null || !current()) return null;
+    const parts = [`"links":${JSON.stringify(links)}`];
+    for (const [key, value] of Object.entries(packed)) {
+      await nextTask();
+      if (!current()) return null;
+      parts.splice(-1, 0, `${JSON.stringify(key)}:${JSON.stringify(value)}`);
+    }
+    return `{${parts.join(",")}}`;
   }
 
   /** The folder's cached index text; null when there is none or it cannot be read. */
