@@ -443,7 +443,9 @@ describe("the export in slices", () => {
 
   it("gives null when the index changed during a pause", async () => {
     const index = largeIndex();
-    const sliced = index.toJSONInSlices(async () => index.remove("2024-05-01|Note 7") && undefined);
+    const sliced = index.toJSONInSlices(async () => {
+      index.remove("2024-05-01|Note 7");
+    });
     expect(await sliced).toBeNull();
   });
 });
