@@ -370,6 +370,18 @@ describe("cache", () => {
       index.clear();
     });
 
+    it("is still written when a note the index does not hold is removed meanwhile, which changes nothing", async () => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const index = indexOf([["Plan", "weekly plan"]]);
+      index.setFolderId("Notes");
+      index.addDocument(note("Other", 2), "other");
+      await vi.advanceTimersByTimeAsync(1000);
+      index.removeDocument(note("Absent"));
+      await vi.waitFor(async () => expect(await loadIndexRecord("Notes")).toBe(index.exportIndex()));
+      expect(vi.getTimerCount()).toBe(0);
+      index.clear();
+    });
+
     it("is written at once by a flush, and no later end of the sliced one writes over it", async () => {
       vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
       const index = indexOf([["Plan", "weekly plan"]]);

@@ -31,6 +31,8 @@ export class SearchIndex {
   // Bumped by every change of the documents, and by every flush and unbind: a save exported in slices across such a
   // change is older than what the index holds or than a save written since, and is dropped.
   private revision = 0;
+  // The timer's save while it exports in slices.
+  private slicing: object | null = null;
 
   /** The id of the folder whose snippets the index holds; empty while unbound. */
   get folderId(): string {
@@ -71,9 +73,10 @@ export class SearchIndex {
   removeDocument(snippet: Snippet): void {
     const id = snippetKey(snippet);
     this.changesDuringLoad?.set(id, null);
-    this.revision += 1;
     if (this.links.remove(id)) linksChanged();
-    if (this.index.remove(id)) this.scheduleSave();
+    if (!this.index.remove(id)) return;
+    this.revision += 1;
+    this.scheduleSave();
   }
 
   /** The ids of every document the index holds. */
@@ -181,8 +184,6 @@ export class SearchIndex {
 
   // The timer's save: exported a slice at a time with the page's tasks in between, since a large folder's index
   // takes hundreds of milliseconds to export; dropped when the index changed meanwhile, whose change saves again.
-  private slicing: object | null = null;
-
   private async saveInSlices(): Promise<void> {
     if (this.boundFolderId === "" || this.changesDuringLoad !== null) return;
     const folderId = this.boundFolderId;
