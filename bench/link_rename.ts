@@ -154,7 +154,12 @@ async function measure(page: Page, origin: string): Promise<ResultRow[]> {
   await page.waitForTimeout(3000);
 
   await search.fill(target.title);
-  await page.locator(".snippet-list .snippet-item", { hasText: target.title }).first().dblclick();
+  // Its row by the whole title: another note's title may begin with it.
+  await page
+    .locator(".snippet-list .snippet-item")
+    .filter({ has: page.getByText(target.title, { exact: true }) })
+    .first()
+    .dblclick();
   const title = page.locator(".floating-editor .title-input");
   await page.waitForFunction(
     (expected) => document.querySelector<HTMLInputElement>(".floating-editor .title-input")?.value === expected,
