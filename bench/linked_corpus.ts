@@ -28,7 +28,9 @@ export function linkedCorpus(count: number, linkers: number): LinkedCorpus {
         }
       : note,
   );
-  const target = linked[1] as SyntheticNote;
+  // A title no other note has on any day, so the rename's note is found by it.
+  const target = { ...(linked[1] as SyntheticNote), title: "Link target" };
+  linked[1] = target;
   const step = Math.floor(count / linkers);
   const linking: SyntheticNote[] = [];
   for (let i = 0; i < linkers; i++) {
