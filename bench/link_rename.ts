@@ -87,7 +87,8 @@ function watchRename(page: Page, linking: string[], newName: string): Promise<un
         while (waiting.size > 0 && performance.now() < deadline) {
           await sleep(watch.pollMs);
           for (const name of [...waiting]) {
-            const text = await (await (await folder.getFileHandle(name)).getFile()).text();
+            // A file the app is writing at that moment cannot be read: it is read again in the next round.
+            const text = await (await (await folder.getFileHandle(name)).getFile()).text().catch(() => "");
             if (newNames.some((newName) => text.includes(newName))) waiting.delete(name);
           }
           if (waiting.size === 0) carriedAt = performance.now();
