@@ -88,7 +88,10 @@ function watchRename(page: Page, linking: string[], newName: string): Promise<un
           await sleep(watch.pollMs);
           for (const name of [...waiting]) {
             // A file the app is writing at that moment cannot be read: it is read again in the next round.
-            const text = await (await (await folder.getFileHandle(name)).getFile()).text().catch(() => "");
+            const text = await folder
+              .getFileHandle(name)
+              .then(async (handle) => (await handle.getFile()).text())
+              .catch(() => "");
             if (newNames.some((newName) => text.includes(newName))) waiting.delete(name);
           }
           if (waiting.size === 0) carriedAt = performance.now();
