@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench package web format format-check clean
+.PHONY: setup ui build run test test-unit test-web test-desktop fuzz fuzz-build bench bench-links package web format format-check clean
 
 setup:
 	@bash tools/setup.sh
@@ -52,6 +52,10 @@ fuzz: fuzz-build
 # Builds what the benchmarks drive (the app and its test flavour, the C++ benchmarks), then runs them all.
 bench: build
 	npm run bench
+
+# Only the link benchmarks: the link index's build and size, and a rename carrying 500 links in a 50k folder.
+bench-links: build
+	npm run bench:links
 
 # The Debian package, build/velumark_<version>_amd64.deb.
 package: build

@@ -12,6 +12,8 @@ const ORDER = [
   "search-latency",
   "search-latency-flexsearch",
   "index",
+  "link-index",
+  "link-rename",
   "bridge-round-trip",
   "bridge-round-trip-save-version-check",
   "folder-listing",

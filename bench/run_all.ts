@@ -1,4 +1,5 @@
 // Runs every benchmark in turn, then prints the table; a benchmark that fails leaves its figures out and the run goes on.
+// Given words, runs only the benchmarks whose names hold one of them, keeping the other benchmarks' last figures.
 import { spawn } from "node:child_process";
 import { rm } from "node:fs/promises";
 import { PARTS_DIR } from "./paths.ts";
@@ -6,6 +7,12 @@ import { PARTS_DIR } from "./paths.ts";
 const STEPS: { name: string; command: string; args: string[] }[] = [
   { name: "search latency", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/search_latency.js"] },
   { name: "index export", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/index_export.js"] },
+  {
+    name: "link index build",
+    command: "node",
+    args: ["--max-old-space-size=6144", "build/bench/js/link_index_build.js"],
+  },
+  { name: "link rename", command: "node", args: ["--max-old-space-size=6144", "build/bench/js/link_rename.js"] },
   {
     name: "card rendering",
     command: "node",
@@ -34,9 +41,12 @@ function runStep(command: string, args: string[]): Promise<number | null> {
   });
 }
 
-await rm(PARTS_DIR, { recursive: true, force: true });
+const only = process.argv.slice(2);
+const chosen = (name: string): boolean =>
+  only.length === 0 || name === "report" || only.some((word) => name.includes(word));
+if (only.length === 0) await rm(PARTS_DIR, { recursive: true, force: true });
 const failed: string[] = [];
-for (const { name, command, args } of STEPS) {
+for (const { name, command, args } of STEPS.filter((step) => chosen(step.name))) {
   console.log(`\n== ${name}`);
   const started = Date.now();
   const code = await runStep(command, args);

@@ -15,6 +15,8 @@ export default defineConfig({
       input: {
         search_latency: fromRoot("search_latency.ts"),
         index_export: fromRoot("index_export.ts"),
+        link_index_build: fromRoot("link_index_build.ts"),
+        link_rename: fromRoot("link_rename.ts"),
         desktop: fromRoot("desktop/desktop_benchmarks.ts"),
         listing: fromRoot("desktop/listing_benchmarks.ts"),
         reopen_steps: fromRoot("desktop/reopen_steps.ts"),

@@ -421,3 +421,31 @@ describe("term edges", () => {
     for (const query of queries) expect(imported.rank(query), query).toEqual(index.rank(query));
   });
 });
+
+describe("the export in slices", () => {
+  // Over 400,000 postings, so their packing takes more than one slice.
+  function largeIndex(): FullTextIndex {
+    const index = FullTextIndex.empty();
+    for (let i = 0; i < 4200; i++) {
+      const words = Array.from({ length: 100 }, (_, j) => `w${(i * 37 + j * 101) % 30_000}`);
+      index.put({ id: `2024-05-01|Note ${i}`, date: "2024-05-01", title: `Note ${i}`, body: words.join(" "), ts: i });
+    }
+    return index;
+  }
+
+  it("gives what toJSON gives, pausing between its slices", async () => {
+    const index = largeIndex();
+    let pauses = 0;
+    const sliced = await index.toJSONInSlices(async () => void (pauses += 1));
+    expect(JSON.stringify(sliced)).toBe(JSON.stringify(index.toJSON()));
+    expect(pauses).toBeGreaterThan(2);
+  });
+
+  it("gives null when the index changed during a pause", async () => {
+    const index = largeIndex();
+    const sliced = index.toJSONInSlices(async () => {
+      index.remove("2024-05-01|Note 7");
+    });
+    expect(await sliced).toBeNull();
+  });
+});

@@ -49,6 +49,8 @@ const FUZZY_WEIGHT = 0.45;
 const LONGEST_TERM_WITHOUT_FUZZY = 4;
 const FUZZY_FRACTION = 0.2;
 const MAX_FUZZY_DISTANCE = 6;
+// Postings packed between two pauses of a sliced export: some milliseconds of work.
+const POSTINGS_PER_SLICE = 400_000;
 
 const processTerm = (term: string): string => term.toLowerCase();
 
@@ -71,6 +73,8 @@ export class FullTextIndex {
   private readonly freeSlots: number[] = [];
   private documentCount = 0;
   private readonly lengthSums = [0, 0];
+  // Bumped by every put and removal, so that a sliced export can tell that the index changed under it.
+  private changes = 0;
   // Scratch for `rank`, indexed by slot: the summed score and how many query terms matched so far.
   private scores = new Float64Array(0);
   private matched = new Int32Array(0);
@@ -127,6 +131,7 @@ export class FullTextIndex {
 
   /** Adds the document, replacing the one with the same id. */
   put(document: IndexedDocument): void {
+    this.changes += 1;
     let slot = this.slots.get(document.id);
     if (slot !== undefined) this.release(slot);
     else slot = this.freeSlots.pop() ?? this.ids.length;
@@ -162,6 +167,7 @@ export class FullTextIndex {
   remove(id: string): boolean {
     const slot = this.slots.get(id);
     if (slot === undefined) return false;
+    this.changes += 1;
     this.release(slot);
     this.slots.delete(id);
     this.ids[slot] = null;
@@ -270,6 +276,30 @@ export class FullTextIndex {
 
   /** The serializable form, with its format version. */
   toJSON(): PackedIndex {
+    const steps = this.packInSteps();
+    for (;;) {
+      const step = steps.next();
+      if (step.done === true) return step.value;
+    }
+  }
+
+  /**
+   * `toJSON` in slices with `pause` awaited between them, so that packing a large index never holds the page for
+   * long; null when the index changed meanwhile.
+   */
+  async toJSONInSlices(pause: () => Promise<void>): Promise<PackedIndex | null> {
+    const changes = this.changes;
+    const steps = this.packInSteps();
+    for (;;) {
+      const step = steps.next();
+      if (step.done === true) return step.value;
+      await pause();
+      if (this.changes !== changes) return null;
+    }
+  }
+
+  // The packing of `toJSON`, stopping after each slice of the postings.
+  private *packInSteps(): Generator<void, PackedIndex> {
     const slotIndex = new Int32Array(this.ids.length);
     const live: number[] = [];
     for (const [slot, id] of this.ids.entries()) {
@@ -292,7 +322,14 @@ export class FullTextIndex {
       postingCount += size[term] ?? 0;
     }
     const postings = new PackedIntegerWriter(postingCount * 2);
-    this.postings.pack(terms, slotIndex, postings);
+    for (let from = 0; from < terms.length;) {
+      let to = from;
+      for (let packed = 0; to < terms.length && packed < POSTINGS_PER_SLICE; to++) packed += size[terms[to] ?? 0] ?? 0;
+      yield;
+      this.postings.pack(terms.slice(from, to), slotIndex, postings);
+      from = to;
+    }
+    yield;
     return {
       version: FORMAT_VERSION,
       ids: live.map((slot) => this.ids[slot] ?? ""),

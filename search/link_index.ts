@@ -16,25 +16,31 @@ export class LinkIndex {
     return index;
   }
 
-  /** The note of `key` links to these file names (none: it links nowhere). */
-  set(key: string, targets: readonly string[]): void {
+  /** The note of `key` links to these file names (none: it links nowhere); true when that changed what it links to. */
+  set(key: string, targets: readonly string[]): boolean {
+    if (sameTargets(this.#targets.get(key) ?? [], targets)) return false;
     this.remove(key);
-    if (targets.length === 0) return;
+    if (targets.length === 0) return true;
     this.#targets.set(key, targets);
     for (const target of targets) {
       let sources = this.#sources.get(target);
       if (sources === undefined) this.#sources.set(target, (sources = new Set()));
       sources.add(key);
     }
+    return true;
   }
 
-  remove(key: string): void {
-    for (const target of this.#targets.get(key) ?? []) {
+  /** Forgets the note's links; true when it had any. */
+  remove(key: string): boolean {
+    const targets = this.#targets.get(key);
+    if (targets === undefined) return false;
+    for (const target of targets) {
       const sources = this.#sources.get(target);
       sources?.delete(key);
       if (sources?.size === 0) this.#sources.delete(target);
     }
     this.#targets.delete(key);
+    return true;
   }
 
   /** The keys of the notes that link to the file name. */
@@ -45,6 +51,10 @@ export class LinkIndex {
   toJSON(): [string, readonly string[]][] {
     return [...this.#targets];
   }
+}
+
+function sameTargets(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((target, i) => target === b[i]);
 }
 
 function isTextList(value: unknown): value is string[] {

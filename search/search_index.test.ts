@@ -334,6 +334,68 @@ describe("cache", () => {
     expect(restored.search("other").map((hit) => hit.title)).toEqual(["Other"]);
   });
 
+  describe("the timer's save, exported in slices with the page's tasks between them", () => {
+    // Tasks of the page, enough for a small index's sliced save to end.
+    async function tasksPass(): Promise<void> {
+      for (let i = 0; i < 50; i++) await new Promise((resolve) => setImmediate(resolve));
+    }
+
+    it("writes exactly what exportIndex gives, the links with the documents", async () => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const index = indexOf([
+        ["Plan", "weekly plan [retro](2024-05-01%20Retro.md)"],
+        ["Retro", "went well"],
+      ]);
+      index.setFolderId("Notes");
+      index.addDocument(note("Other", 3), "other");
+      await vi.advanceTimersByTimeAsync(1000);
+      await vi.waitFor(async () => expect(await loadIndexRecord("Notes")).toBe(index.exportIndex()));
+      index.clear();
+    });
+
+    it.each([
+      { name: "a document added", change: (index: SearchIndex) => index.addDocument(note("New", 9), "new words") },
+      { name: "a document removed", change: (index: SearchIndex) => index.removeDocument(note("Plan")) },
+    ])("writes nothing when $name while it exports; the save that change asks for writes it", async ({ change }) => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const index = indexOf([["Plan", "weekly plan"]]);
+      index.setFolderId("Notes");
+      index.addDocument(note("Other", 2), "other");
+      await vi.advanceTimersByTimeAsync(1000);
+      change(index);
+      await tasksPass();
+      expect(await loadIndexRecord("Notes")).toBeNull();
+      await vi.advanceTimersByTimeAsync(1000);
+      await vi.waitFor(async () => expect(await loadIndexRecord("Notes")).toBe(index.exportIndex()));
+      index.clear();
+    });
+
+    it("is still written when a note the index does not hold is removed meanwhile, which changes nothing", async () => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const index = indexOf([["Plan", "weekly plan"]]);
+      index.setFolderId("Notes");
+      index.addDocument(note("Other", 2), "other");
+      await vi.advanceTimersByTimeAsync(1000);
+      index.removeDocument(note("Absent"));
+      await vi.waitFor(async () => expect(await loadIndexRecord("Notes")).toBe(index.exportIndex()));
+      expect(vi.getTimerCount()).toBe(0);
+      index.clear();
+    });
+
+    it("is written at once by a flush, and no later end of the sliced one writes over it", async () => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const index = indexOf([["Plan", "weekly plan"]]);
+      index.setFolderId("Notes");
+      index.addDocument(note("Other", 2), "other");
+      await vi.advanceTimersByTimeAsync(1000);
+      const left = index.exportIndex();
+      await index.leaveFolder();
+      expect(await loadIndexRecord("Notes")).toBe(left);
+      await tasksPass();
+      expect(await loadIndexRecord("Notes")).toBe(left);
+    });
+  });
+
   it("writes a pending save at once when flushed, leaving none pending", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const index = new SearchIndex();

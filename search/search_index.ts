@@ -3,6 +3,7 @@ import { linkedFileNames } from "../notes/note_links.ts";
 import { FullTextIndex, type IndexedDocument, type RankedHit } from "./full_text_index.ts";
 import { LinkIndex } from "./link_index.ts";
 import { rebuildIndex, type RebuiltIndex } from "./rebuilt_index.ts";
+import { nextTask } from "./next_task.ts";
 import { abortPass } from "./pass_token.ts";
 import type { StoredFileMeta } from "./folder_files.ts";
 import {
@@ -12,6 +13,7 @@ import {
   putFileMeta,
   saveIndexRecord,
 } from "./search_database.ts";
+import { linkIndexChanges } from "./search_stores.ts";
 
 const SAVE_DELAY_MS = 1000;
 
@@ -42,6 +44,11 @@ export class SearchIndex {
   // Every change so far and the saves under way, so that a cache read can tell whether it may have missed one.
   private changes = 0;
   private savesRunning = 0;
+  // Bumped by every change of the documents, and by every flush and unbind: a save exported in slices across such a
+  // change is older than what the index holds or than a save written since, and is dropped.
+  private revision = 0;
+  // The timer's save while it exports in slices.
+  private slicing: object | null = null;
 
   /** The id of the folder whose snippets the index holds; empty while unbound. */
   get folderId(): string {
@@ -64,7 +71,8 @@ export class SearchIndex {
       ts: snippet.ts ?? 0,
     };
     this.index.put(document);
-    this.links.set(id, linkedFileNames(content));
+    this.revision += 1;
+    if (this.links.set(id, linkedFileNames(content))) linksChanged();
     this.changesDuringLoad?.set(id, document);
     this.scheduleSave();
     if (this.boundFolderId === "") return;
@@ -81,8 +89,10 @@ export class SearchIndex {
   removeDocument(snippet: Snippet): void {
     const id = snippetKey(snippet);
     this.changesDuringLoad?.set(id, null);
-    this.links.remove(id);
-    if (this.index.remove(id)) this.scheduleSave();
+    if (this.links.remove(id)) linksChanged();
+    if (!this.index.remove(id)) return;
+    this.revision += 1;
+    this.scheduleSave();
   }
 
   /** The ids of every document the index holds. */
@@ -115,6 +125,7 @@ export class SearchIndex {
     this.unbind();
     this.index = FullTextIndex.empty();
     this.links = new LinkIndex();
+    linksChanged();
   }
 
   /** The folder is being left: writes its pending save at once rather than dropping it, then clears the index. */
@@ -126,6 +137,7 @@ export class SearchIndex {
 
   /** Ends every write to the bound folder's cache (the pass, the pending save, an unfinished load); the documents stay searchable. */
   unbind(): void {
+    this.revision += 1;
     abortPass();
     this.cancelSave();
     this.loadGeneration += 1;
@@ -146,8 +158,10 @@ export class SearchIndex {
   }
 
   private adopt(rebuilt: RebuiltIndex): void {
+    this.revision += 1;
     this.index = rebuilt === "damaged" ? FullTextIndex.empty() : rebuilt.index;
     this.links = rebuilt === "damaged" ? new LinkIndex() : rebuilt.links;
+    linksChanged();
   }
 
   /**
@@ -164,14 +178,15 @@ export class SearchIndex {
     this.cancelSave();
     this.saveTimeout = setTimeout(() => {
       this.saveTimeout = null;
-      this.track(this.saveToIndexedDB());
+      this.track(this.saveInSlices());
     }, SAVE_DELAY_MS);
   }
 
-  /** Writes a pending save at once rather than dropping it; resolves when every save begun so far has ended. */
+  /** Writes a pending or unfinished save at once rather than dropping it; resolves when every save begun so far has ended. */
   flushSave(): Promise<void> {
-    if (this.saveTimeout !== null) {
+    if (this.saveTimeout !== null || this.slicing !== null) {
       this.cancelSave();
+      this.revision += 1;
       this.track(this.saveToIndexedDB());
     }
     return this.saving;
@@ -186,6 +201,39 @@ export class SearchIndex {
     } catch (error) {
       console.error("Failed to save search index:", error);
     }
+  }
+
+  // The timer's save: exported a slice at a time with the page's tasks in between, since a large folder's index
+  // takes hundreds of milliseconds to export; dropped when the index changed meanwhile, whose change saves again.
+  private async saveInSlices(): Promise<void> {
+    if (this.boundFolderId === "" || this.changesDuringLoad !== null) return;
+    const folderId = this.boundFolderId;
+    const revision = this.revision;
+    const current = () => this.revision === revision;
+    const save = {};
+    this.slicing = save;
+    try {
+      const text = await this.exportIndexInSlices(current);
+      if (text !== null && current()) await saveIndexRecord(folderId, text);
+    } catch (error) {
+      console.error("Failed to save search index:", error);
+    } finally {
+      if (this.slicing === save) this.slicing = null;
+    }
+  }
+
+  // `exportIndex` with the page's tasks between its slices; null once `current` says the index moved on.
+  private async exportIndexInSlices(current: () => boolean): Promise<string | null> {
+    const links = this.links;
+    const packed = await this.index.toJSONInSlices(nextTask);
+    if (packed === null || !current()) return null;
+    const parts = [`"links":${JSON.stringify(links)}`];
+    for (const [key, value] of Object.entries(packed)) {
+      await nextTask();
+      if (!current()) return null;
+      parts.splice(-1, 0, `${JSON.stringify(key)}:${JSON.stringify(value)}`);
+    }
+    return `{${parts.join(",")}}`;
   }
 
   /** The folder's cached index text; null when there is none or it cannot be read. */
@@ -221,6 +269,7 @@ export class SearchIndex {
         else this.index.put(document);
         this.links.set(id, document === null ? [] : linkedFileNames(document.body));
       }
+      linksChanged();
     }
     if (changes.size > 0) this.scheduleSave();
     return rebuilt !== null;
@@ -270,6 +319,10 @@ export class SearchIndex {
 
 function rebuiltOrNone(text: string | null): RebuiltIndex | null {
   return text === null ? null : rebuildIndex(text);
+}
+
+function linksChanged(): void {
+  linkIndexChanges.update((count) => count + 1);
 }
 
 /** The application's one search index. */

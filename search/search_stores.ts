@@ -16,3 +16,6 @@ export const searchResults = writable<Snippet[] | null>(null);
 
 /** The progress of the folder indexing pass, shown in the search box while it reads. */
 export const indexingProgress = writable<IndexingProgress>({ total: 0, indexed: 0, isIndexing: false });
+
+/** Counts the changes of the link index: which notes link to which; views of backlinks follow it. */
+export const linkIndexChanges = writable(0);

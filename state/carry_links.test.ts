@@ -72,6 +72,24 @@ describe("a rename carries the links to the note along", () => {
     expect(read.length).toBeGreaterThan(0);
   });
 
+  it("gives the linking notes their new times in the list in one change, not one change each", async () => {
+    await open();
+    // The keys of the linking notes whose time each change of the list moved on from the listing's.
+    const moved: string[][] = [];
+    const seen = new Set<string>();
+    const stop = run.state.snippetList.subscribe((list) => {
+      const now = list.filter(
+        (note) => ["Plan", "Log"].includes(note.title) && note.ts !== OLD * 1000 && !seen.has(note.title),
+      );
+      for (const note of now) seen.add(note.title);
+      if (now.length > 0) moved.push(now.map((note) => note.title).sort());
+    });
+    await renameRetro();
+    await vi.waitFor(() => expect(seen.size).toBe(2));
+    stop();
+    expect(moved).toEqual([["Log", "Plan"]]);
+  });
+
   it("updates the editor open on a linking note as it takes in any change from disk", async () => {
     await open();
     await run.state.openEditor(retro);
@@ -107,6 +125,23 @@ describe("a rename carries the links to the note along", () => {
     await vi.waitFor(async () => expect(await fileOf(PLAN)).toBe(`${carriedPlan} My words. More.`));
     await vi.waitFor(() => expect(get(run.state.editorContent)).toBe(`${carriedPlan} My words. More.`));
     expect(get(run.state.isDirty)).toBe(false);
+  });
+});
+
+describe("typing in a linking note open in the editor while its rewrite is written", () => {
+  it("gets the new address into the typed text, which its save then writes", async () => {
+    await open();
+    const { renameNote } = await import("./rename_note.ts");
+    await run.state.openEditor(plan);
+    const carry = run.host.hold("fs.write_text_file", PLAN);
+    expect(await renameNote(retro, { title: "Retro" })).toBeNull();
+    await holding("fs.write_text_file");
+    run.state.editorTextChanged(`${planText} Typed.`);
+    carry();
+    await vi.waitFor(() => expect(get(run.state.editorContent)).toBe(`${carriedPlan} Typed.`));
+    expect(get(run.state.isDirty)).toBe(true);
+    run.state.stopEditing();
+    await vi.waitFor(async () => expect(await fileOf(PLAN)).toBe(`${carriedPlan} Typed.`));
   });
 });
 

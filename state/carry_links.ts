@@ -6,10 +6,19 @@ import { SnippetService } from "../notes/snippet_service.ts";
 import type { FolderHandle } from "../notes/storage_backend.ts";
 import { searchIndex } from "../search/search_index.ts";
 import { knownModifiedTimes } from "./known_modified_times.ts";
+import { relistSoon } from "./listed_times.ts";
 import { notesOf, type NoteSequence } from "./note_sequences.ts";
 import { takeFileText } from "./note_texts.ts";
 import { writeEditorText } from "./save_note.ts";
-import { currentFolder, editingSnippetId, isDirty, linkNotice, snippetContents, snippetList } from "./stores.ts";
+import {
+  currentFolder,
+  editingSnippetId,
+  editorContent,
+  isDirty,
+  linkNotice,
+  snippetContents,
+  snippetList,
+} from "./stores.ts";
 
 // How one linking note came out: its links point at the new name, it held none, or it was left as it was.
 type Carried = "carried" | "none" | "skipped";
@@ -70,11 +79,17 @@ async function carryInto(
   const savedAt = Date.now();
   const record = { ...sequence.snippet, ts: savedAt };
   takeFileText(folder, sequence, record, { text, exact: true, version });
-  // Typing meanwhile keeps its text, whose save writes over this version without a question.
+  // Typing meanwhile keeps its text, whose save writes over this version without a question: it gets the new address.
   sequence.version = version;
   sequence.indexedVersion = version;
+  if (edited() && get(isDirty)) carryIntoEditor(oldName, newName);
   if (get(currentFolder) !== folder) return "carried";
-  snippetList.update((list) => list.map((listed) => (sameSnippet(listed, record) ? record : listed)));
+  relistSoon(folder, record);
   knownModifiedTimes.set(sequence.key, savedAt);
   return "carried";
+}
+
+function carryIntoEditor(oldName: string, newName: string): void {
+  const typed = carryLinks(get(editorContent), oldName, newName);
+  if (typed !== null) editorContent.set(typed);
 }

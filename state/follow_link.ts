@@ -1,8 +1,8 @@
 import { get } from "svelte/store";
 import { linkedFileName } from "../notes/note_links.ts";
-import { sameSnippet, snippetFileName, type Snippet } from "../notes/snippet.ts";
-import { runSearch } from "../search/search_operations.ts";
-import { displayedList, linkNotice, searchQuery, selectedSnippetId, snippetList } from "./stores.ts";
+import { snippetFileName, type Snippet } from "../notes/snippet.ts";
+import { showNote } from "./show_note.ts";
+import { linkNotice, selectedSnippetId, snippetList } from "./stores.ts";
 
 // Addresses the program hands on: the browser opens them in a new tab, the desktop in the system browser.
 const OUTSIDE_SCHEMES = new Set(["http:", "https:", "mailto:"]);
@@ -38,10 +38,6 @@ export function followLink(from: Snippet, href: string): boolean {
     linkNotice.set(noNoteNamed(name));
     return false;
   }
-  if (!get(displayedList).some((shown) => sameSnippet(shown, note))) {
-    runSearch("");
-    searchQuery.set("");
-  }
-  selectedSnippetId.set(note);
+  showNote(note);
   return false;
 }

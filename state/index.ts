@@ -32,6 +32,8 @@ export { cardText } from "./card_text.ts";
 export { createContentLoader, loadSnippetContent, type ContentLoader } from "./content_loader.ts";
 export { scrollToIfNeeded, scrollToSnippet, type FeedView } from "./follow_selection.ts";
 export { followLink, noNoteNamed, opensOutside } from "./follow_link.ts";
+export { linkedFrom, linkedFromStore } from "./linked_from.ts";
+export { showNote } from "./show_note.ts";
 export { noteFileNames } from "./note_file_names.ts";
 export { noteLinkOffers } from "./note_link_offers.ts";
 export { autoLoadLastFolder } from "./auto_load_last_folder.ts";

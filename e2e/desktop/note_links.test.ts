@@ -76,6 +76,30 @@ describe("links between notes in the desktop window", () => {
     );
   });
 
+  it("list the notes linking to the renamed note under Linked from in its card menu; choosing one selects it", async () => {
+    const { session } = app ?? (app = await launchDriven(home));
+    await session.navigate("velumark://localhost/app/");
+    const retro = '.snippet-card[data-snippet-key="2026-12-30|Retro"]';
+    expect(await session.run(pageReaches(`document.querySelector('${retro} .card-content p')`))).toBe(true);
+    await session.click(`${retro} [title="More options"]`);
+    const group = `document.querySelector('${retro} [role="menu"] [role="group"]')`;
+    expect(await session.run(pageReaches(`${group}?.querySelector('[role="menuitem"]')`))).toBe(true);
+    expect(
+      await session.run(
+        `const group = ${group};
+         return [document.getElementById(group.getAttribute("aria-labelledby")).textContent,
+           [...group.querySelectorAll('[role="menuitem"]')].map((item) => item.textContent.trim())];`,
+      ),
+    ).toEqual(["Linked from", ["Plan 2026-12-01"]]);
+    await session.click(`${retro} [role="group"] [role="menuitem"]`);
+    expect(
+      await session.run(
+        pageReaches(`document.querySelector(".snippet-card.selected")?.dataset.snippetKey === "2026-12-01|Plan"`),
+      ),
+    ).toBe(true);
+    expect(await session.run(`return document.querySelector('${retro} [role="menu"]') === null;`)).toBe(true);
+  });
+
   it("show a link to a note the folder does not hold as dead: dimmed, saying so on hover and on a click", async () => {
     const { session } = app ?? (app = await launchDriven(home));
     await session.navigate("velumark://localhost/app/");

@@ -4,7 +4,8 @@ import { firstStart, PICKER_SCRIPT, writeOutside, type Note } from "./notes_fold
 import { startWebSuite } from "./web_suite.ts";
 
 const NOTES: Note[] = [
-  { name: "2024-05-01 Budget.md", text: "Numbers for the **quarter**" },
+  // Its link definition, drawn as nothing, puts a "Linked from" group in the menu of the card it names.
+  { name: "2024-05-01 Budget.md", text: "Numbers for the **quarter**\n\n[meeting]: 2024-05-03%20Meeting%20notes.md" },
   { name: "2024-05-02 Park plan.md", text: "A walk in the park" },
   {
     name: "2024-05-03 Meeting notes.md",

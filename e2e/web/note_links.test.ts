@@ -123,6 +123,26 @@ describe("links between notes", () => {
     await poll(() => web.page.locator(".snippet-card.selected .card-title").textContent()).toBe("Retro");
   });
 
+  it("list the notes linking to a note under Linked from in its card menu, by the keys, choosing one selects it", async () => {
+    await firstStart(web.page, web.server.origin, NOTES);
+    await openMainLayout(web.page, web.server.origin);
+    const focused = () => web.page.evaluate(() => document.activeElement?.textContent?.trim() ?? "");
+    await web.page.getByRole("button", { name: "More options for Sprint retro", exact: true }).focus();
+    await web.page.keyboard.press("Enter");
+    const menu = web.page.getByRole("menu", { name: "2026-12-30 Sprint retro.md" });
+    const linkedFrom = menu.getByRole("group", { name: "Linked from" });
+    await poll(() => linkedFrom.getByRole("menuitem").allTextContents()).toEqual(["Plan 2026-12-01"]);
+    await web.page.keyboard.press("ArrowDown");
+    expect(await focused()).toMatch(/^Plan\s+2026-12-01$/);
+    await web.page.keyboard.press("Enter");
+    await poll(() => web.page.locator(".snippet-card.selected .card-title").textContent()).toBe("Plan");
+    expect(await menu.count()).toBe(0);
+    // A note nobody links to has no such group.
+    await web.page.getByRole("button", { name: "More options for Plan", exact: true }).click();
+    await web.page.getByRole("menu", { name: "2026-12-01 Plan.md" }).waitFor();
+    expect(await web.page.getByRole("group", { name: "Linked from" }).count()).toBe(0);
+  });
+
   it("show a link to a note the folder does not hold as dead: dimmed, saying so on hover and on a click", async () => {
     await firstStart(web.page, web.server.origin, NOTES);
     await openMainLayout(web.page, web.server.origin);
