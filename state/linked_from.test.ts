@@ -1,6 +1,5 @@
-import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+import { indexingDone, startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 // "Linked from" of a note: the notes linking to it, newest first, kept current by the link index alone.
 
@@ -35,7 +34,7 @@ beforeEach(async () => {
     OLD,
   );
   await run.state.openFolder(notes, "Notes", notes);
-  await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+  await indexingDone(run);
 });
 
 afterEach(async () => {
