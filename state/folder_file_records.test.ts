@@ -1,9 +1,8 @@
-import { get } from "svelte/store";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { getFileMetaByFolder } from "../search/search_database.ts";
 import { packFolderFiles } from "../search/folder_files.ts";
 import { packedFileRecords, putRaw } from "../search/search_database_test_support.ts";
-import { startRun, writeNote, type StateRun } from "./state_test_support.ts";
+import { indexingDone, startRun, writeNote, type StateRun } from "./state_test_support.ts";
 
 // Every path that writes the file records of the open folder leaves its packed copy in step once the index is saved.
 
@@ -24,7 +23,7 @@ beforeEach(async () => {
   await writeNote(notes, "2024-05-02 Trip.md", "walrus trip", OLD);
   await run.state.openFolder(notes, "Notes", notes);
   await vi.waitFor(async () => expect((await stored()).size).toBe(2));
-  await vi.waitFor(() => expect(get(run.state.indexingProgress).isIndexing).toBe(false));
+  await indexingDone(run);
 });
 
 afterEach(async () => {
@@ -67,9 +66,7 @@ describe("the packed file records of the open folder", () => {
     await putRaw("folder-files", { ...packFolderFiles("Notes", 0, new Map()) });
     const readsBefore = reads();
     await run.state.openFolder(notes, "Notes", notes);
-    await vi.waitFor(() =>
-      expect(get(run.state.indexingProgress)).toEqual({ total: 2, indexed: 2, isIndexing: false }),
-    );
+    await indexingDone(run);
     expect(reads()).toBe(readsBefore);
     expect(
       run.searchIndex
