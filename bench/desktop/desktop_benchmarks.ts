@@ -13,6 +13,7 @@ import { summarize } from "../timing.ts";
 import { appWindow } from "./app_window.ts";
 import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
+import { seedCacheScript } from "./seed_cache.ts";
 import { processStartEpochMs } from "./process_tree.ts";
 import { WATCH_INDEXING } from "./watch_indexing.ts";
 
@@ -69,33 +70,6 @@ const REOPEN_FOLDER = `${WATCH_INDEXING}
   stopList();
   await fixtures.searchIndex.saveToIndexedDB();
   return { ms, listed };
-`;
-
-// Indexes every note of the folder as the indexing pass does, without its pauses, and saves the index once the
-// file records of all of them are written.
-const SEED_CACHE = `
-  const [folder] = args;
-  const { getStorage, SnippetService, clearSearchCache, searchIndex } = window.velumarkFixtures;
-  await getStorage();
-  const service = new SnippetService(folder);
-  const folderId = service.name();
-  await clearSearchCache(folderId);
-  searchIndex.clear();
-  searchIndex.setFolderId(folderId);
-  const list = await service.listSnippetRecords();
-  for (let start = 0; start < list.length; start += 50) {
-    const batch = list.slice(start, start + 50);
-    const texts = await Promise.all(batch.map((snippet) => service.readSnippet(snippet)));
-    batch.forEach((snippet, i) => searchIndex.addDocument(snippet, texts[i]));
-  }
-  const deadline = Date.now() + 600000;
-  while ((await searchIndex.getStoredFileMeta(folderId)).size < list.length) {
-    if (Date.now() > deadline) throw new Error("the file records of the seeded cache were not all written in time");
-    await new Promise((r) => setTimeout(r, 2000));
-  }
-  // Saved once every file record is written, so the folder's packed copy of them is in step at the first reopen.
-  await searchIndex.saveToIndexedDB();
-  return list.length;
 `;
 
 // The serialized index the cache holds, as the page last saved it.
@@ -201,7 +175,7 @@ async function warmReopen(
   let made: string;
   if (floorRatio === null) {
     const started = Date.now();
-    await app.runLong<number>(SEED_CACHE, folder);
+    await app.runLong<number>(seedCacheScript("list.length"), folder);
     made = `cache written without the pass's pauses in ${((Date.now() - started) / 1000).toFixed(0)} s`;
   } else {
     const cold = await app.runLong<Reopened>(REOPEN_FOLDER, folder, notes, true);

@@ -11,6 +11,7 @@ import { FIXTURES_BUNDLE, FS_FLOOR } from "../paths.ts";
 import { summarize } from "../timing.ts";
 import { launchBenchApp, type BenchApp } from "./driven_app.ts";
 import { writeNoteFolder } from "./note_folder.ts";
+import { seedCacheScript } from "./seed_cache.ts";
 import { WATCH_INDEXING } from "./watch_indexing.ts";
 
 const APP_PAGE = "velumark://localhost/app/";
@@ -18,27 +19,6 @@ const SIZES = [
   { notes: 10_000, runs: 5 },
   { notes: 50_000, runs: 3 },
 ];
-
-// Indexes every note without the pass's pauses; the index is saved once every file record is written.
-const SEED_CACHE = `
-  const [folder] = args;
-  const { getStorage, SnippetService, clearSearchCache, searchIndex } = window.velumarkFixtures;
-  await getStorage();
-  const service = new SnippetService(folder);
-  const folderId = service.name();
-  await clearSearchCache(folderId);
-  searchIndex.clear();
-  searchIndex.setFolderId(folderId);
-  const list = await service.listSnippetRecords();
-  for (let start = 0; start < list.length; start += 50) {
-    const batch = list.slice(start, start + 50);
-    const texts = await Promise.all(batch.map((snippet) => service.readSnippet(snippet)));
-    batch.forEach((snippet, i) => searchIndex.addDocument(snippet, texts[i]));
-  }
-  while ((await searchIndex.getStoredFileMeta(folderId)).size < list.length) await new Promise((r) => setTimeout(r, 1000));
-  await searchIndex.saveToIndexedDB();
-  return searchIndex.exportIndex();
-`;
 
 // The steps one by one, on the open folder's unchanged cache. The cache is read as a reopen reads it: an earlier
 // build in two requests, giving the index as text; this one in one, giving it rebuilt. The import of the text
@@ -151,7 +131,10 @@ try {
       const folder = folderOf(variant);
       await writeNoteFolder(folder, notes);
       const started = Date.now();
-      await writeFile(indexFile, await variant.app.runLong<string>(SEED_CACHE, folder));
+      await writeFile(
+        indexFile,
+        await variant.app.runLong<string>(seedCacheScript("searchIndex.exportIndex()"), folder),
+      );
       console.log(`${variant.name}: ${size} cache seeded in ${((Date.now() - started) / 1000).toFixed(0)} s`);
       await variant.app.runLong<Reopened>(REOPEN, folder, notes);
     }
