@@ -22,7 +22,9 @@ describe("holdModalFocus", () => {
     const second = dialogWithButton();
     const releaseFirst = holdModalFocus(first.dialog, first.button);
     const releaseSecond = holdModalFocus(second.dialog, second.button);
-    expect(get(heldByModal)).toBe(2);
+    expect([get(heldByModal), document.activeElement]).toEqual([2, second.button]);
+    first.button.focus();
+    expect(document.activeElement).toBe(second.button);
     releaseSecond();
     expect(get(heldByModal)).toBe(1);
     releaseFirst();

@@ -1,5 +1,8 @@
 import { heldByModal } from "../state/index.ts";
 
+// The dialogs holding the keys, the latest last: only it holds them, else two would pull the focus to and fro.
+const holders: HTMLElement[] = [];
+
 /**
  * Keeps the keys and the focus with a modal dialog while it shows: Tab and Shift+Tab go round its buttons, no
  * key reaches what lies beneath (the editor, the window's own keys), and a focus that strays comes back. The
@@ -7,6 +10,7 @@ import { heldByModal } from "../state/index.ts";
  */
 export function holdModalFocus(dialog: HTMLElement, first: HTMLElement, returnTo = focusBefore()): () => void {
   function holdKeys(event: KeyboardEvent): void {
+    if (holders.at(-1) !== dialog) return;
     // Caught on the way down: nothing outside the dialog sees it.
     event.stopPropagation();
     const inside = event.target instanceof Node && dialog.contains(event.target);
@@ -20,17 +24,20 @@ export function holdModalFocus(dialog: HTMLElement, first: HTMLElement, returnTo
   }
 
   function keepFocus(event: FocusEvent): void {
+    if (holders.at(-1) !== dialog) return;
     if (event.target instanceof Node && !dialog.contains(event.target)) first.focus();
   }
 
   window.addEventListener("keydown", holdKeys, true);
   window.addEventListener("focusin", keepFocus, true);
-  heldByModal.update((held) => held + 1);
+  holders.push(dialog);
+  heldByModal.set(holders.length);
   first.focus();
   return () => {
     window.removeEventListener("keydown", holdKeys, true);
     window.removeEventListener("focusin", keepFocus, true);
-    heldByModal.update((held) => held - 1);
+    holders.splice(holders.lastIndexOf(dialog), 1);
+    heldByModal.set(holders.length);
     returnTo()?.focus();
   };
 }
