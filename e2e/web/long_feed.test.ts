@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
 import { cachedIndexFiles } from "./search_cache.ts";
+import { heldStill } from "./held_still.ts";
 import { startWebSuite } from "./web_suite.ts";
 
 declare global {
@@ -191,16 +192,7 @@ describe("a feed of thousands of notes", () => {
   });
 });
 
-/** Waits until the feed has held still for ten frames: a key's scroll is animated, and the feed settles after it. */
-const scrollEnded = () =>
-  feed().evaluate(async (area) => {
-    let still = 0;
-    for (let last = NaN; still < 10;) {
-      await new Promise((done) => requestAnimationFrame(done));
-      still = area.scrollTop === last ? still + 1 : 0;
-      last = area.scrollTop;
-    }
-  });
+const scrollEnded = () => heldStill(feed());
 
 /** How far this browser's PageDown moves a plain scroll area as tall as the feed: one page. */
 async function pageStep(): Promise<number> {

@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { formatDateHeader } from "../../ui/format_date_header.ts";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
+import { heldStill } from "./held_still.ts";
 import { startWebSuite } from "./web_suite.ts";
 
 // Two notes a day; the later-written one of a day is newer, so the list runs from the last note to the first.
@@ -134,15 +135,7 @@ describe("a list of thousands of notes", () => {
   }, 180_000);
 });
 
-/** Waits until the list has held still for ten frames: a key's scroll is animated. */
-const scrollEnded = () =>
-  list().evaluate(async (area) => {
-    for (let still = 0, last = NaN; still < 10;) {
-      await new Promise((done) => requestAnimationFrame(done));
-      still = area.scrollTop === last ? still + 1 : 0;
-      last = area.scrollTop;
-    }
-  });
+const scrollEnded = () => heldStill(list());
 
 /** The title of the row that holds the focus, or the class of what else does. */
 const focusedRow = () =>

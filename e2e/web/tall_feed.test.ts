@@ -1,5 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { firstStart, openMainLayout, PICKER_SCRIPT, type Note } from "./notes_folder.ts";
+import { heldStill } from "./held_still.ts";
 import { startWebSuite } from "./web_suite.ts";
 
 // A feed taller than the 33.5 million px a browser can lay out: 360 cards of 8,000 paragraphs each.
@@ -70,15 +71,7 @@ describe("a feed taller than a browser can lay out", () => {
 });
 
 describe("keys in a feed taller than a browser can lay out", () => {
-  /** Waits until the feed has held still for ten frames: a key's scroll is animated, and the feed settles after it. */
-  const scrollEnded = () =>
-    feed().evaluate(async (area) => {
-      for (let still = 0, last = NaN; still < 10;) {
-        await new Promise((done) => requestAnimationFrame(done));
-        still = area.scrollTop === last ? still + 1 : 0;
-        last = area.scrollTop;
-      }
-    });
+  const scrollEnded = () => heldStill(feed());
 
   it("goes to the very end by End and to the very top by Home from a card in the middle", async () => {
     await feed().evaluate((area) => area.scrollTo(0, area.scrollHeight / 2));
